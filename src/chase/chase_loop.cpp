@@ -1,0 +1,57 @@
+#include "chase/chase_loop.h"
+
+#include <ostream>
+
+#include "chase/projection.h"
+#include "main/globals.h"
+
+namespace {
+
+// Equates cells (p, k) and (q, k): "a" wins over a row symbol, and of two row
+// symbols the earlier row's wins. The losing symbol goes from the whole column.
+bool equate(Tableau& tableau, std::size_t p, std::size_t q, std::size_t k) {
+    const Symbol first = tableau.rows[p][k];
+    const Symbol second = tableau.rows[q][k];
+    if (first == second) return false;
+    Symbol winner = first;
+    Symbol loser = second;
+    if (second == kDistinguished) {
+        winner = second;
+        loser = first;
+    }
+    for (std::vector<Symbol>& row : tableau.rows)
+        if (row[k] == loser) row[k] = winner;
+    return true;
+}
+
+}  // namespace
+
+void runChaseLoop(Tableau& tableau, std::int32_t rowCount, std::int32_t columnCount) {
+    const std::size_t positions = static_cast<std::size_t>(rowCount > 1 ? rowCount - 1 : 0);
+    const std::size_t columns = static_cast<std::size_t>(columnCount > 0 ? columnCount : 0);
+    const std::size_t dependencies = static_cast<std::size_t>(ffNum > 0 ? ffNum : 0);
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        for (std::size_t d = 0; d < dependencies; ++d) {
+            const FF& dependency = ff[d];
+            const Projection projection =
+                delCol(tableau, dependency.left, dependency.leftNum, rowCount, columnCount);
+            for (std::size_t p = 0; p < positions; ++p) {
+                for (std::size_t q = p + 1; q < positions; ++q) {
+                    if (!isEqual(projection[p], projection[q], dependency.leftNum)) continue;
+                    if (isDebugEnabled()) {
+                        traceOut() << "EGYENLOEK";
+                        traceLineEnd();
+                    }
+                    for (const std::string& name : dependency.right) {
+                        for (std::size_t k = 0; k < columns; ++k) {
+                            if (tableau.header[k] == name && equate(tableau, p, q, k))
+                                changed = true;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,45 @@
+// The tableau of the lossless-join test and the verdict taken from it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A cell of a component row. The distinguished symbol "a" is 0; the row
+// symbol made of n letters b is n. Kept as a number so that a tableau of many
+// rows does not hold rows of ever longer strings; the text is made only for
+// the trace.
+using Symbol = std::int32_t;
+constexpr Symbol kDistinguished = 0;
+constexpr Symbol kEmptyCell = -1;  // a projection cell that no name filled
+
+struct Tableau {
+    std::vector<std::string> header;        // row 0: the column names
+    std::vector<std::vector<Symbol>> rows;  // rows[p] is tableau row p + 1
+};
+
+extern const char* const kLossless;     // "veszteségmentes"
+extern const char* const kNotLossless;  // "nem veszteségmentes"
+
+// "a", the letters b of a row symbol, or nothing for an empty cell.
+std::string symbolText(Symbol symbol);
+
+// Writes the whole tableau, each cell followed by ", ", one line per row.
+void traceTableau(const Tableau& tableau);
+
+// True when some row, the header row first, holds "a" in each of its first
+// columnCount cells.
+bool isVesztesegmentes(const Tableau& tableau, std::int32_t rowCount,
+                       std::int32_t columnCount);
+
+// The header row from columnNames, row i holding i letters b, then "a" in
+// the columns of each component's attributes.
+Tableau buildMarkedTableau();
+
+// The verdict. With the trace on, the chase runs as written, pass by pass, so
+// the trace shows every step; otherwise the faster fixpoint gives it.
+std::string doChase();
+
+// The two ways to the verdict, for the benchmark and the differential tests.
+std::string doChasePlain();
+std::string doChaseFast();

@@ -1,0 +1,155 @@
+#include "main/driver.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "chase/tableau.h"
+#include "main/globals.h"
+#include "main/line_reader.h"
+#include "main/platform.h"
+#include "readers/decomposition_reader.h"
+#include "readers/dependency_reader.h"
+#include "text/toolkit.h"
+
+namespace {
+
+const char kUsageMessage[] = "Hianyzo parameter vagy nulla hosszu blokk";
+const char kNotFoundMessage[] = "A megadott fajlt nem talalom!";
+const char kReadMessage[] = "A bemeneti fajl olvasasa nem sikerult!";
+const char kSameFileMessage[] = "A bemeneti es a kimeneti fajl ugyanaz!";
+const char kWriteMessage[] = "A kimeneti fajl irasa nem sikerult!";
+const char kMemoryMessage[] = "A feladathoz nincs eleg memoria!";
+
+// Appends one stripped line and its ';' to a block's text. Every ';'-piece of
+// the line becomes a record of its own, so count pieces, not lines.
+void appendRecordLine(std::string& text, std::int32_t& count, const std::string& line) {
+    const auto pieces = 1 + std::count(line.begin(), line.end(), ';');
+    if (pieces > std::numeric_limits<std::int32_t>::max() - count) throw std::bad_alloc();
+    count += static_cast<std::int32_t>(pieces);
+    text += line;
+    text += ';';
+}
+
+void traceNames(const NameArray& names) {
+    for (const std::string& name : names) traceOut() << name << " ";
+    traceLineEnd();
+}
+
+void traceDump() {
+    traceOut() << "________________________________________________";
+    traceLineEnd();
+    traceOut() << "dekk.columns:";
+    traceLineEnd();
+    for (const Dekk& record : dekk) traceNames(record.columns);
+    traceOut() << "left.columns:";
+    traceLineEnd();
+    for (const FF& record : ff) traceNames(record.left);
+    traceOut() << "right.columns:";
+    traceLineEnd();
+    for (const FF& record : ff) traceNames(record.right);
+    traceOut() << "columnnames:";
+    traceLineEnd();
+    traceNames(columnNames);
+}
+
+int fail(Console console, const char* message, int status) {
+    console.out << message << std::flush;
+    char typed = 0;
+    console.in >> typed;  // the character wait; ends at once at end of input
+    return status;
+}
+
+}  // namespace
+
+RunResult copyAndJudge(std::istream& input, std::ostream& output) {
+    LineReader reader(input);
+    std::string line;
+    std::string decompositionText;
+    std::string dependencyText;
+    bool inDecomposition = true;
+
+    auto endDecomposition = [&] {
+        dekk.assign(static_cast<std::size_t>(dekNum), Dekk{});
+        fillDekk(std::move(decompositionText));
+        inDecomposition = false;
+        determineColumnNames();
+    };
+
+    while (!reader.atEnd()) {
+        if (!reader.next(line)) return RunResult::kReadFailed;
+        output.write(line.data(), static_cast<std::streamsize>(line.size()));
+        output.put('\n');
+        if (!output) return RunResult::kWriteFailed;
+        line = replaceES(std::move(line));
+        if (inDecomposition) {
+            if (!line.empty()) {
+                appendRecordLine(decompositionText, dekNum, line);
+                if (isDebugEnabled()) {
+                    traceOut() << line;
+                    traceLineEnd();
+                }
+            } else {
+                endDecomposition();
+            }
+        } else if (!line.empty()) {
+            appendRecordLine(dependencyText, ffNum, line);
+        }
+    }
+    // An input that ends inside the decomposition block ends the block too.
+    if (inDecomposition) endDecomposition();
+
+    if (isDebugEnabled()) traceOut() << "ffTemp" << dependencyText;
+    ff.assign(static_cast<std::size_t>(ffNum), FF{});
+    fillFF(std::move(dependencyText));
+    if (isDebugEnabled()) {
+        traceOut() << line;
+        traceLineEnd();
+    }
+
+    const std::string verdict = doChase();
+    if (isDebugEnabled()) {
+        traceOut() << verdict;
+        traceLineEnd();
+    }
+    output.put('\n');
+    output.write(verdict.data(), static_cast<std::streamsize>(verdict.size()));
+    if (isDebugEnabled()) traceDump();
+    return output ? RunResult::kComplete : RunResult::kWriteFailed;
+}
+
+int runProgram(int argc, const char* const argv[], Console console) {
+    if (argc != 3) return fail(console, kUsageMessage, kExitUsage);
+    try {
+        std::ifstream input(argv[1]);
+        // Opening the output empties it, so a file named twice would be lost
+        // before it is read.
+        if (isSameFile(argv[1], argv[2])) return fail(console, kSameFileMessage, kExitFile);
+        std::ofstream output(argv[2]);
+        if (!input || !output) return fail(console, kNotFoundMessage, kExitFile);
+
+        switch (copyAndJudge(input, output)) {
+            case RunResult::kReadFailed:
+                return fail(console, kReadMessage, kExitFile);
+            case RunResult::kWriteFailed:
+                return fail(console, kWriteMessage, kExitWrite);
+            case RunResult::kComplete:
+                break;
+        }
+        input.close();
+        output.close();
+        if (!output) return fail(console, kWriteMessage, kExitWrite);
+    } catch (const std::bad_alloc&) {
+        resetRunState();
+        return fail(console, kMemoryMessage, kExitMemory);
+    } catch (const std::length_error&) {
+        resetRunState();
+        return fail(console, kMemoryMessage, kExitMemory);
+    }
+    pauseConsole();
+    return kExitComplete;
+}

@@ -1,0 +1,34 @@
+// The run of the tool: command line, files, the copy of the input, the two
+// blocks, the readers, the chase and the verdict.
+#pragma once
+
+#include <iosfwd>
+
+// Exit statuses of the tool.
+enum ExitStatus : int {
+    kExitComplete = 0,  // the output file holds the copy and the verdict
+    kExitUsage = 1,     // not exactly two arguments
+    kExitFile = 2,      // an input or output file that cannot be opened or read,
+                        // or the same file named twice
+    kExitWrite = 3,     // the output file could not be written completely
+    kExitMemory = 4,    // the input needs more memory than there is
+};
+
+// The console the messages go to and the character wait reads from.
+struct Console {
+    std::ostream& out;
+    std::istream& in;
+};
+
+enum class RunResult { kComplete, kReadFailed, kWriteFailed };
+
+// Everything between opening and closing the two files: every input line is
+// copied to output, the two blocks are read, the chase decides, and a line end
+// and the verdict follow the copy. Stops at the first failed read or write.
+// Uses and fills the shared state, which must be as before a run.
+RunResult copyAndJudge(std::istream& input, std::ostream& output);
+
+// The whole run for argv[1] (input) and argv[2] (output); returns the exit
+// status. Every failure writes its one message, without a line end, and waits
+// for a character from console.in before returning.
+int runProgram(int argc, const char* const argv[], Console console);

@@ -1,0 +1,29 @@
+#include "main/globals.h"
+
+#include <iostream>
+
+std::int32_t dekNum = 0;
+std::int32_t ffNum = 0;
+std::vector<Dekk> dekk;
+std::vector<FF> ff;
+std::vector<std::string> columnNames;
+
+namespace {
+std::ostream* traceStream = &std::cout;
+}
+
+bool isDebugEnabled() { return debug; }
+
+std::ostream& traceOut() { return *traceStream; }
+
+void redirectTrace(std::ostream* out) { traceStream = out ? out : &std::cout; }
+
+void traceLineEnd() { *traceStream << '\n' << std::flush; }
+
+void resetRunState() {
+    dekNum = 0;
+    ffNum = 0;
+    dekk.clear();
+    ff.clear();
+    columnNames.clear();
+}

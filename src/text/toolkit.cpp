@@ -1,0 +1,120 @@
+#include "text/toolkit.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// One left-to-right pass over non-overlapping occurrences; pattern non-empty.
+std::string replaceEachOnce(const std::string& text, const std::string& pattern,
+                            const std::string& replacement) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t at = text.find(pattern, from);
+        if (at == std::string::npos) break;
+        out.append(text, from, at - from);
+        out += replacement;
+        from = at + pattern.size();
+    }
+    out.append(text, from, std::string::npos);
+    return out;
+}
+
+// The rescan rule kept in linear time: the text still to be examined is the
+// replacement text put in place (held reversed on a stack) followed by the
+// unread rest of the input. Characters left of the current position are final
+// and go to out.
+std::string replaceRescanning(const std::string& text, const std::string& pattern,
+                              const std::string& replacement) {
+    std::string out;
+    out.reserve(text.size());
+    std::string pending;  // reversed: back() is the next character
+    std::size_t next = 0;  // first unread character of text
+    const std::size_t m = pattern.size();
+
+    auto remaining = [&] { return pending.size() + (text.size() - next); };
+    auto at = [&](std::size_t i) {  // i-th character still to be examined
+        return i < pending.size() ? pending[pending.size() - 1 - i]
+                                  : text[next + (i - pending.size())];
+    };
+    auto beginsWithPattern = [&] {
+        if (remaining() < m) return false;
+        if (pending.empty()) return text.compare(next, m, pattern) == 0;
+        for (std::size_t i = 0; i < m; ++i)
+            if (at(i) != pattern[i]) return false;
+        return true;
+    };
+    auto drop = [&](std::size_t n) {
+        const std::size_t fromPending = std::min(n, pending.size());
+        pending.resize(pending.size() - fromPending);
+        next += n - fromPending;
+    };
+
+    while (remaining() > 0) {
+        if (beginsWithPattern()) {
+            drop(m);
+            pending.append(replacement.rbegin(), replacement.rend());
+        } else if (pending.empty()) {
+            // Fast path: copy up to the next possible start of the pattern.
+            const void* hit = std::memchr(text.data() + next + 1, pattern[0],
+                                          text.size() - next - 1);
+            const std::size_t stop =
+                hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data())
+                    : text.size();
+            out.append(text, next, stop - next);
+            next = stop;
+        } else {
+            out += pending.back();
+            pending.pop_back();
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool isContain(std::string text, std::string pattern) {
+    if (text.empty()) return false;
+    return text.find(pattern) != std::string::npos;
+}
+
+std::string replaceAll(std::string text, std::string pattern, std::string replacement) {
+    if (pattern.empty() || text.empty()) return text;
+    if (replacement.find(pattern) != std::string::npos)
+        return replaceEachOnce(text, pattern, replacement);
+    return replaceRescanning(text, pattern, replacement);
+}
+
+std::string replaceFirst(std::string text, std::string pattern, std::string replacement) {
+    if (!isContain(text, pattern)) return text;
+    const std::size_t at = text.find(pattern);
+    return text.replace(at, pattern.size(), replacement);
+}
+
+std::string replaceES(std::string line) {
+    return replaceAll(replaceAll(std::move(line), " ", ""), "\t", "");
+}
+
+std::int32_t countElements(std::string text) {
+    const auto commas = std::count(text.begin(), text.end(), ',');
+    // A text of more than 2^31 - 1 commas cannot be counted in 32 bits; such a
+    // text is beyond what the records can hold, so the count saturates.
+    return static_cast<std::int32_t>(
+        std::min<std::ptrdiff_t>(commas, std::numeric_limits<std::int32_t>::max()));
+}
+
+NameArray fillTomb(std::string text, std::int32_t count) {
+    NameArray names(count > 0 ? static_cast<std::size_t>(count) : 0);
+    std::size_t e = 0;
+    std::size_t s = 0;
+    for (std::size_t j = 0; j < text.size() && e < names.size(); ++j) {
+        if (text[j] != ',') continue;
+        names[e].assign(text, s, j - s);
+        ++e;
+        s = j + 1;
+    }
+    return names;
+}

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "text/toolkit.h"
+TEST(Toolkit, Smoke) { EXPECT_EQ(replaceES(" A , B\t"), "A,B"); }
