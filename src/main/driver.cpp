@@ -81,11 +81,16 @@ RunResult copyAndJudge(std::istream& input, std::ostream& output) {
     };
 
     while (!reader.atEnd()) {
-        if (!reader.next(line)) return RunResult::kReadFailed;
-        output.write(line.data(), static_cast<std::streamsize>(line.size()));
+        // The copy goes out as the line comes in; only the stripped line,
+        // which is what the readers need, is kept.
+        line.clear();
+        const bool read = reader.readLine([&](const char* bytes, std::size_t count) {
+            output.write(bytes, static_cast<std::streamsize>(count));
+            line += replaceES(std::string(bytes, count));
+        });
+        if (!read) return RunResult::kReadFailed;
         output.put('\n');
         if (!output) return RunResult::kWriteFailed;
-        line = replaceES(std::move(line));
         if (inDecomposition) {
             if (!line.empty()) {
                 appendRecordLine(decompositionText, dekNum, line);

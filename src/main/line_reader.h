@@ -3,19 +3,24 @@
 // the input, which is then flagged; a read that finds nothing left gives an
 // empty line. One carriage return right before the line feed, or at the very
 // end of the input, is dropped, so a file made on Windows reads the same here.
+//
+// A line is handed over in pieces as it arrives, so that a line of many
+// megabytes is never held whole.
 #pragma once
 
+#include <cstring>
 #include <iosfwd>
-#include <string>
 #include <vector>
 
 class LineReader {
 public:
     explicit LineReader(std::istream& input);
 
-    // Replaces line by the next line. False when the stream failed for a
-    // reason other than reaching its end; line is then unspecified.
-    bool next(std::string& line);
+    // Hands the next line, in order, to piece(const char* bytes, size_t
+    // count), possibly in several calls or none. False when the stream failed
+    // for a reason other than reaching its end.
+    template <class PieceSink>
+    bool readLine(PieceSink&& piece);
 
     // True once a read has reached the end of the input.
     bool atEnd() const { return atEnd_; }
@@ -30,3 +35,34 @@ private:
     bool atEnd_ = false;
     bool exhausted_ = false;  // the stream has nothing more to give
 };
+
+template <class PieceSink>
+bool LineReader::readLine(PieceSink&& piece) {
+    // A carriage return at the end of a buffer is held back until it is
+    // known whether the line ends right after it.
+    bool heldReturn = false;
+    for (;;) {
+        if (position_ == length_) {
+            if (!refill()) return false;
+            if (length_ == 0) {
+                atEnd_ = true;
+                return true;
+            }
+        }
+        const char* start = buffer_.data() + position_;
+        const std::size_t available = length_ - position_;
+        const char* feed = static_cast<const char*>(std::memchr(start, '\n', available));
+        std::size_t count = feed ? static_cast<std::size_t>(feed - start) : available;
+        if (count > 0) {
+            if (heldReturn) piece("\r", std::size_t{1});
+            heldReturn = start[count - 1] == '\r';
+            if (heldReturn) --count;
+            if (count > 0) piece(start, count);
+        }
+        if (feed) {
+            position_ += static_cast<std::size_t>(feed - start) + 1;
+            return true;
+        }
+        position_ = length_;
+    }
+}

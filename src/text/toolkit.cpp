@@ -95,7 +95,18 @@ std::string replaceFirst(std::string text, std::string pattern, std::string repl
 }
 
 std::string replaceES(std::string line) {
-    return replaceAll(replaceAll(std::move(line), " ", ""), "\t", "");
+    // The same as replaceAll with " " and then with the tab, both with the
+    // empty replacement, done in one pass: every line of the input goes
+    // through here, and lines may hold millions of blanks.
+    // Branch-free, since blanks and tabs may alternate at random.
+    char* const begin = line.data();
+    char* kept = begin;
+    for (const char ch : line) {
+        *kept = ch;
+        kept += static_cast<std::ptrdiff_t>(ch != ' ') & static_cast<std::ptrdiff_t>(ch != '\t');
+    }
+    line.resize(static_cast<std::size_t>(kept - begin));
+    return line;
 }
 
 std::int32_t countElements(std::string text) {

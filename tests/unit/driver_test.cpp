@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <streambuf>
+#include <string>
+
+#include "chase/tableau.h"
+#include "main/driver.h"
+#include "main/globals.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+const std::string V = kLossless;
+const std::string N = kNotLossless;
+
+class Driver : public CleanState {
+protected:
+    // The output file a run writes for this input.
+    std::string outputFor(const std::string& input) {
+        resetRunState();
+        std::istringstream in(input);
+        std::ostringstream out;
+        EXPECT_EQ(copyAndJudge(in, out), RunResult::kComplete);
+        return out.str();
+    }
+};
+
+TEST_F(Driver, BlocksRecordsAndCopy) {
+    struct Case {
+        const char* what;
+        std::string input, output;
+    };
+    const std::vector<Case> cases = {
+        {"worked example", "A,B\nB, C\n\nB->C\n", "A,B\nB, C\n\nB->C\n\n\n" + V},
+        {"no final line feed", "A,B\nB, C\n\nB->C", "A,B\nB, C\n\nB->C\n\n" + V},
+        {"empty input", "", "\n\n" + V},
+        {"block ends with the input", "A,B\nB,C", "A,B\nB,C\n\n" + N},
+        {"carriage returns before line feeds", "A,B\r\nB,C\r\n\r\nB->C\r", "A,B\nB,C\n\nB->C\n\n" + V},
+        {"other carriage returns stay", "A,B\rX\nB,C\n\nB->C\n", "A,B\rX\nB,C\n\nB->C\n\n\n" + N},
+        {"only one carriage return is dropped", "A,B\r\r\n", "A,B\r\n\n\n" + V},
+        {"NUL and 0xE9 are name bytes", "\xE9\0,B\nB,C\n\nB->C\n"s, "\xE9\0,B\nB,C\n\nB->C\n\n\n"s + V},
+    };
+    for (const Case& c : cases) EXPECT_EQ(outputFor(c.input), c.output) << c.what;
+}
+
+TEST_F(Driver, CarriageReturnAtTheEndOfAReadBuffer) {
+    // The reader takes the input in blocks of 64 KiB; a carriage return that
+    // ends one block belongs to the line end only if a line feed opens the next.
+    const std::string name(65535 - 2, 'x');
+    EXPECT_EQ(outputFor("A," + name + "\r\nB\n"), "A," + name + "\nB\n\n\n" + N);
+    EXPECT_EQ(outputFor("A," + name + "\rB\n"), "A," + name + "\rB\n\n\n" + V);
+    EXPECT_EQ(outputFor("A," + name + "\r"), "A," + name + "\n\n" + V);
+}
+
+TEST_F(Driver, EndOfInputEndsTheDecompositionBlock) {
+    outputFor("A,B\nB,C");
+    ASSERT_EQ(dekNum, 2);
+    ASSERT_EQ(dekk.size(), 2u);
+    EXPECT_EQ(columnNames, (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(ffNum, 0);
+}
+
+TEST_F(Driver, EverySemicolonPieceIsARecord) {
+    outputFor("A,B;B,C\n\nB->C;;A->B\n");
+    EXPECT_EQ(dekNum, 2);
+    EXPECT_EQ(dekk[1].columns, (NameArray{"B", "C"}));
+    EXPECT_EQ(ffNum, 3);
+    ASSERT_EQ(ff.size(), 3u);
+    EXPECT_EQ(ff[1].leftNum, 0);  // the empty piece: no arrow
+    EXPECT_EQ(ff[2].left, NameArray{"A"});
+}
+
+TEST_F(Driver, SeparatorLinesAfterTheFirstAreSkipped) {
+    outputFor("A\n \t\nA->B\n\n  \nB->C\n");
+    EXPECT_EQ(dekNum, 1);
+    EXPECT_EQ(ffNum, 2);
+}
+
+// A stream buffer that holds nothing back and fails the n-th write it is
+// handed, and every write after it.
+class FailingBuffer : public std::streambuf {
+public:
+    explicit FailingBuffer(int failAt) : failAt_(failAt) {}
+    int writes() const { return writes_; }
+
+protected:
+    int_type overflow(int_type ch) override {
+        if (!accept()) return traits_type::eof();
+        if (!traits_type::eq_int_type(ch, traits_type::eof())) text_ += traits_type::to_char_type(ch);
+        return traits_type::not_eof(ch);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        if (!accept()) return 0;
+        text_.append(s, static_cast<std::size_t>(n));
+        return n;
+    }
+
+private:
+    bool accept() { return ++writes_ < failAt_ || failAt_ <= 0; }
+    int failAt_;
+    int writes_ = 0;
+    std::string text_;
+};
+
+TEST_F(Driver, AFailedWriteAnywhereIsReported) {
+    const std::string input = "A,B\nB,C\n\nB->C\nA->B\n";
+    FailingBuffer counting(0);
+    {
+        std::istringstream in(input);
+        std::ostream out(&counting);
+        ASSERT_EQ(copyAndJudge(in, out), RunResult::kComplete);
+    }
+    ASSERT_GT(counting.writes(), 10);
+    for (int n = 1; n <= counting.writes(); ++n) {
+        resetRunState();
+        std::istringstream in(input);
+        FailingBuffer failing(n);
+        std::ostream out(&failing);
+        EXPECT_EQ(copyAndJudge(in, out), RunResult::kWriteFailed) << "write " << n << " failed";
+    }
+}
+
+// A stream buffer whose reads fail after giving some bytes, like a directory
+// opened for reading, or a disk that stops answering.
+class BrokenInput : public std::streambuf {
+public:
+    explicit BrokenInput(std::string first) : first_(std::move(first)) {
+        setg(first_.data(), first_.data(), first_.data() + first_.size());
+    }
+
+protected:
+    int_type underflow() override { throw std::ios_base::failure("read error"); }
+
+private:
+    std::string first_;
+};
+
+TEST_F(Driver, AFailedReadStopsTheRun) {
+    for (const std::string& before : {""s, "A,B\n"s, "A,B\n\nA->B"s}) {
+        resetRunState();
+        BrokenInput broken(before);
+        std::istream in(&broken);
+        std::ostringstream out;
+        EXPECT_EQ(copyAndJudge(in, out), RunResult::kReadFailed) << before;
+        EXPECT_EQ(out.str().find(V), std::string::npos) << "no verdict after a failed read";
+    }
+}
+
+TEST_F(Driver, WrongArgumentCountWaitsAndCreatesNothing) {
+    std::ostringstream console;
+    std::istringstream keyboard("x");
+    const char* argv[] = {"lossless", "only-one"};
+    EXPECT_EQ(runProgram(2, argv, Console{console, keyboard}), kExitUsage);
+    EXPECT_EQ(console.str(), "Hianyzo parameter vagy nulla hosszu blokk");
+    EXPECT_TRUE(keyboard.eof() || keyboard.peek() == std::char_traits<char>::eof())
+        << "the character wait read the typed character";
+}
+
+}  // namespace
