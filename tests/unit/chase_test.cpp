@@ -144,6 +144,8 @@ struct ChaseCase {
     bool lossless;
 };
 
+void PrintTo(const ChaseCase& c, std::ostream* out) { *out << c.name; }
+
 class Chase : public CleanState, public ::testing::WithParamInterface<ChaseCase> {};
 
 TEST_P(Chase, FinalTableauAndVerdict) {
