@@ -432,7 +432,7 @@ private:
 
 }  // namespace
 
-bool fastChaseIsLossless() {
+bool fastChaseIsLossless(bool closureFirst) {
     const Problem problem = buildProblem();
     if (problem.columns == 0) return true;  // the header row has no cells
     for (const Columns& row : problem.rows)
@@ -444,8 +444,8 @@ bool fastChaseIsLossless() {
     for (const auto& dependency : problem.dependencies)
         size += dependency.left.size() + dependency.right.size();
     const auto byLeft = dependenciesByLeftColumn(problem);
-    if (closeOverDistinguishedCells(problem, byLeft, 16 * size + (1u << 20)) ==
-        Outcome::kFullRowFound)
+    if (closureFirst && closeOverDistinguishedCells(problem, byLeft, 16 * size + (1u << 20)) ==
+                            Outcome::kFullRowFound)
         return true;
     return CongruenceClosure(problem).findsFullRow();
 }

@@ -11,4 +11,6 @@
 
 // True when the chased tableau of dekk, columnNames and ff has a row that
 // holds "a" in every column (or has no columns). Reads the globals only.
-bool fastChaseIsLossless();
+// closureFirst false skips the quick closure over "a" cells, so that tests
+// can check the full fixpoint alone.
+bool fastChaseIsLossless(bool closureFirst = true);

@@ -1,0 +1,58 @@
+// lossless-differential: the fast fixpoint against the chase as written.
+//
+//   lossless-differential [--components N] [--dependencies N] [--random N] [--seed S]
+//
+// Checks every small input over three attributes (up to N components and N
+// dependencies, 3 and 3 by default), then N random inputs from seed S. Prints
+// the first disagreement as a pasteable input file and exits 1; exits 0 when
+// all agree.
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "harness.h"
+
+int main(int argc, char* argv[]) {
+    int components = 3;
+    int dependencies = 3;
+    long randomCount = 20000;
+    unsigned long long seed = 1;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        const char* value = argv[i + 1];
+        if (option == "--components") components = std::atoi(value);
+        else if (option == "--dependencies") dependencies = std::atoi(value);
+        else if (option == "--random") randomCount = std::atol(value);
+        else if (option == "--seed") seed = std::strtoull(value, nullptr, 10);
+        else {
+            std::cerr << "unknown option " << option << "\n";
+            return 2;
+        }
+    }
+
+    long checked = 0;
+    bool failed = false;
+    differential::forEachSmallInput(components, dependencies, [&](const std::string& input) {
+        ++checked;
+        if (auto problem = differential::disagreement(input)) {
+            std::cout << *problem;
+            failed = true;
+        }
+        return !failed;
+    });
+    std::cout << "small inputs: " << checked << (failed ? ", disagreement found\n" : ", all agree\n");
+    if (failed) return 1;
+
+    std::mt19937_64 random(seed);
+    for (long i = 0; i < randomCount; ++i) {
+        const std::string input = i % 4 == 3 ? differential::randomLargerInput(random)
+                                             : differential::randomInput(random);
+        if (auto problem = differential::disagreement(input)) {
+            std::cout << "random input " << i << " (seed " << seed << "): " << *problem;
+            return 1;
+        }
+    }
+    std::cout << "random inputs: " << randomCount << " from seed " << seed << ", all agree\n";
+    return 0;
+}
