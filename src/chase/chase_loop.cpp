@@ -44,7 +44,7 @@ void runChaseLoop(Tableau& tableau, std::int32_t rowCount, std::int32_t columnCo
                         traceOut() << "EGYENLOEK";
                         traceLineEnd();
                     }
-                    for (const std::string& name : dependency.right) {
+                    for (const std::string_view name : dependency.right) {
                         for (std::size_t k = 0; k < columns; ++k) {
                             if (tableau.header[k] == name && equate(tableau, p, q, k))
                                 changed = true;

@@ -33,7 +33,7 @@ Columns columnsOf(const NameArray& names,
                   const std::unordered_map<std::string_view, Index>& columnOf) {
     Columns columns;
     columns.reserve(names.size());
-    for (const std::string& name : names) {
+    for (const std::string_view name : names) {
         const auto found = columnOf.find(name);
         if (found != columnOf.end()) columns.push_back(found->second);
     }

@@ -53,7 +53,7 @@ Tableau buildMarkedTableau() {
         tableau.rows.emplace_back(columns, static_cast<Symbol>(i + 1));
 
     for (std::size_t i = 0; i < components; ++i) {
-        for (const std::string& name : dekk[i].columns) {
+        for (const std::string_view name : dekk[i].columns) {
             for (std::size_t c = 0; c < columns; ++c) {
                 if (tableau.header[c] != name) continue;
                 tableau.rows[i][c] = kDistinguished;

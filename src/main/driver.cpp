@@ -35,8 +35,9 @@ void appendRecordLine(std::string& text, std::int32_t& count, const std::string&
     text += ';';
 }
 
-void traceNames(const NameArray& names) {
-    for (const std::string& name : names) traceOut() << name << " ";
+template <class Names>
+void traceNames(const Names& names) {
+    for (const std::string_view name : names) traceOut() << name << " ";
     traceLineEnd();
 }
 
@@ -66,7 +67,7 @@ int fail(Console console, const char* message, int status) {
 
 }  // namespace
 
-RunResult copyAndJudge(std::istream& input, std::ostream& output) {
+RunResult copyAndJudge(std::istream& input, std::ostream& output, Judge judge) {
     LineReader reader(input);
     std::string line;
     std::string decompositionText;
@@ -116,7 +117,7 @@ RunResult copyAndJudge(std::istream& input, std::ostream& output) {
         traceLineEnd();
     }
 
-    const std::string verdict = doChase();
+    const std::string verdict = judge();
     if (isDebugEnabled()) {
         traceOut() << verdict;
         traceLineEnd();
@@ -127,7 +128,7 @@ RunResult copyAndJudge(std::istream& input, std::ostream& output) {
     return output ? RunResult::kComplete : RunResult::kWriteFailed;
 }
 
-int runProgram(int argc, const char* const argv[], Console console) {
+int runProgram(int argc, const char* const argv[], Console console, Judge judge) {
     if (argc != 3) return fail(console, kUsageMessage, kExitUsage);
     try {
         std::ifstream input(argv[1]);
@@ -137,7 +138,7 @@ int runProgram(int argc, const char* const argv[], Console console) {
         std::ofstream output(argv[2]);
         if (!input || !output) return fail(console, kNotFoundMessage, kExitFile);
 
-        switch (copyAndJudge(input, output)) {
+        switch (copyAndJudge(input, output, judge)) {
             case RunResult::kReadFailed:
                 return fail(console, kReadMessage, kExitFile);
             case RunResult::kWriteFailed:

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
+
+#include "chase/tableau.h"
 
 // Exit statuses of the tool.
 enum ExitStatus : int {
@@ -25,10 +28,13 @@ enum class RunResult { kComplete, kReadFailed, kWriteFailed };
 // Everything between opening and closing the two files: every input line is
 // copied to output, the two blocks are read, the chase decides, and a line end
 // and the verdict follow the copy. Stops at the first failed read or write.
-// Uses and fills the shared state, which must be as before a run.
-RunResult copyAndJudge(std::istream& input, std::ostream& output);
+// Uses and fills the shared state, which must be as before a run. judge
+// gives the verdict from the filled state; benchmarks and tests may pass
+// another way to it.
+using Judge = std::string (*)();
+RunResult copyAndJudge(std::istream& input, std::ostream& output, Judge judge = doChase);
 
 // The whole run for argv[1] (input) and argv[2] (output); returns the exit
 // status. Every failure writes its one message, without a line end, and waits
 // for a character from console.in before returning.
-int runProgram(int argc, const char* const argv[], Console console);
+int runProgram(int argc, const char* const argv[], Console console, Judge judge = doChase);

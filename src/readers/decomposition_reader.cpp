@@ -31,8 +31,8 @@ void determineColumnNames() {
     std::unordered_set<std::string_view> seen(columnNames.begin(), columnNames.end());
     const std::size_t records = static_cast<std::size_t>(dekNum > 0 ? dekNum : 0);
     for (std::size_t i = 0; i < records && i < dekk.size(); ++i) {
-        for (const std::string& name : dekk[i].columns) {
-            if (seen.insert(name).second) columnNames.push_back(name);
+        for (const std::string_view name : dekk[i].columns) {
+            if (seen.insert(name).second) columnNames.emplace_back(name);
         }
     }
 }

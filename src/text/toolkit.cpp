@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -118,14 +120,15 @@ std::int32_t countElements(std::string text) {
 }
 
 NameArray fillTomb(std::string text, std::int32_t count) {
-    NameArray names(count > 0 ? static_cast<std::size_t>(count) : 0);
-    std::size_t e = 0;
+    const std::size_t wanted = static_cast<std::size_t>(count > 0 ? count : 0);
+    std::vector<std::string_view> names;
+    names.reserve(std::min(wanted, text.size() + 1));
     std::size_t s = 0;
-    for (std::size_t j = 0; j < text.size() && e < names.size(); ++j) {
+    for (std::size_t j = 0; j < text.size() && names.size() < wanted; ++j) {
         if (text[j] != ',') continue;
-        names[e].assign(text, s, j - s);
-        ++e;
+        names.emplace_back(text.data() + s, j - s);
         s = j + 1;
     }
-    return names;
+    names.resize(wanted);  // entries without a name stay empty
+    return NameArray(names);
 }

@@ -5,10 +5,8 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
-// A counted array of attribute names; its length is fixed when it is made.
-using NameArray = std::vector<std::string>;
+#include "text/name_array.h"
 
 // True when pattern starts at some position inside text. An empty text holds
 // nothing, not even the empty pattern.

@@ -1,0 +1,66 @@
+#include "text/name_array.h"
+
+#include <cstring>
+#include <limits>
+#include <new>
+#include <ostream>
+
+template <class Names>
+void NameArray::build(const Names& names, std::size_t count) {
+    if (count == 0) return;
+    std::size_t total = 0;
+    for (std::string_view name : names) total += name.size();
+    constexpr std::size_t kMax = std::numeric_limits<std::uint32_t>::max();
+    if (count >= kMax || total > kMax) throw std::bad_alloc();  // beyond what offsets can hold
+    const std::size_t words = count + 2 + (total + sizeof(std::uint32_t) - 1) / sizeof(std::uint32_t);
+    block_.reset(new std::uint32_t[words]);
+    std::uint32_t* numbers = block_.get();
+    numbers[0] = static_cast<std::uint32_t>(count);
+    char* out = reinterpret_cast<char*>(numbers + count + 2);
+    std::uint32_t offset = 0;
+    std::size_t i = 0;
+    for (std::string_view name : names) {
+        numbers[1 + i++] = offset;
+        if (!name.empty()) std::memcpy(out + offset, name.data(), name.size());
+        offset += static_cast<std::uint32_t>(name.size());
+    }
+    for (; i <= count; ++i) numbers[1 + i] = offset;
+}
+
+NameArray::NameArray(std::size_t count) { build(std::vector<std::string_view>(), count); }
+
+NameArray::NameArray(std::initializer_list<std::string_view> names) { build(names, names.size()); }
+
+NameArray::NameArray(const std::vector<std::string_view>& names) { build(names, names.size()); }
+
+std::size_t NameArray::blockWords() const {
+    if (!block_) return 0;
+    const std::size_t count = header()[0];
+    const std::size_t total = header()[1 + count];
+    return count + 2 + (total + sizeof(std::uint32_t) - 1) / sizeof(std::uint32_t);
+}
+
+NameArray::NameArray(const NameArray& other) {
+    if (!other.block_) return;
+    const std::size_t words = other.blockWords();
+    block_.reset(new std::uint32_t[words]);
+    std::memcpy(block_.get(), other.block_.get(), words * sizeof(std::uint32_t));
+}
+
+NameArray& NameArray::operator=(const NameArray& other) {
+    if (this != &other) *this = NameArray(other);
+    return *this;
+}
+
+bool operator==(const NameArray& a, const NameArray& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+void PrintTo(const NameArray& names, std::ostream* out) {
+    *out << "{";
+    for (std::size_t i = 0; i < names.size(); ++i) *out << (i ? ", \"" : " \"") << names[i] << "\"";
+    *out << " }";
+}

@@ -1,0 +1,76 @@
+// A counted array of attribute names, made whole and never changed after.
+// All names live in one block of memory: a dependency set from real data has
+// hundreds of thousands of short name lists, and a vector of strings would
+// spend more on bookkeeping than on the names.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <iosfwd>
+#include <iterator>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+class NameArray {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = std::string_view;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = std::string_view;
+
+        const_iterator(const NameArray* names, std::size_t at) : names_(names), at_(at) {}
+        std::string_view operator*() const { return (*names_)[at_]; }
+        const_iterator& operator++() {
+            ++at_;
+            return *this;
+        }
+        bool operator==(const const_iterator& other) const { return at_ == other.at_; }
+        bool operator!=(const const_iterator& other) const { return at_ != other.at_; }
+
+    private:
+        const NameArray* names_;
+        std::size_t at_;
+    };
+
+    NameArray() = default;  // no names
+    explicit NameArray(std::size_t count);  // count empty names
+    NameArray(std::initializer_list<std::string_view> names);
+    explicit NameArray(const std::vector<std::string_view>& names);
+
+    NameArray(const NameArray& other);
+    NameArray& operator=(const NameArray& other);
+    NameArray(NameArray&&) noexcept = default;
+    NameArray& operator=(NameArray&&) noexcept = default;
+
+    std::size_t size() const { return block_ ? header()[0] : 0; }
+    bool empty() const { return size() == 0; }
+    std::string_view operator[](std::size_t i) const {
+        const std::uint32_t* offsets = header() + 1;
+        return std::string_view(bytes() + offsets[i], offsets[i + 1] - offsets[i]);
+    }
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, size()); }
+
+    friend bool operator==(const NameArray& a, const NameArray& b);
+    friend bool operator!=(const NameArray& a, const NameArray& b) { return !(a == b); }
+
+private:
+    template <class Names>
+    void build(const Names& names, std::size_t count);
+    std::size_t blockWords() const;
+    const std::uint32_t* header() const { return block_.get(); }
+    const char* bytes() const {
+        return reinterpret_cast<const char*>(block_.get() + header()[0] + 2);
+    }
+
+    // The count, count + 1 offsets into the bytes, then the bytes.
+    std::unique_ptr<std::uint32_t[]> block_;
+};
+
+// For test messages: the names in quotes.
+void PrintTo(const NameArray& names, std::ostream* out);
