@@ -15,38 +15,60 @@ namespace {
 using Index = std::int32_t;
 using Columns = std::vector<Index>;
 
-// The chase's input in numbers: each component as its distinct columns, each
-// dependency as the columns its two sides name. Names that name no column are
-// left out: on the left they leave a cell that is empty in every row, on the
-// right they change nothing.
-struct Problem {
-    Index columns = 0;
-    std::vector<Columns> rows;
-    struct Dependency {
-        Columns left;
-        Columns right;  // without the left columns, which would change nothing
-    };
-    std::vector<Dependency> dependencies;
+// A list of column lists in two flat arrays: list i is
+// items[start[i] .. start[i + 1]).
+struct Lists {
+    std::vector<Index> items;
+    std::vector<std::size_t> start{0};
+
+    std::size_t size() const { return start.size() - 1; }
+    const Index* begin(std::size_t i) const { return items.data() + start[i]; }
+    const Index* end(std::size_t i) const { return items.data() + start[i + 1]; }
+    std::size_t length(std::size_t i) const { return start[i + 1] - start[i]; }
+    void close() { start.push_back(items.size()); }
 };
 
-Columns columnsOf(const NameArray& names,
-                  const std::unordered_map<std::string_view, Index>& columnOf) {
-    Columns columns;
-    columns.reserve(names.size());
+// The chase's input in numbers: each distinct component as its distinct
+// columns, each dependency as the columns its two sides name. Names that name
+// no column are left out: on the left they leave a cell that is empty in
+// every row, on the right they change nothing.
+struct Problem {
+    Index columns = 0;
+    Lists rows;
+    Lists left;
+    Lists right;  // without the left columns, which would change nothing
+    std::size_t dependencies() const { return left.size(); }
+};
+
+// Appends the distinct columns that names name, in increasing order.
+void appendColumns(const NameArray& names,
+                   const std::unordered_map<std::string_view, Index>& columnOf,
+                   std::vector<Index>& out) {
+    const std::size_t from = out.size();
     for (const std::string_view name : names) {
         const auto found = columnOf.find(name);
-        if (found != columnOf.end()) columns.push_back(found->second);
+        if (found != columnOf.end()) out.push_back(found->second);
     }
-    std::sort(columns.begin(), columns.end());
-    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
-    return columns;
+    std::sort(out.begin() + static_cast<std::ptrdiff_t>(from), out.end());
+    out.erase(std::unique(out.begin() + static_cast<std::ptrdiff_t>(from), out.end()), out.end());
 }
 
-struct ColumnsHash {
-    std::size_t operator()(const Columns& columns) const {
+struct RowKey {
+    const Lists* rows;
+    std::size_t row;
+};
+struct RowKeyHash {
+    std::size_t operator()(const RowKey& key) const {
         std::uint64_t h = 1469598103934665603ULL;
-        for (Index c : columns) h = (h ^ static_cast<std::uint64_t>(c)) * 1099511628211ULL;
+        for (const Index* c = key.rows->begin(key.row); c != key.rows->end(key.row); ++c)
+            h = (h ^ static_cast<std::uint64_t>(*c)) * 1099511628211ULL;
         return static_cast<std::size_t>(h);
+    }
+};
+struct RowKeyEqual {
+    bool operator()(const RowKey& a, const RowKey& b) const {
+        return std::equal(a.rows->begin(a.row), a.rows->end(a.row), b.rows->begin(b.row),
+                          b.rows->end(b.row));
     }
 };
 
@@ -61,31 +83,50 @@ Problem buildProblem() {
     // Two components with the same attributes give two rows that map onto each
     // other, and a tableau with one of them removed is an equivalent query; the
     // verdict does not change, and many repeated components cost nothing.
-    std::unordered_set<Columns, ColumnsHash> seen;
+    std::unordered_set<RowKey, RowKeyHash, RowKeyEqual> seen;
     const std::size_t components = static_cast<std::size_t>(dekNum > 0 ? dekNum : 0);
     for (std::size_t i = 0; i < components && i < dekk.size(); ++i) {
-        Columns row = columnsOf(dekk[i].columns, columnOf);
-        if (seen.insert(row).second) problem.rows.push_back(std::move(row));
+        appendColumns(dekk[i].columns, columnOf, problem.rows.items);
+        problem.rows.close();
+        if (!seen.insert(RowKey{&problem.rows, problem.rows.size() - 1}).second) {
+            problem.rows.start.pop_back();
+            problem.rows.items.resize(problem.rows.start.back());
+        }
     }
 
+    std::vector<Index> right;
     const std::size_t dependencies = static_cast<std::size_t>(ffNum > 0 ? ffNum : 0);
     for (std::size_t d = 0; d < dependencies && d < ff.size(); ++d) {
-        Problem::Dependency dependency;
-        dependency.left = columnsOf(ff[d].left, columnOf);
-        const Columns right = columnsOf(ff[d].right, columnOf);
-        std::set_difference(right.begin(), right.end(), dependency.left.begin(),
-                            dependency.left.end(), std::back_inserter(dependency.right));
-        if (!dependency.right.empty()) problem.dependencies.push_back(std::move(dependency));
+        const std::size_t leftFrom = problem.left.items.size();
+        appendColumns(ff[d].left, columnOf, problem.left.items);
+        right.clear();
+        appendColumns(ff[d].right, columnOf, right);
+        const std::size_t rightFrom = problem.right.items.size();
+        std::set_difference(right.begin(), right.end(),
+                            problem.left.items.begin() + static_cast<std::ptrdiff_t>(leftFrom),
+                            problem.left.items.end(), std::back_inserter(problem.right.items));
+        if (problem.right.items.size() == rightFrom) {
+            problem.left.items.resize(leftFrom);  // changes nothing
+            continue;
+        }
+        problem.left.close();
+        problem.right.close();
     }
     return problem;
 }
 
 // For each column, the dependencies whose left side names it.
-std::vector<std::vector<Index>> dependenciesByLeftColumn(const Problem& problem) {
-    std::vector<std::vector<Index>> byColumn(static_cast<std::size_t>(problem.columns));
-    for (std::size_t d = 0; d < problem.dependencies.size(); ++d)
-        for (Index c : problem.dependencies[d].left)
-            byColumn[static_cast<std::size_t>(c)].push_back(static_cast<Index>(d));
+Lists dependenciesByLeftColumn(const Problem& problem) {
+    std::vector<std::size_t> counts(static_cast<std::size_t>(problem.columns) + 1, 0);
+    for (Index c : problem.left.items) ++counts[static_cast<std::size_t>(c) + 1];
+    Lists byColumn;
+    byColumn.start.assign(counts.size(), 0);
+    for (std::size_t c = 1; c < counts.size(); ++c) byColumn.start[c] = byColumn.start[c - 1] + counts[c];
+    byColumn.items.resize(problem.left.items.size());
+    std::vector<std::size_t> next(byColumn.start.begin(), byColumn.start.end() - 1);
+    for (std::size_t d = 0; d < problem.dependencies(); ++d)
+        for (const Index* c = problem.left.begin(d); c != problem.left.end(d); ++c)
+            byColumn.items[next[static_cast<std::size_t>(*c)]++] = static_cast<Index>(d);
     return byColumn;
 }
 
@@ -101,22 +142,19 @@ std::vector<std::vector<Index>> dependenciesByLeftColumn(const Problem& problem)
 // multiple of reading the input.
 enum class Outcome { kFullRowFound, kUndecided };
 
-Outcome closeOverDistinguishedCells(const Problem& problem,
-                                    const std::vector<std::vector<Index>>& byLeft,
+Outcome closeOverDistinguishedCells(const Problem& problem, const Lists& byLeft,
                                     std::uint64_t budget) {
     const auto columns = static_cast<std::size_t>(problem.columns);
-    const auto& dependencies = problem.dependencies;
-    std::vector<std::size_t> unitStart(dependencies.size() + 1, 0);
-    for (std::size_t d = 0; d < dependencies.size(); ++d)
-        unitStart[d + 1] = unitStart[d] + dependencies[d].right.size();
-    std::vector<std::uint8_t> active(unitStart.back(), 0);
+    const std::size_t dependencies = problem.dependencies();
+    // Unit u of dependency d is its t-th right column: u = right.start[d] + t.
+    std::vector<std::uint8_t> active(problem.right.items.size(), 0);
     std::vector<Index> emptyLeft;
-    for (std::size_t d = 0; d < dependencies.size(); ++d)
-        if (dependencies[d].left.empty()) emptyLeft.push_back(static_cast<Index>(d));
+    for (std::size_t d = 0; d < dependencies; ++d)
+        if (problem.left.length(d) == 0) emptyLeft.push_back(static_cast<Index>(d));
 
     std::vector<std::uint8_t> inRow(columns, 0);
     std::vector<Index> touchedColumns;
-    std::vector<Index> counter(dependencies.size(), 0);
+    std::vector<Index> counter(dependencies, 0);
     std::vector<Index> touchedDependencies;
     std::vector<std::vector<std::size_t>> waiting(columns);  // inactive units waiting for y
     std::vector<Index> waitingColumns;
@@ -126,7 +164,7 @@ Outcome closeOverDistinguishedCells(const Problem& problem,
     bool activated = true;
     while (activated) {
         activated = false;
-        for (const Columns& start : problem.rows) {
+        for (std::size_t row = 0; row < problem.rows.size(); ++row) {
             std::size_t size = 0;
             auto add = [&](Index c) {
                 auto& slot = inRow[static_cast<std::size_t>(c)];
@@ -142,11 +180,9 @@ Outcome closeOverDistinguishedCells(const Problem& problem,
                 }
                 waiters.clear();
             };
-            auto leftComplete = [&](Index d) {
-                const auto& right = dependencies[static_cast<std::size_t>(d)].right;
-                for (std::size_t t = 0; t < right.size(); ++t) {
-                    const std::size_t unit = unitStart[static_cast<std::size_t>(d)] + t;
-                    const Index y = right[t];
+            auto leftComplete = [&](std::size_t d) {
+                for (std::size_t unit = problem.right.start[d]; unit < problem.right.start[d + 1]; ++unit) {
+                    const Index y = problem.right.items[unit];
                     if (active[unit]) {
                         add(y);
                     } else if (inRow[static_cast<std::size_t>(y)]) {
@@ -158,21 +194,22 @@ Outcome closeOverDistinguishedCells(const Problem& problem,
                         waiters.push_back(unit);
                     }
                 }
-                work += right.size();
+                work += problem.right.length(d);
             };
 
-            for (Index c : start) add(c);
-            for (Index d : emptyLeft) leftComplete(d);
+            for (const Index* c = problem.rows.begin(row); c != problem.rows.end(row); ++c) add(*c);
+            for (Index d : emptyLeft) leftComplete(static_cast<std::size_t>(d));
             while (!queue.empty() && size < columns) {
-                const Index c = queue.back();
+                const auto c = static_cast<std::size_t>(queue.back());
                 queue.pop_back();
-                for (Index d : byLeft[static_cast<std::size_t>(c)]) {
-                    auto& count = counter[static_cast<std::size_t>(d)];
-                    if (count == 0) touchedDependencies.push_back(d);
-                    if (++count == static_cast<Index>(dependencies[static_cast<std::size_t>(d)].left.size()))
-                        leftComplete(d);
+                for (const Index* d = byLeft.begin(c); d != byLeft.end(c); ++d) {
+                    const auto dependency = static_cast<std::size_t>(*d);
+                    Index& count = counter[dependency];
+                    if (count == 0) touchedDependencies.push_back(*d);
+                    if (static_cast<std::size_t>(++count) == problem.left.length(dependency))
+                        leftComplete(dependency);
                 }
-                work += byLeft[static_cast<std::size_t>(c)].size() + 1;
+                work += byLeft.length(c) + 1;
             }
             if (size == columns) return Outcome::kFullRowFound;
 
@@ -189,14 +226,129 @@ Outcome closeOverDistinguishedCells(const Problem& problem,
     return Outcome::kUndecided;
 }
 
+// Dependencies waiting to be looked at again, each at most once, first come
+// first served: the changes made while the queue is worked off pile up, so a
+// dependency is looked at once for many changes to its left columns.
+class DependencyQueue {
+public:
+    explicit DependencyQueue(std::size_t dependencies)
+        : ring_(dependencies + 1), queued_(dependencies, 0) {
+        for (std::size_t d = 0; d < dependencies; ++d) push(static_cast<Index>(d));
+    }
+    void push(Index d) {
+        auto& flag = queued_[static_cast<std::size_t>(d)];
+        if (flag) return;
+        flag = 1;
+        ring_[tail_] = d;
+        tail_ = (tail_ + 1) % ring_.size();
+    }
+    bool empty() const { return head_ == tail_; }
+    Index pop() {
+        const Index d = ring_[head_];
+        head_ = (head_ + 1) % ring_.size();
+        queued_[static_cast<std::size_t>(d)] = 0;
+        return d;
+    }
+
+private:
+    std::vector<Index> ring_;
+    std::vector<std::uint8_t> queued_;
+    std::size_t head_ = 0;
+    std::size_t tail_ = 0;
+};
+
 // ---------------------------------------------------------------------------
-// The full fixpoint: congruence closure. Every cell that is not a row's own
-// unused symbol is an entry; the entries of one column that hold the same
-// symbol form a class (union-find), and the column's "a" cells are one class.
-// A row's signature for a dependency is the classes of its left-side cells;
-// rows with equal signatures agree, and their right-side cells are joined.
-// When a class is joined into a bigger one, only the rows of the smaller
-// class change signature, so each cell is revisited O(log rows) times.
+// The full fixpoint for at most 64 rows (few components, any number of
+// dependencies): each cell keeps the set of rows that share its symbol, as
+// one machine word, so a dependency's agreeing groups come out of a few
+// word operations per group.
+class SmallTableau {
+public:
+    static constexpr std::size_t kMaxRows = 64;
+
+    SmallTableau(const Problem& problem, const Lists& byLeft)
+        : problem_(problem), byLeft_(byLeft), rows_(problem.rows.size()),
+          columns_(static_cast<std::size_t>(problem.columns)),
+          all_(rows_ == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << rows_) - 1),
+          same_(rows_ * columns_), distinguished_(columns_, 0), distinguishedCount_(rows_, 0) {
+        for (std::size_t r = 0; r < rows_; ++r) {
+            for (std::size_t c = 0; c < columns_; ++c) same_[c * rows_ + r] = bit(r);
+            for (const Index* c = problem.rows.begin(r); c != problem.rows.end(r); ++c)
+                distinguished_[static_cast<std::size_t>(*c)] |= bit(r);
+            distinguishedCount_[r] = static_cast<Index>(problem.rows.length(r));
+        }
+        for (std::size_t c = 0; c < columns_; ++c)
+            for (std::uint64_t m = distinguished_[c]; m; m &= m - 1)
+                same_[c * rows_ + lowest(m)] = distinguished_[c];
+    }
+
+    bool findsFullRow() {
+        DependencyQueue queue(problem_.dependencies());
+        while (!queue.empty()) {
+            const auto d = static_cast<std::size_t>(queue.pop());
+            for (std::uint64_t remaining = all_; remaining;) {
+                const std::size_t r = lowest(remaining);
+                std::uint64_t group = all_;
+                for (const Index* x = problem_.left.begin(d); x != problem_.left.end(d); ++x)
+                    group &= same_[static_cast<std::size_t>(*x) * rows_ + r];
+                remaining &= ~group;
+                if ((group & (group - 1)) == 0) continue;  // a row alone
+                for (const Index* y = problem_.right.begin(d); y != problem_.right.end(d); ++y) {
+                    if (join(static_cast<std::size_t>(*y), group, queue)) return true;
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    static std::uint64_t bit(std::size_t r) { return std::uint64_t{1} << r; }
+    static std::size_t lowest(std::uint64_t m) {
+        std::size_t r = 0;
+        while (!(m & 1)) {
+            m >>= 1;
+            ++r;
+        }
+        return r;
+    }
+
+    // Gives the rows of group one symbol in column y; true once a row holds
+    // "a" in every column.
+    bool join(std::size_t y, std::uint64_t group, DependencyQueue& queue) {
+        std::uint64_t* column = same_.data() + y * rows_;
+        std::uint64_t merged = 0;
+        for (std::uint64_t m = group; m; m &= m - 1) merged |= column[lowest(m)];
+        if (merged == column[lowest(group)]) return false;  // one symbol already
+        for (std::uint64_t m = merged; m; m &= m - 1) column[lowest(m)] = merged;
+        for (const Index* d = byLeft_.begin(y); d != byLeft_.end(y); ++d) queue.push(*d);
+        if (merged & distinguished_[y]) {
+            const std::uint64_t gained = merged & ~distinguished_[y];
+            distinguished_[y] |= merged;
+            for (std::uint64_t m = gained; m; m &= m - 1)
+                if (static_cast<std::size_t>(++distinguishedCount_[lowest(m)]) == columns_) return true;
+        }
+        return false;
+    }
+
+    const Problem& problem_;
+    const Lists& byLeft_;
+    std::size_t rows_;
+    std::size_t columns_;
+    std::uint64_t all_;
+    std::vector<std::uint64_t> same_;           // [column * rows + row]: rows sharing the symbol
+    std::vector<std::uint64_t> distinguished_;  // per column, the rows holding "a"
+    std::vector<Index> distinguishedCount_;     // per row, its "a" cells
+};
+
+// ---------------------------------------------------------------------------
+// The full fixpoint for any number of rows: congruence closure. Every cell
+// that is not a row's own unused symbol is an entry; the entries of one
+// column that hold the same symbol form a class (union-find), and the
+// column's "a" cells are one class. A row's signature for a dependency is the
+// classes of its left-side cells; rows with equal signatures agree, and their
+// right-side cells are joined. When a class is joined into a bigger one, only
+// the rows of the smaller class change signature, so each cell is revisited
+// O(log rows) times.
 
 std::uint64_t mix(std::uint64_t x) {
     x += 0x9E3779B97F4A7C15ULL;
@@ -207,17 +359,24 @@ std::uint64_t mix(std::uint64_t x) {
 
 class CongruenceClosure {
 public:
-    explicit CongruenceClosure(const Problem& problem)
-        : problem_(problem), byLeft_(dependenciesByLeftColumn(problem)),
+    CongruenceClosure(const Problem& problem, const Lists& byLeft, bool hashedCells)
+        : problem_(problem), byLeft_(byLeft),
           distinguishedRoot_(static_cast<std::size_t>(problem.columns), -1),
-          distinguishedCount_(problem.rows.size(), 0) {}
+          distinguishedCount_(problem.rows.size(), 0) {
+        const std::uint64_t cells =
+            static_cast<std::uint64_t>(problem.rows.size()) * static_cast<std::uint64_t>(problem.columns);
+        // A direct index while it stays small; a hash table of the cells that
+        // are in use otherwise (a long chain has rows times columns cells).
+        if (!hashedCells && cells <= kDenseCells) denseCells_.assign(static_cast<std::size_t>(cells), -1);
+    }
 
     bool findsFullRow() {
         const auto rows = static_cast<Index>(problem_.rows.size());
-        for (Index r = 0; r < rows; ++r) {
-            for (Index c : problem_.rows[static_cast<std::size_t>(r)]) {
-                const Index e = entryOf(r, c);
-                Index& root = distinguishedRoot_[static_cast<std::size_t>(c)];
+        for (Index r = 0; r < rows && !full_; ++r) {
+            const auto row = static_cast<std::size_t>(r);
+            for (const Index* c = problem_.rows.begin(row); c != problem_.rows.end(row) && !full_; ++c) {
+                const Index e = entryOf(r, *c);
+                Index& root = distinguishedRoot_[static_cast<std::size_t>(*c)];
                 if (root < 0) {
                     root = e;
                     isDistinguished_[static_cast<std::size_t>(e)] = 1;
@@ -225,30 +384,31 @@ public:
                 } else {
                     join(root, e);
                 }
-                if (full_) return true;
             }
         }
         // A left side that names no column: every pair of rows agrees, once
         // and for all.
-        for (const auto& dependency : problem_.dependencies) {
-            if (!dependency.left.empty()) continue;
-            for (Index y : dependency.right) {
-                const Index first = entryOf(0, y);
-                for (Index r = 1; r < rows && !full_; ++r) join(first, entryOf(r, y));
+        for (std::size_t d = 0; d < problem_.dependencies() && !full_; ++d) {
+            if (problem_.left.length(d) != 0) continue;
+            for (const Index* y = problem_.right.begin(d); y != problem_.right.end(d); ++y) {
+                const Index first = entryOf(0, *y);
+                for (Index r = 1; r < rows && !full_; ++r) join(first, entryOf(r, *y));
             }
-            if (full_) return true;
         }
-        // Creating the cells above has queued every row for every dependency
-        // whose left side names one of its "a" columns.
-        while (!pending_.empty() && !full_) {
-            const auto [d, r] = pending_.back();
-            pending_.pop_back();
-            visit(d, r);
+        // Creating the cells above has queued every row's "a" cells; working
+        // them off visits every dependency whose left side names one.
+        while (!changed_.empty() && !full_) {
+            const auto [row, column] = changed_.back();
+            changed_.pop_back();
+            const auto c = static_cast<std::size_t>(column);
+            for (const Index* d = byLeft_.begin(c); d != byLeft_.end(c) && !full_; ++d) visit(*d, row);
         }
         return full_;
     }
 
 private:
+    static constexpr std::uint64_t kDenseCells = 1u << 20;
+
     // -- cells ---------------------------------------------------------------
     std::uint64_t cellKey(Index row, Index column) const {
         return static_cast<std::uint64_t>(row) * static_cast<std::uint64_t>(problem_.columns) +
@@ -257,8 +417,9 @@ private:
 
     // The entry of a cell, or -1 for a row's own unused symbol.
     Index lookup(Index row, Index column) const {
-        if (cellSlots_.empty()) return -1;
         const std::uint64_t key = cellKey(row, column);
+        if (!denseCells_.empty()) return denseCells_[static_cast<std::size_t>(key)];
+        if (cellSlots_.empty()) return -1;
         const std::size_t mask = cellSlots_.size() - 1;
         for (std::size_t s = static_cast<std::size_t>(mix(key)) & mask;; s = (s + 1) & mask) {
             if (cellSlots_[s].entry < 0) return -1;
@@ -269,7 +430,6 @@ private:
     Index entryOf(Index row, Index column) {
         const Index existing = lookup(row, column);
         if (existing >= 0) return existing;
-        if ((row_.size() + 1) * 2 > cellSlots_.size()) growCells();
         const auto e = static_cast<Index>(row_.size());
         row_.push_back(row);
         column_.push_back(column);
@@ -279,9 +439,15 @@ private:
         tail_.push_back(e);
         next_.push_back(-1);
         isDistinguished_.push_back(0);
-        insertCell(cellKey(row, column), e);
+        const std::uint64_t key = cellKey(row, column);
+        if (!denseCells_.empty()) {
+            denseCells_[static_cast<std::size_t>(key)] = e;
+        } else {
+            if (row_.size() * 2 > cellSlots_.size()) growCells();
+            insertCell(key, e);
+        }
         // The row's cell was its own symbol and now can agree with others.
-        for (Index d : byLeft_[static_cast<std::size_t>(column)]) pending_.emplace_back(d, row);
+        changed_.emplace_back(row, column);
         return e;
     }
 
@@ -330,15 +496,14 @@ private:
         if (size_[ub] > size_[ua]) std::swap(big, small);
         const auto ubig = static_cast<std::size_t>(big);
         const auto usmall = static_cast<std::size_t>(small);
-        const Index column = column_[usmall];
         for (Index e = head_[usmall]; e >= 0; e = next_[static_cast<std::size_t>(e)])
-            for (Index d : byLeft_[static_cast<std::size_t>(column)])
-                pending_.emplace_back(d, row_[static_cast<std::size_t>(e)]);
+            changed_.emplace_back(row_[static_cast<std::size_t>(e)], column_[usmall]);
         parent_[usmall] = big;
         size_[ubig] += size_[usmall];
         next_[static_cast<std::size_t>(tail_[ubig])] = head_[usmall];
         tail_[ubig] = tail_[usmall];
-        isDistinguished_[ubig] = static_cast<std::uint8_t>(isDistinguished_[ubig] | isDistinguished_[usmall]);
+        isDistinguished_[ubig] =
+            static_cast<std::uint8_t>(isDistinguished_[ubig] | isDistinguished_[usmall]);
     }
 
     // -- signatures ----------------------------------------------------------
@@ -346,8 +511,9 @@ private:
     // the row's own symbol, so that the row agrees with no other row.
     bool signature(Index d, Index row, std::vector<Index>& out) {
         out.clear();
-        for (Index c : problem_.dependencies[static_cast<std::size_t>(d)].left) {
-            const Index e = lookup(row, c);
+        const auto dependency = static_cast<std::size_t>(d);
+        for (const Index* c = problem_.left.begin(dependency); c != problem_.left.end(dependency); ++c) {
+            const Index e = lookup(row, *c);
             if (e < 0) return false;
             out.push_back(find(e));
         }
@@ -381,10 +547,10 @@ private:
     }
 
     void agree(Index d, Index earlier, Index later) {
-        for (Index y : problem_.dependencies[static_cast<std::size_t>(d)].right) {
-            join(entryOf(earlier, y), entryOf(later, y));
-            if (full_) return;
-        }
+        const auto dependency = static_cast<std::size_t>(d);
+        for (const Index* y = problem_.right.begin(dependency);
+             y != problem_.right.end(dependency) && !full_; ++y)
+            join(entryOf(earlier, *y), entryOf(later, *y));
     }
 
     void growGroups() {
@@ -415,37 +581,55 @@ private:
     };
 
     const Problem& problem_;
-    std::vector<std::vector<Index>> byLeft_;
-    std::vector<Index> distinguishedRoot_;  // per column, an entry of its "a" class
+    const Lists& byLeft_;
+    std::vector<Index> distinguishedRoot_;   // per column, an entry of its "a" class
     std::vector<Index> distinguishedCount_;  // per row, its "a" cells
     bool full_ = false;
 
+    std::vector<Index> denseCells_;
     std::vector<CellSlot> cellSlots_;
     std::vector<Index> row_, column_, parent_, size_, head_, tail_, next_;
     std::vector<std::uint8_t> isDistinguished_;
 
     std::vector<GroupSlot> groupSlots_;
     std::size_t groupCount_ = 0;
-    std::vector<std::pair<Index, Index>> pending_;  // (dependency, row) to visit
+    std::vector<std::pair<Index, Index>> changed_;  // (row, column) of cells that changed class
     std::vector<Index> query_, candidate_;
 };
 
 }  // namespace
 
-bool fastChaseIsLossless(bool closureFirst) {
+bool fastChaseIsLossless(FastChaseOptions options) {
     const Problem problem = buildProblem();
     if (problem.columns == 0) return true;  // the header row has no cells
-    for (const Columns& row : problem.rows)
-        if (static_cast<Index>(row.size()) == problem.columns) return true;
-    if (problem.rows.size() < 2 || problem.dependencies.empty()) return false;
+    for (std::size_t r = 0; r < problem.rows.size(); ++r)
+        if (problem.rows.length(r) == static_cast<std::size_t>(problem.columns)) return true;
+    if (problem.rows.size() < 2 || problem.dependencies() == 0) return false;
 
-    std::uint64_t size = problem.rows.size() + static_cast<std::uint64_t>(problem.columns);
-    for (const Columns& row : problem.rows) size += row.size();
-    for (const auto& dependency : problem.dependencies)
-        size += dependency.left.size() + dependency.right.size();
-    const auto byLeft = dependenciesByLeftColumn(problem);
-    if (closureFirst && closeOverDistinguishedCells(problem, byLeft, 16 * size + (1u << 20)) ==
-                            Outcome::kFullRowFound)
-        return true;
-    return CongruenceClosure(problem).findsFullRow();
+    const Lists byLeft = dependenciesByLeftColumn(problem);
+    using Fixpoint = FastChaseOptions::Fixpoint;
+    const bool fitsAWord = problem.rows.size() <= SmallTableau::kMaxRows;
+    // With few rows the full fixpoint is cheap; the quick closure pays off
+    // where rows are many and a long chain of steps leads to a full row.
+    const bool smallTableau =
+        fitsAWord && (options.fixpoint == Fixpoint::kChosen || options.fixpoint == Fixpoint::kWordSets);
+    if (options.closureFirst && !smallTableau) {
+        const std::uint64_t size = problem.rows.size() + static_cast<std::uint64_t>(problem.columns) +
+                                   problem.rows.items.size() + problem.left.items.size() +
+                                   problem.right.items.size();
+        if (closeOverDistinguishedCells(problem, byLeft, 16 * size + (1u << 20)) ==
+            Outcome::kFullRowFound)
+            return true;
+    }
+    switch (options.fixpoint) {
+        case Fixpoint::kChosen:
+        case Fixpoint::kWordSets:
+            if (smallTableau) return SmallTableau(problem, byLeft).findsFullRow();
+            return CongruenceClosure(problem, byLeft, false).findsFullRow();
+        case Fixpoint::kCongruence:
+            return CongruenceClosure(problem, byLeft, false).findsFullRow();
+        case Fixpoint::kCongruenceHashed:
+            return CongruenceClosure(problem, byLeft, true).findsFullRow();
+    }
+    return false;
 }

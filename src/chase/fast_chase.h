@@ -9,8 +9,19 @@
 // left-side cells has changed class.
 #pragma once
 
+// Which ways to the fixpoint to take. The tool always takes the default; the
+// tests take each way alone, to check each against the chase as written.
+struct FastChaseOptions {
+    // First a quick closure over "a" cells alone, which often finds a full row.
+    bool closureFirst = true;
+    enum class Fixpoint {
+        kChosen,            // by the number of distinct rows
+        kWordSets,          // rows as bits of a word (up to 64 rows; more take the next)
+        kCongruence,        // congruence closure, cells indexed directly where few
+        kCongruenceHashed,  // congruence closure, cells always in a hash table
+    } fixpoint = Fixpoint::kChosen;
+};
+
 // True when the chased tableau of dekk, columnNames and ff has a row that
 // holds "a" in every column (or has no columns). Reads the globals only.
-// closureFirst false skips the quick closure over "a" cells, so that tests
-// can check the full fixpoint alone.
-bool fastChaseIsLossless(bool closureFirst = true);
+bool fastChaseIsLossless(FastChaseOptions options = {});

@@ -45,13 +45,28 @@ std::optional<std::string> disagreement(const Input& input) {
         problem = "the run did not complete\n";
     } else {
         const bool plain = doChasePlain() == kLossless;
-        const bool fast = fastChaseIsLossless(true);
-        const bool fullFixpoint = fastChaseIsLossless(false);
+        using Fixpoint = FastChaseOptions::Fixpoint;
+        const struct {
+            const char* name;
+            FastChaseOptions options;
+        } ways[] = {
+            {"fast", {}},
+            {"word sets alone", {false, Fixpoint::kWordSets}},
+            {"closure over a cells, then congruence closure", {true, Fixpoint::kCongruence}},
+            {"congruence closure alone", {false, Fixpoint::kCongruence}},
+            {"congruence closure with hashed cells", {false, Fixpoint::kCongruenceHashed}},
+        };
+        std::string verdicts;
+        bool differs = false;
+        for (const auto& way : ways) {
+            const bool lossless = fastChaseIsLossless(way.options);
+            differs = differs || lossless != plain;
+            verdicts += std::string("; ") + way.name + ": " + verdictName(lossless);
+        }
         const std::string written = out.str();
         const std::string expectedTail = std::string("\n") + (plain ? kLossless : kNotLossless);
-        if (fast != plain || fullFixpoint != plain) {
-            problem = "chase as written: " + verdictName(plain) + "; fast: " + verdictName(fast) +
-                      "; full fixpoint alone: " + verdictName(fullFixpoint) + "\n";
+        if (differs) {
+            problem = "chase as written: " + verdictName(plain) + verdicts + "\n";
         } else if (written.size() < expectedTail.size() ||
                    written.compare(written.size() - expectedTail.size(), expectedTail.size(),
                                    expectedTail) != 0) {
@@ -177,12 +192,14 @@ Input randomLargerInput(std::mt19937_64& random) {
         std::shuffle(lines.begin(), lines.end(), random);
         for (const std::string& line : lines) input += line + "\n";
     } else {
-        // Many components over few attributes.
-        const std::size_t attributes = 3 + below(4);
-        const std::size_t components = 2 + below(9);
+        // Many components over few attributes; some around 64 distinct rows,
+        // where the tableau stops fitting the bits of a word.
+        const bool aroundAWord = below(4) == 0;
+        const std::size_t attributes = aroundAWord ? 8 + below(3) : 3 + below(4);
+        const std::size_t components = aroundAWord ? 60 + below(12) : 2 + below(9);
         auto attribute = [&] { return "A" + std::to_string(below(attributes)); };
         for (std::size_t i = 0; i < components; ++i) {
-            const std::size_t size = 1 + below(3);
+            const std::size_t size = 1 + below(aroundAWord ? 5 : 3);
             std::string line = attribute();
             for (std::size_t j = 1; j < size; ++j) line += "," + attribute();
             input += line + "\n";
