@@ -11,6 +11,11 @@
 #                  the run happens inside WORK_DIR, so paths are relative
 #   setup          shell commands run in WORK_DIR before the run
 #   output         expected content of the file named by output-path
+#   output-generated  setup writes the expected output to expected.out in
+#                  WORK_DIR (for inputs too large to store)
+#   stdin          the file in WORK_DIR to give as standard input
+#                  (default: an empty one)
+#   memory-kb      the run's virtual memory limit (ulimit -v), in KiB
 #   output-path    which file 'output' describes (default: out.txt)
 #   no-output      the output path must not exist after the run
 #   console        expected standard output (default: nothing)
@@ -25,6 +30,11 @@
 #          get carriage returns before their line feeds, as Windows text mode
 #          writes them, and a successful run ends with the PAUSE prompt.
 # Standard input is empty, so the character wait ends at once.
+#
+# LOSSLESS_E2E_WRAPPER, when set, is a command put before the executable
+# (valgrind, say); cases marked large or with a memory limit are then skipped.
+# LOSSLESS_E2E_NO_MEMORY_LIMIT=1 skips the cases with a memory limit (a
+# sanitizer's shadow memory does not fit under one).
 set -u
 
 trace=0
@@ -43,6 +53,13 @@ skip=77  # ctest's SKIP_RETURN_CODE for these tests
 
 if [ "$trace" = 1 ] && [ ! -f "$case_dir/trace" ]; then exit $skip; fi
 if [ "$windows" = 1 ] && { [ -f "$case_dir/linux-only" ] || [ -f "$case_dir/large" ]; }; then
+  exit $skip
+fi
+wrapper=${LOSSLESS_E2E_WRAPPER:-}
+if [ -n "$wrapper" ] && { [ -f "$case_dir/large" ] || [ -f "$case_dir/memory-kb" ]; }; then
+  exit $skip
+fi
+if [ "${LOSSLESS_E2E_NO_MEMORY_LIMIT:-0}" = 1 ] && [ -f "$case_dir/memory-kb" ]; then
   exit $skip
 fi
 
@@ -67,10 +84,15 @@ expected_of() {
 }
 
 abs_exe=$(cd "$(dirname "$exe")" && pwd)/$(basename "$exe")
+stdin=/dev/null
+[ -f "$case_dir/stdin" ] && stdin=$work/$(tr -d '\n' < "$case_dir/stdin")
+memory_kb=unlimited
+[ -f "$case_dir/memory-kb" ] && memory_kb=$(tr -d '[:space:]' < "$case_dir/memory-kb")
 if [ "$windows" = 1 ]; then
-  (cd "$work" && WINEDEBUG=-all wine "$abs_exe" "${args[@]}" < /dev/null > "$work/.stdout" 2> "$work/.stderr")
+  (cd "$work" && WINEDEBUG=-all wine "$abs_exe" "${args[@]}" < "$stdin" > "$work/.stdout" 2> "$work/.stderr")
 else
-  (cd "$work" && "$abs_exe" "${args[@]}" < /dev/null > "$work/.stdout" 2> "$work/.stderr")
+  # shellcheck disable=SC2086 # the wrapper is a command with its options
+  (cd "$work" && { [ "$memory_kb" = unlimited ] || ulimit -v "$memory_kb"; } && exec $wrapper "$abs_exe" "${args[@]}" < "$stdin" > "$work/.stdout" 2> "$work/.stderr")
 fi
 status=$?
 
@@ -102,8 +124,11 @@ fi
 
 out_path=out.txt
 [ -f "$case_dir/output-path" ] && out_path=$(tr -d '\n' < "$case_dir/output-path")
-if [ -f "$case_dir/output" ]; then
-  expected_of "$case_dir/output" > "$work/.expected-output"
+expected_output=
+[ -f "$case_dir/output" ] && expected_output=$case_dir/output
+[ -f "$case_dir/output-generated" ] && expected_output=$work/expected.out
+if [ -n "$expected_output" ]; then
+  expected_of "$expected_output" > "$work/.expected-output"
   if [ ! -f "$work/$out_path" ]; then
     echo "output file $out_path was not written"
     failed=1

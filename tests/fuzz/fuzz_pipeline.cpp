@@ -1,0 +1,75 @@
+// The whole run on arbitrary bytes as the input file's content, in process:
+// the copy must be every line as read, then a line end and one of the two
+// verdicts, and every way to the verdict must give the same one.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "chase/fast_chase.h"
+#include "chase/tableau.h"
+#include "main/driver.h"
+#include "main/globals.h"
+
+namespace {
+
+// The copy of the input the output file must begin with, by the line rules
+// written out independently: cut at every line feed (the piece after the last
+// one is a line too, possibly empty), drop one carriage return that ends a
+// piece, and write each piece followed by a line feed.
+std::string expectedCopy(const std::string& input) {
+    std::string copy;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t feed = input.find('\n', from);
+        std::string piece = input.substr(from, feed == std::string::npos ? std::string::npos : feed - from);
+        if (!piece.empty() && piece.back() == '\r') piece.pop_back();
+        copy += piece;
+        copy += '\n';
+        if (feed == std::string::npos) break;
+        from = feed + 1;
+    }
+    return copy;
+}
+
+[[noreturn]] void fail(const char* what, const std::string& input) {
+    std::fprintf(stderr, "fuzz check failed: %s (input of %zu bytes)\n", what, input.size());
+    std::abort();
+}
+
+// The chase as written takes passes of pairs of rows; only on small tableaux
+// is it quick enough to be the answer key for every input.
+bool plainIsAffordable() {
+    return dekNum <= 12 && ffNum <= 24 && columnNames.size() <= 12;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    debug = false;
+    resetRunState();
+    std::istringstream in(input);
+    std::ostringstream out;
+    if (copyAndJudge(in, out) != RunResult::kComplete) fail("the run did not complete", input);
+
+    const std::string written = out.str();
+    const std::string copy = expectedCopy(input);
+    if (written.compare(0, copy.size(), copy) != 0) fail("the output does not begin with the copy", input);
+    const std::string rest = written.substr(std::min(copy.size(), written.size()));
+    if (rest != std::string("\n") + kLossless && rest != std::string("\n") + kNotLossless)
+        fail("the copy is not followed by a line end and a verdict", input);
+    const bool lossless = rest == std::string("\n") + kLossless;
+
+    using Fixpoint = FastChaseOptions::Fixpoint;
+    const FastChaseOptions ways[] = {{false, Fixpoint::kWordSets},
+                                     {true, Fixpoint::kCongruence},
+                                     {false, Fixpoint::kCongruenceHashed}};
+    for (const FastChaseOptions& way : ways)
+        if (fastChaseIsLossless(way) != lossless) fail("two fast ways disagree", input);
+    if (plainIsAffordable() && (doChasePlain() == kLossless) != lossless)
+        fail("the chase as written disagrees", input);
+    resetRunState();
+    return 0;
+}
