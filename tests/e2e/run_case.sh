@@ -18,6 +18,8 @@
 #   memory-kb      the run's virtual memory limit (ulimit -v), in KiB
 #   output-path    which file 'output' describes (default: out.txt)
 #   no-output      the output path must not exist after the run
+#   output-as-is   'output' is a file the tool must leave untouched, so it is
+#                  compared as stored, also under --windows
 #   console        expected standard output (default: nothing)
 #   trace          expected standard output of the trace executable
 #   status         expected exit status (default: 0)
@@ -29,6 +31,7 @@
 # --windows: the executable is a Windows one, run under wine; expected files
 #          get carriage returns before their line feeds, as Windows text mode
 #          writes them, and a successful run ends with the PAUSE prompt.
+#          Cases marked linux-only or large are skipped.
 # Standard input is empty, so the character wait ends at once.
 #
 # LOSSLESS_E2E_WRAPPER, when set, is a command put before the executable
@@ -111,8 +114,9 @@ else
   : > "$work/.expected-stdout"
 fi
 if [ "$windows" = 1 ] && [ "$expected_status" = 0 ]; then
-  # The command processor's PAUSE prompt, on the console after a full run.
-  printf 'Press any key to continue . . . ' >> "$work/.expected-stdout"
+  # The PAUSE prompt of Wine's command processor after a full run (the one of
+  # Windows itself reads 'Press any key to continue . . . ').
+  printf 'Press any key to continue... ' >> "$work/.expected-stdout"
 fi
 if ! cmp -s "$work/.stdout" "$work/.expected-stdout"; then
   echo "standard output differs (expected, then actual):"
@@ -128,7 +132,11 @@ expected_output=
 [ -f "$case_dir/output" ] && expected_output=$case_dir/output
 [ -f "$case_dir/output-generated" ] && expected_output=$work/expected.out
 if [ -n "$expected_output" ]; then
-  expected_of "$expected_output" > "$work/.expected-output"
+  if [ -f "$case_dir/output-as-is" ]; then
+    cp "$expected_output" "$work/.expected-output"
+  else
+    expected_of "$expected_output" > "$work/.expected-output"
+  fi
   if [ ! -f "$work/$out_path" ]; then
     echo "output file $out_path was not written"
     failed=1
