@@ -303,13 +303,18 @@ public:
 
 private:
     static std::uint64_t bit(std::size_t r) { return std::uint64_t{1} << r; }
+    // The lowest row in a non-empty set.
     static std::size_t lowest(std::uint64_t m) {
+#if defined(__GNUC__) || defined(__clang__)
+        return static_cast<std::size_t>(__builtin_ctzll(m));
+#else
         std::size_t r = 0;
         while (!(m & 1)) {
             m >>= 1;
             ++r;
         }
         return r;
+#endif
     }
 
     // Gives the rows of group one symbol in column y; true once a row holds

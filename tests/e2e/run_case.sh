@@ -118,13 +118,18 @@ if [ "$windows" = 1 ] && [ "$expected_status" = 0 ]; then
   # Windows itself reads 'Press any key to continue . . . ').
   printf 'Press any key to continue... ' >> "$work/.expected-stdout"
 fi
-if ! cmp -s "$work/.stdout" "$work/.expected-stdout"; then
-  echo "standard output differs (expected, then actual):"
-  od -c "$work/.expected-stdout" | head -n 20
-  echo "---"
-  od -c "$work/.stdout" | head -n 20
-  failed=1
-fi
+# Compares two files; on a difference shows both and marks the case failed.
+compare() {
+  local what=$1 expected=$2 actual=$3
+  if ! cmp -s "$actual" "$expected"; then
+    echo "$what differs (expected, then actual):"
+    od -c "$expected" | head -n 20
+    echo "---"
+    od -c "$actual" | head -n 20
+    failed=1
+  fi
+}
+compare "standard output" "$work/.expected-stdout" "$work/.stdout"
 
 out_path=out.txt
 [ -f "$case_dir/output-path" ] && out_path=$(tr -d '\n' < "$case_dir/output-path")
@@ -140,12 +145,8 @@ if [ -n "$expected_output" ]; then
   if [ ! -f "$work/$out_path" ]; then
     echo "output file $out_path was not written"
     failed=1
-  elif ! cmp -s "$work/$out_path" "$work/.expected-output"; then
-    echo "output file differs (expected, then actual):"
-    od -c "$work/.expected-output" | head -n 20
-    echo "---"
-    od -c "$work/$out_path" | head -n 20
-    failed=1
+  else
+    compare "output file" "$work/.expected-output" "$work/$out_path"
   fi
 fi
 if [ -f "$case_dir/no-output" ] && [ -e "$work/$out_path" ]; then
