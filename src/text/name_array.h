@@ -17,7 +17,7 @@ class NameArray {
 public:
     class const_iterator {
     public:
-        using iterator_category = std::random_access_iterator_tag;
+        using iterator_category = std::forward_iterator_tag;
         using value_type = std::string_view;
         using difference_type = std::ptrdiff_t;
         using pointer = void;
@@ -28,6 +28,11 @@ public:
         const_iterator& operator++() {
             ++at_;
             return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator before = *this;
+            ++at_;
+            return before;
         }
         bool operator==(const const_iterator& other) const { return at_ == other.at_; }
         bool operator!=(const const_iterator& other) const { return at_ != other.at_; }

@@ -9,6 +9,7 @@
 namespace {
 
 using namespace std::string_literals;
+using namespace std::string_view_literals;
 
 // The rescan rule exactly as stated, one position at a time; the answer key
 // for the linear-time replaceAll. Only for calls that end under the rule.
@@ -123,6 +124,28 @@ TEST(FillTomb, Cases) {
     };
     for (const auto& [text, count, expected] : cases)
         EXPECT_EQ(fillTomb(text, count), expected) << "fillTomb('" << text << "', " << count << ")";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NameArray, CopiesCompareAndKeepEveryByte) {
+    const NameArray names{"", "ab\0c"s, "\xE9", "", "xyz"};
+    NameArray copy = names;
+    EXPECT_EQ(copy, names);
+    ASSERT_EQ(copy.size(), 5u);
+    EXPECT_EQ(copy[1], "ab\0c"s);
+    EXPECT_EQ(copy[3], "");
+    copy = NameArray{"other"};
+    EXPECT_NE(copy, names);
+    copy = names;
+    EXPECT_EQ(copy, names);
+    EXPECT_EQ(NameArray(3), (NameArray{"", "", ""}));
+    EXPECT_TRUE(NameArray().empty());
+    EXPECT_EQ(NameArray(), NameArray(0));
+    std::vector<std::string_view> seen(names.begin(), names.end());
+    EXPECT_EQ(seen, (std::vector<std::string_view>{"", "ab\0c"sv, "\xE9", "", "xyz"}));
 }
 
 }  // namespace
