@@ -13,7 +13,6 @@
 namespace {
 
 using Index = std::int32_t;
-using Columns = std::vector<Index>;
 
 // A list of column lists in two flat arrays: list i is
 // items[start[i] .. start[i + 1]).
