@@ -77,9 +77,9 @@ TEST(Verdict, IsVesztesegmentes) {
     EXPECT_TRUE(isVesztesegmentes(tableauOf({"A", "B"}, {{a, 1}}), 2, 1));  // first column only
 }
 
-class Projection_ : public CleanState {};
+class DelCol : public CleanState {};
 
-TEST_F(Projection_, CellsOfTheNamedColumnsInListOrder) {
+TEST_F(DelCol, CellsOfTheNamedColumnsInListOrder) {
     const Tableau t = tableauOf({"A", "B", "C"}, {{a, 1, 1}, {2, a, 2}});
     struct Case {
         NameArray names;
@@ -100,14 +100,14 @@ TEST_F(Projection_, CellsOfTheNamedColumnsInListOrder) {
     EXPECT_EQ(delCol(withEmptyName, {""}, 1, 2, 2), (Projection{{a}}));
 }
 
-TEST_F(Projection_, IsACopy) {
+TEST_F(DelCol, IsACopy) {
     Tableau t = tableauOf({"A"}, {{1}, {2}});
     const Projection p = delCol(t, {"A"}, 1, 3, 1);
     t.rows[0][0] = a;
     EXPECT_EQ(p[0][0], 1);
 }
 
-TEST_F(Projection_, Trace) {
+TEST_F(DelCol, Trace) {
     const Tableau t = tableauOf({"A", "B"}, {{a, 1}, {2, a}});
     {
         TraceCapture trace;
