@@ -26,29 +26,28 @@ void fillFF(std::string text) {
         if (text[i] != ';') continue;
         const std::string g = text.substr(b, i - b);
         b = i + 1;
-        std::string left;
-        std::string right;
         if (isDebugEnabled()) {
             traceOut() << "sor=" << g;
             traceLineEnd();
-            for (std::size_t j = 0; j < g.size(); ++j) {
-                if (!arrowAt(g, j)) continue;
-                left = sideText(g, 0, j);
-                right = sideText(g, j + 2, g.size() - j - 2);
-                traceOut() << "leftPart=" << left;
+        }
+        // Every arrow is traced, but only the last one decides: building both
+        // sides at every arrow would be quadratic on a line of many arrows.
+        std::size_t lastArrow = std::string::npos;
+        for (std::size_t j = 0; j < g.size(); ++j) {
+            if (!arrowAt(g, j)) continue;
+            lastArrow = j;
+            if (isDebugEnabled()) {
+                traceOut() << "leftPart=" << sideText(g, 0, j);
                 traceLineEnd();
-                traceOut() << "rightPart=" << right;
+                traceOut() << "rightPart=" << sideText(g, j + 2, g.size() - j - 2);
                 traceLineEnd();
             }
-        } else {
-            // Only the last arrow decides; building both sides at every arrow
-            // would be quadratic on a line of many arrows.
-            for (std::size_t j = g.size(); j-- > 0;) {
-                if (!arrowAt(g, j)) continue;
-                left = sideText(g, 0, j);
-                right = sideText(g, j + 2, g.size() - j - 2);
-                break;
-            }
+        }
+        std::string left;
+        std::string right;
+        if (lastArrow != std::string::npos) {
+            left = sideText(g, 0, lastArrow);
+            right = sideText(g, lastArrow + 2, g.size() - lastArrow - 2);
         }
         FF& record = ff[k];
         record.leftNum = countElements(left);
