@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "chase/tableau.h"
+#include "chase/do_chase.h"
 #include "main/driver.h"
 
 int main(int argc, char* argv[]) {

@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "chase/projection.h"
-#include "main/globals.h"
+#include "state/globals.h"
 
 namespace {
 

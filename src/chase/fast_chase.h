@@ -1,14 +1,14 @@
-// The verdict of the chase without running it pass by pass.
+// The verdict of the chase without running it pass by pass, and the choice
+// among the fast engines.
 //
 // The chase with functional dependencies reaches the same final tableau,
 // up to renaming of row symbols, whatever order the dependencies are applied
 // in; only which cells end as "a" decides the verdict. So the verdict can come
-// from any computation of that fixpoint. This one works on column numbers
-// instead of names and on distinct components only. Up to 64 rows it keeps,
-// per cell, the rows sharing its symbol as the bits of a word; beyond that a
-// quick closure over "a" cells comes first, then congruence closure, which
-// stores only the cells that are not a row's own unused symbol and revisits a
-// row for a dependency only when one of its left-side cells changed class.
+// from any computation of that fixpoint. All of them work on the numeric
+// problem (problem.h): column numbers instead of names, distinct components
+// only. Up to 64 rows the word sets decide (word_sets.h); beyond that the
+// quick closure over "a" cells comes first (distinguished_closure.h), then
+// congruence closure (congruence_closure.h).
 #pragma once
 
 // Which ways to the fixpoint to take. The tool always takes the default; the

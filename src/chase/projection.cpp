@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "main/globals.h"
+#include "state/globals.h"
 
 Projection delCol(const Tableau& tableau, const NameArray& names, std::int32_t nameCount,
                   std::int32_t rowCount, std::int32_t columnCount) {

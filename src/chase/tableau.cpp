@@ -2,9 +2,7 @@
 
 #include <ostream>
 
-#include "chase/chase_loop.h"
-#include "chase/fast_chase.h"
-#include "main/globals.h"
+#include "state/globals.h"
 
 const char* const kLossless = "vesztes\xE9gmentes";
 const char* const kNotLossless = "nem vesztes\xE9gmentes";
@@ -67,23 +65,3 @@ Tableau buildMarkedTableau() {
     }
     return tableau;
 }
-
-std::string doChasePlain() {
-    Tableau tableau = buildMarkedTableau();
-    const auto rowCount = static_cast<std::int32_t>(tableau.rows.size() + 1);
-    const auto columnCount = static_cast<std::int32_t>(tableau.header.size());
-    runChaseLoop(tableau, rowCount, columnCount);
-    if (isVesztesegmentes(tableau, rowCount, columnCount)) {
-        if (isDebugEnabled()) {
-            traceOut() << "-----VESZTESEGMENTES-----";
-            traceLineEnd();
-            traceLineEnd();
-        }
-        return kLossless;
-    }
-    return kNotLossless;
-}
-
-std::string doChaseFast() { return fastChaseIsLossless() ? kLossless : kNotLossless; }
-
-std::string doChase() { return isDebugEnabled() ? doChasePlain() : doChaseFast(); }

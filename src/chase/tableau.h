@@ -35,11 +35,3 @@ bool isVesztesegmentes(const Tableau& tableau, std::int32_t rowCount,
 // The header row from columnNames, row i holding i letters b, then "a" in
 // the columns of each component's attributes.
 Tableau buildMarkedTableau();
-
-// The verdict. With the trace on, the chase runs as written, pass by pass, so
-// the trace shows every step; otherwise the faster fixpoint gives it.
-std::string doChase();
-
-// The two ways to the verdict, for the benchmark and the differential tests.
-std::string doChasePlain();
-std::string doChaseFast();

@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "chase/tableau.h"
-#include "main/globals.h"
+#include "chase/do_chase.h"
+#include "state/globals.h"
 #include "main/line_reader.h"
 #include "main/platform.h"
 #include "readers/decomposition_reader.h"

@@ -5,7 +5,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "chase/tableau.h"
+#include "chase/do_chase.h"
 
 // Exit statuses of the tool.
 enum ExitStatus : int {

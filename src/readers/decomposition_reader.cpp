@@ -4,7 +4,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "main/globals.h"
+#include "state/globals.h"
 #include "text/toolkit.h"
 
 void fillDekk(std::string text) {

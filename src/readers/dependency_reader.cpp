@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "main/globals.h"
+#include "state/globals.h"
 #include "text/toolkit.h"
 
 namespace {

@@ -2,10 +2,11 @@
 
 #include <sstream>
 
+#include "chase/do_chase.h"
 #include "chase/fast_chase.h"
 #include "chase/tableau.h"
 #include "main/driver.h"
-#include "main/globals.h"
+#include "state/globals.h"
 
 namespace differential {
 

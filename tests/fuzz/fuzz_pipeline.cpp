@@ -7,10 +7,11 @@
 #include <sstream>
 #include <string>
 
+#include "chase/do_chase.h"
 #include "chase/fast_chase.h"
 #include "chase/tableau.h"
 #include "main/driver.h"
-#include "main/globals.h"
+#include "state/globals.h"
 
 namespace {
 

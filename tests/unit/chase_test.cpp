@@ -3,10 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "chase/do_chase.h"
 #include "chase/chase_loop.h"
 #include "chase/projection.h"
 #include "chase/tableau.h"
-#include "main/globals.h"
+#include "state/globals.h"
 #include "test_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "chase/tableau.h"
 #include "main/driver.h"
-#include "main/globals.h"
+#include "state/globals.h"
 #include "test_support.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "main/globals.h"
+#include "state/globals.h"
 #include "readers/decomposition_reader.h"
 #include "readers/dependency_reader.h"
 #include "test_support.h"

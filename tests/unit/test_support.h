@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "main/globals.h"
+#include "state/globals.h"
 
 class CleanState : public ::testing::Test {
 protected:

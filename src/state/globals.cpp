@@ -1,4 +1,4 @@
-#include "main/globals.h"
+#include "state/globals.h"
 
 #include <iostream>
 

@@ -1,0 +1,104 @@
+#include "chase/problem.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "state/globals.h"
+
+namespace {
+
+// Appends the distinct columns that names name, in increasing order.
+void appendColumns(const NameArray& names,
+                   const std::unordered_map<std::string_view, Index>& columnOf,
+                   std::vector<Index>& out) {
+    const std::size_t from = out.size();
+    for (const std::string_view name : names) {
+        const auto found = columnOf.find(name);
+        if (found != columnOf.end()) out.push_back(found->second);
+    }
+    std::sort(out.begin() + static_cast<std::ptrdiff_t>(from), out.end());
+    out.erase(std::unique(out.begin() + static_cast<std::ptrdiff_t>(from), out.end()), out.end());
+}
+
+struct RowKey {
+    const Lists* rows;
+    std::size_t row;
+};
+struct RowKeyHash {
+    std::size_t operator()(const RowKey& key) const {
+        std::uint64_t h = 1469598103934665603ULL;
+        for (const Index* c = key.rows->begin(key.row); c != key.rows->end(key.row); ++c)
+            h = (h ^ static_cast<std::uint64_t>(*c)) * 1099511628211ULL;
+        return static_cast<std::size_t>(h);
+    }
+};
+struct RowKeyEqual {
+    bool operator()(const RowKey& a, const RowKey& b) const {
+        return std::equal(a.rows->begin(a.row), a.rows->end(a.row), b.rows->begin(b.row),
+                          b.rows->end(b.row));
+    }
+};
+
+}  // namespace
+
+Problem buildProblem() {
+    Problem problem;
+    problem.columns = static_cast<Index>(columnNames.size());
+    std::unordered_map<std::string_view, Index> columnOf;
+    columnOf.reserve(columnNames.size());
+    for (std::size_t c = 0; c < columnNames.size(); ++c)
+        columnOf.emplace(columnNames[c], static_cast<Index>(c));
+
+    // Two components with the same attributes give two rows that map onto each
+    // other, and a tableau with one of them removed is an equivalent query; the
+    // verdict does not change, and many repeated components cost nothing.
+    std::unordered_set<RowKey, RowKeyHash, RowKeyEqual> seen;
+    const std::size_t components = static_cast<std::size_t>(dekNum > 0 ? dekNum : 0);
+    for (std::size_t i = 0; i < components && i < dekk.size(); ++i) {
+        appendColumns(dekk[i].columns, columnOf, problem.rows.items);
+        problem.rows.close();
+        if (!seen.insert(RowKey{&problem.rows, problem.rows.size() - 1}).second) {
+            problem.rows.start.pop_back();
+            problem.rows.items.resize(problem.rows.start.back());
+        }
+    }
+
+    std::vector<Index> right;
+    const std::size_t dependencies = static_cast<std::size_t>(ffNum > 0 ? ffNum : 0);
+    for (std::size_t d = 0; d < dependencies && d < ff.size(); ++d) {
+        const std::size_t leftFrom = problem.left.items.size();
+        appendColumns(ff[d].left, columnOf, problem.left.items);
+        right.clear();
+        appendColumns(ff[d].right, columnOf, right);
+        const std::size_t rightFrom = problem.right.items.size();
+        std::set_difference(right.begin(), right.end(),
+                            problem.left.items.begin() + static_cast<std::ptrdiff_t>(leftFrom),
+                            problem.left.items.end(), std::back_inserter(problem.right.items));
+        if (problem.right.items.size() == rightFrom) {
+            problem.left.items.resize(leftFrom);  // changes nothing
+            continue;
+        }
+        problem.left.close();
+        problem.right.close();
+    }
+    return problem;
+}
+
+// For each column, the dependencies whose left side names it.
+Lists dependenciesByLeftColumn(const Problem& problem) {
+    std::vector<std::size_t> counts(static_cast<std::size_t>(problem.columns) + 1, 0);
+    for (Index c : problem.left.items) ++counts[static_cast<std::size_t>(c) + 1];
+    Lists byColumn;
+    byColumn.start.assign(counts.size(), 0);
+    for (std::size_t c = 1; c < counts.size(); ++c) byColumn.start[c] = byColumn.start[c - 1] + counts[c];
+    byColumn.items.resize(problem.left.items.size());
+    std::vector<std::size_t> next(byColumn.start.begin(), byColumn.start.end() - 1);
+    for (std::size_t d = 0; d < problem.dependencies(); ++d)
+        for (const Index* c = problem.left.begin(d); c != problem.left.end(d); ++c)
+            byColumn.items[next[static_cast<std::size_t>(*c)]++] = static_cast<Index>(d);
+    return byColumn;
+}
+

@@ -1,0 +1,41 @@
+// The chase's input in numbers, shared by every fast engine: each distinct
+// component as its distinct columns, each dependency as the columns its two
+// sides name. Built once from the shared state; the engines read it only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+using Index = std::int32_t;
+
+// A list of column lists in two flat arrays: list i is
+// items[start[i] .. start[i + 1]).
+struct Lists {
+    std::vector<Index> items;
+    std::vector<std::size_t> start{0};
+
+    std::size_t size() const { return start.size() - 1; }
+    const Index* begin(std::size_t i) const { return items.data() + start[i]; }
+    const Index* end(std::size_t i) const { return items.data() + start[i + 1]; }
+    std::size_t length(std::size_t i) const { return start[i + 1] - start[i]; }
+    void close() { start.push_back(items.size()); }
+};
+
+// Names that name no column are left out: on the left they leave a cell that
+// is empty in every row, on the right they change nothing. Two components
+// with the same attributes are one row, and dependencies that can change
+// nothing are dropped.
+struct Problem {
+    Index columns = 0;
+    Lists rows;
+    Lists left;
+    Lists right;  // without the left columns, which would change nothing
+    std::size_t dependencies() const { return left.size(); }
+};
+
+// Reads dekk, ff and columnNames.
+Problem buildProblem();
+
+// For each column, the dependencies whose left side names it.
+Lists dependenciesByLeftColumn(const Problem& problem);
