@@ -63,6 +63,8 @@ Problem buildProblem() {
         if (!seen.insert(RowKey{&problem.rows, problem.rows.size() - 1}).second) {
             problem.rows.start.pop_back();
             problem.rows.items.resize(problem.rows.start.back());
+        } else {
+            problem.component.push_back(static_cast<Index>(i));
         }
     }
 
@@ -83,6 +85,7 @@ Problem buildProblem() {
         }
         problem.left.close();
         problem.right.close();
+        problem.record.push_back(static_cast<Index>(d));
     }
     return problem;
 }

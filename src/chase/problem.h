@@ -31,6 +31,11 @@ struct Problem {
     Lists rows;
     Lists left;
     Lists right;  // without the left columns, which would change nothing
+    // Where each row and dependency comes from, for a certificate in the
+    // input's own terms: the first component of each distinct row (an index
+    // into dekk), the record of each kept dependency (an index into ff).
+    std::vector<Index> component;
+    std::vector<Index> record;
     std::size_t dependencies() const { return left.size(); }
 };
 
@@ -39,3 +44,12 @@ Problem buildProblem();
 
 // For each column, the dependencies whose left side names it.
 Lists dependenciesByLeftColumn(const Problem& problem);
+
+// One chase step in the problem's numbers: rows earlier and later agree on
+// every left-side column of the dependency, given the steps before it, so
+// their cells in each of its right-side columns are equated ("a" wins).
+struct ChaseStep {
+    Index dependency;
+    Index earlier;
+    Index later;
+};
