@@ -1,0 +1,15 @@
+// From what an engine did to a proof a reader can follow: of the engine's
+// step log, only the steps the full row depends on, in the order they were
+// taken (a backward slice).
+#pragma once
+
+#include <vector>
+
+#include "chase/problem.h"
+
+// log: chronological steps, each valid given the ones before it, whose replay
+// on the marked tableau gives fullRow "a" in every column. Returns the steps
+// of the log that the full row depends on, in log order; replayed alone they
+// still give the full row, and each of them changes at least one cell.
+std::vector<ChaseStep> sliceProof(const Problem& problem, const std::vector<ChaseStep>& log,
+                                  Index fullRow);

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "chase/problem.h"
+#include "checker.h"
+#include "explain/proof.h"
+#include "explain/report.h"
+#include "main/driver.h"
+#include "state/globals.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+std::string noVerdict() { return std::string(); }
+
+class Explain : public CleanState {
+protected:
+    // Loads the input as the tool reads it and returns the report.
+    std::string reportFor(const std::string& input) {
+        resetRunState();
+        std::istringstream in(input);
+        std::ostringstream copy;
+        EXPECT_EQ(copyAndJudge(in, copy, noVerdict), RunResult::kComplete);
+        std::ostringstream report;
+        explainState(report);
+        return report.str();
+    }
+};
+
+const char kProofHead[] =
+    " below; in each, two rows that agree on the left side of a dependency get equal symbols in its"
+    " right side (\"a\" wins, else the lower row's b)\n";
+const char kCounterexampleHead[] =
+    "counterexample: the chased tableau below, read as a relation, satisfies every dependency, and"
+    " each component's row holds \"a\" on that component's attributes; so the join of its projections"
+    " on the components holds the row of \"a\" in every column, which the relation itself does not"
+    " (b<k>: a value shared with row R<k>)\n";
+
+TEST_F(Explain, WholeReports) {
+    struct Case {
+        const char* what;
+        std::string input, report;
+    };
+    const std::vector<Case> cases = {
+        {"the road of one input", "A,B\nB, C\n\nB->C\n",
+         "attributes: A, B, C\nR1: A, B\nR2: B, C\nF1: B -> C\nverdict: lossless\n"
+         "proof: R1 holds \"a\" in every column after the 1 chase step"s + kProofHead +
+             "step 1: F1 on R1, R2: they agree on B, so C of R1 becomes a\n"},
+        {"renaming within one column", "A,B\nA,C\nC,D\n\nA->D\nC->B\n",
+         "attributes: A, B, C, D\nR1: A, B\nR2: A, C\nR3: C, D\nF1: A -> D\nF2: C -> B\n"
+         "verdict: not lossless\n"s +
+             kCounterexampleHead + "A\tB\tC\tD\nR1\ta\ta\tb1\tb1\nR2\ta\tb2\ta\tb1\nR3\tb3\tb2\ta\ta\n"},
+        {"no attributes", "\nA->B\n",
+         "attributes: \nF1: A -> B\nverdict: lossless\n"
+         "proof: no attributes: the relation has no column, so nothing can be lost\n"},
+        {"a component holds every attribute", "A\nC,B, A\n\nA->B\n",
+         "attributes: A, C, B\nR1: A\nR2: C, B, A\nF1: A -> B\nverdict: lossless\n"
+         "proof: R2 holds \"a\" in every column from the start: its component holds every attribute\n"},
+        {"records as read: pieces, no arrow, names of no column, a twin left out",
+         "A,A;B\nB\n\nX,A->B,Y\nAB\n",
+         "attributes: A, B\nR1: A, A\nR2: B\nR3: B\nF1: X, A -> B, Y\nF2:  -> \nverdict: not lossless\n"s +
+             kCounterexampleHead + "A\tB\nR1\ta\tb1\nR2\tb2\ta\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string report = reportFor(c.input);
+        EXPECT_EQ(report, c.report) << c.what;
+        EXPECT_EQ(certificate::checkReport(report), std::nullopt) << c.what;
+    }
+}
+
+TEST_F(Explain, ProofStepsSayWhatChanges) {
+    // Rule 2 beyond the pair, then "a" for a whole class.
+    const std::string report = reportFor("A\nA\nA,B\n\nA->B\n");
+    EXPECT_NE(report.find("verdict: lossless\n"), std::string::npos) << report;
+    EXPECT_EQ(certificate::checkReport(report), std::nullopt) << report;
+    // Shared symbols on the left side lead to the full row.
+    const std::string shared = reportFor("A,B\nA,C\nB,C,D\n\nA->E\nE->D\nB,C->E\nA,D->C\n");
+    EXPECT_EQ(certificate::checkReport(shared), std::nullopt) << shared;
+}
+
+// Each broken report names what is wrong with it.
+TEST_F(Explain, CheckerRejectsBrokenCertificates) {
+    struct Case {
+        const char* what;
+        std::string input;
+        std::function<void(std::string&)> breakIt;
+        std::string error;
+    };
+    auto replace = [](std::string from, std::string to) {
+        return [from, to](std::string& report) {
+            const std::size_t at = report.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            report.replace(at, from.size(), to);
+        };
+    };
+    const std::string road = "A,B\nB,C\n\nB->C\n";
+    const std::string lossy = "A,B\nA,C\nC,D\n\nA->D\nC->B\n";
+    const std::vector<Case> cases = {
+        {"a step on rows that do not agree", "A,B\nB,C\nC,D\n\nB->C\nC->D\n",
+         replace("step 1: F1 on R1, R2", "step 1: F1 on R1, R3"), "step 1: the rows do not agree on B"},
+        {"a step that changes nothing", road, replace("step 1: F1 on R1, R2", "step 1: F1 on R2, R2"),
+         "step 1 changes no cell"},
+        {"a step left out", road, replace("step 1: F1 on R1, R2: they agree on B, so C of R1 becomes a\n", ""),
+         "after the steps, row R1 lacks \"a\" in C"},
+        {"the wrong dependency", road, replace("step 1: F1", "step 1: F2"), "step 1 names no dependency"},
+        {"a cell changed", lossy, replace("R2\ta\tb2\ta\tb1", "R2\ta\tb2\ta\tb2"),
+         "F1 does not hold: R1 and R2 agree on its left side but not on D"},
+        {"a component's own cell", lossy, replace("R3\tb3\tb2\ta\ta", "R3\tb3\tb2\tb3\ta"),
+         "row R3 lacks \"a\" in its own attribute C"},
+        {"a row left out", lossy, replace("R3\tb3\tb2\ta\ta\n", ""), "component R3 has no row in the counterexample"},
+        {"a symbol not named after its lowest row", lossy, replace("R3\tb3\tb2", "R3\tb2\tb2"),
+         "in A, b2 is not named after its lowest row"},
+        {"the wrong verdict", lossy, replace("verdict: not lossless", "verdict: lossless"),
+         "the proof line names no component row: counterexample: the chased"},
+        {"a record shown wrong", road, replace("F1: B -> C", "F1: B -> A"),
+         "expected the line 'F1: B -> C', found 'F1: B -> A'"},
+    };
+    for (const Case& c : cases) {
+        std::string report = reportFor(c.input);
+        ASSERT_EQ(certificate::checkReport(report), std::nullopt) << c.what << "\n" << report;
+        c.breakIt(report);
+        const auto error = certificate::checkReport(report);
+        ASSERT_TRUE(error.has_value()) << c.what << "\n" << report;
+        EXPECT_EQ(error->substr(0, c.error.size()), c.error) << c.what;
+    }
+}
+
+TEST_F(Explain, SliceKeepsOnlyWhatTheFullRowNeeds) {
+    // Rows A,B / B,C / C,D; F0 = B->C, F1 = C->D. The first step gives row 1
+    // its D, which the full row 0 never uses: it takes D from row 2.
+    loadBlocks({"A,B", "B,C", "C,D"}, {"B->C", "C->D"});
+    const Problem problem = buildProblem();
+    const std::vector<ChaseStep> log = {{1, 1, 2}, {0, 0, 1}, {1, 0, 2}};
+    const std::vector<ChaseStep> proof = sliceProof(problem, log, 0);
+    ASSERT_EQ(proof.size(), 2u);
+    EXPECT_EQ(proof[0].dependency, 0);
+    EXPECT_EQ(proof[0].later, 1);
+    EXPECT_EQ(proof[1].dependency, 1);
+    EXPECT_EQ(proof[1].later, 2);
+}
+
+}  // namespace
