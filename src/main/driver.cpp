@@ -16,14 +16,14 @@
 #include "readers/dependency_reader.h"
 #include "text/toolkit.h"
 
-namespace {
-
 const char kUsageMessage[] = "Hianyzo parameter vagy nulla hosszu blokk";
 const char kNotFoundMessage[] = "A megadott fajlt nem talalom!";
 const char kReadMessage[] = "A bemeneti fajl olvasasa nem sikerult!";
 const char kSameFileMessage[] = "A bemeneti es a kimeneti fajl ugyanaz!";
 const char kWriteMessage[] = "A kimeneti fajl irasa nem sikerult!";
 const char kMemoryMessage[] = "A feladathoz nincs eleg memoria!";
+
+namespace {
 
 // Appends one stripped line and its ';' to a block's text. Every ';'-piece of
 // the line becomes a record of its own, so count pieces, not lines.
@@ -58,14 +58,14 @@ void traceDump() {
     traceNames(columnNames);
 }
 
+}  // namespace
+
 int fail(Console console, const char* message, int status) {
     console.out << message << std::flush;
     char typed = 0;
     console.in >> typed;  // the character wait; ends at once at end of input
     return status;
 }
-
-}  // namespace
 
 RunResult copyAndJudge(std::istream& input, std::ostream& output, Judge judge) {
     LineReader reader(input);

@@ -23,6 +23,18 @@ struct Console {
     std::istream& in;
 };
 
+// The messages, each written without a line end.
+extern const char kUsageMessage[];
+extern const char kNotFoundMessage[];
+extern const char kReadMessage[];
+extern const char kSameFileMessage[];
+extern const char kWriteMessage[];
+extern const char kMemoryMessage[];
+
+// Writes the message, waits for a character from console.in (at once at its
+// end) and returns status.
+int fail(Console console, const char* message, int status);
+
 enum class RunResult { kComplete, kReadFailed, kWriteFailed };
 
 // Everything between opening and closing the two files: every input line is

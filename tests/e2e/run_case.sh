@@ -34,6 +34,9 @@
 #          get carriage returns before their line feeds, as Windows text mode
 #          writes them, and a successful run ends with the PAUSE prompt.
 #          Cases marked linux-only or large are skipped.
+# --no-pause: the executable never ends with the PAUSE prompt (lossless-explain).
+# --check CHECKER: after a run with status 0, CHECKER in.txt REPORT must accept
+#          the standard output as the certificate of the input.
 # Standard input is empty, so the character wait ends at once.
 #
 # LOSSLESS_E2E_WRAPPER, when set, is a command put before the executable
@@ -44,10 +47,14 @@ set -u
 
 trace=0
 windows=0
+pause=1
+checker=
 while [ $# -gt 0 ]; do
   case "$1" in
     --trace) trace=1; shift ;;
     --windows) windows=1; shift ;;
+    --no-pause) pause=0; shift ;;
+    --check) checker=$2; shift 2 ;;
     *) break ;;
   esac
 done
@@ -116,7 +123,7 @@ if [ -f "$console_file" ]; then
 else
   : > "$work/.expected-stdout"
 fi
-if [ "$windows" = 1 ] && [ "$expected_status" = 0 ]; then
+if [ "$windows" = 1 ] && [ "$pause" = 1 ] && [ "$expected_status" = 0 ]; then
   # The PAUSE prompt of Wine's command processor after a full run (the one of
   # Windows itself reads 'Press any key to continue . . . ').
   printf 'Press any key to continue... ' >> "$work/.expected-stdout"
@@ -155,6 +162,12 @@ fi
 if [ -f "$case_dir/no-output" ] && [ -e "$work/$out_path" ]; then
   echo "output file $out_path exists, but no file should have been created"
   failed=1
+fi
+if [ -n "$checker" ] && [ "$status" = 0 ]; then
+  if ! "$checker" "$work/in.txt" "$work/.stdout"; then
+    echo "the checker rejects the report"
+    failed=1
+  fi
 fi
 if [ -s "$work/.stderr" ]; then
   echo "standard error was not empty:"

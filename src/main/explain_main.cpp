@@ -1,0 +1,30 @@
+// lossless-explain INPUT
+//
+// Reads INPUT exactly as lossless does and writes to standard output the
+// records as read, the verdict and its certificate: for a lossless
+// decomposition the chase steps that give a row "a" in every column, for a
+// lossy one the chased tableau as a counterexample. Writes no file, and does
+// not end with the Windows PAUSE: the report is as often redirected to a file
+// as read in the console.
+//
+// Exit statuses:
+//   0  the report is complete
+//   1  not exactly one argument ("Hianyzo parameter vagy nulla hosszu blokk")
+//   2  INPUT cannot be opened ("A megadott fajlt nem talalom!") or read
+//      ("A bemeneti fajl olvasasa nem sikerult!")
+//   3  standard output could not be written ("A kimeneti fajl irasa nem sikerult!")
+//   4  not enough memory ("A feladathoz nincs eleg memoria!")
+// Every failure writes its message without a line end and waits for a
+// character on standard input before it ends.
+#include <cstdlib>
+#include <iostream>
+
+#include "main/explain.h"
+
+int main(int argc, char* argv[]) {
+    // Reports can be large; the console streams need not keep pace with C's.
+    std::ios::sync_with_stdio(false);
+    const int status = runExplain(argc, argv, Console{std::cout, std::cin}, std::cout);
+    if (status != kExitComplete) std::exit(status);
+    return kExitComplete;
+}
