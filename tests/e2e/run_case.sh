@@ -164,7 +164,9 @@ if [ -f "$case_dir/no-output" ] && [ -e "$work/$out_path" ]; then
   failed=1
 fi
 if [ -n "$checker" ] && [ "$status" = 0 ]; then
-  if ! "$checker" "$work/in.txt" "$work/.stdout"; then
+  check_command=("$checker")
+  [ "$windows" = 1 ] && check_command=(env WINEDEBUG=-all wine "$checker")
+  if ! "${check_command[@]}" "$work/in.txt" "$work/.stdout"; then
     echo "the checker rejects the report"
     failed=1
   fi
