@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "explain/report.h"
 #include "state/globals.h"
 
 namespace certificate {
@@ -326,6 +328,17 @@ std::optional<std::string> checkReport(const std::string& report) {
     if (at < lines.size() && lines[at] == "verdict: lossless") return checkProof(records, lines, at + 1);
     if (at < lines.size() && lines[at] == "verdict: not lossless") return checkCounterexample(records, lines, at + 1);
     return std::string("no verdict line");
+}
+
+}  // namespace certificate
+
+namespace certificate {
+
+std::optional<std::string> explainAndCheck() {
+    std::ostringstream report;
+    explainState(report);
+    if (auto problem = checkReport(report.str())) return *problem + "\nreport:\n" + report.str();
+    return std::nullopt;
 }
 
 }  // namespace certificate

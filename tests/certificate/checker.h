@@ -15,3 +15,11 @@ namespace certificate {
 std::optional<std::string> checkReport(const std::string& report);
 
 }  // namespace certificate
+
+namespace certificate {
+
+// The report of lossless-explain for the records in the shared state, put to
+// checkReport: what is wrong with it, or nothing when it holds.
+std::optional<std::string> explainAndCheck();
+
+}  // namespace certificate
