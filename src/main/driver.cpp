@@ -156,6 +156,10 @@ int runProgram(int argc, const char* const argv[], Console console, Judge judge)
         input.close();
         output.close();
         if (!output) return fail(console, kWriteMessage, kExitWrite);
+        // The trace is what the trace build is for: one that did not reach
+        // standard output completely fails the run, though the output file
+        // is complete. The message may not reach anyone; the status does.
+        if (isDebugEnabled() && !traceOut().flush()) return fail(console, kWriteMessage, kExitWrite);
     } catch (const std::bad_alloc&) {
         resetRunState();
         return fail(console, kMemoryMessage, kExitMemory);

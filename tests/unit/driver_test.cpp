@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -192,6 +196,54 @@ TEST_F(Driver, AFailedReadStopsTheRun) {
         std::ostringstream out;
         EXPECT_EQ(copyAndJudge(in, out), RunResult::kReadFailed) << before;
         EXPECT_EQ(out.str().find(V), std::string::npos) << "no verdict after a failed read";
+    }
+}
+
+// A file in the temporary folder, removed when the test ends.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(const std::string& name)
+        : path_((std::filesystem::temp_directory_path() /
+                 ("lossless-driver-test-" + std::to_string(std::random_device{}()) + "-" + name))
+                    .string()) {}
+    ~TemporaryFile() {
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    const char* path() const { return path_.c_str(); }
+    void write(const std::string& content) const {
+        std::ofstream(path_, std::ios::binary) << content;
+    }
+    std::string read() const {
+        std::ifstream in(path_, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+private:
+    std::string path_;
+};
+
+TEST_F(Driver, ATraceThatCannotBeWrittenFailsTheRunAfterTheOutputFile) {
+    TemporaryFile input("in.txt");
+    TemporaryFile output("out.txt");
+    input.write("A,B\nB,C\n\nB->C\n");
+    for (const bool traceFails : {false, true}) {
+        std::ostringstream trace;
+        if (traceFails) trace.setstate(std::ios::badbit);
+        debug = true;
+        redirectTrace(&trace);
+        std::ostringstream console;
+        std::istringstream keyboard;
+        const char* argv[] = {"lossless-trace", input.path(), output.path()};
+        const int status = runProgram(3, argv, Console{console, keyboard});
+        debug = false;
+        redirectTrace(nullptr);
+        resetRunState();
+        EXPECT_EQ(status, traceFails ? kExitWrite : kExitComplete);
+        EXPECT_EQ(console.str(), traceFails ? "A kimeneti fajl irasa nem sikerult!" : "");
+        EXPECT_EQ(output.read(), "A,B\nB,C\n\nB->C\n\n\n" + V) << "the output file is complete";
     }
 }
 
