@@ -25,6 +25,7 @@
 #   stdout-path    standard output goes to this file (such as /dev/full)
 #                  instead, and nothing is captured: 'console' and 'trace'
 #                  must be empty or absent
+#                  (a case with any of these three is linux-only)
 #   output-path    which file 'output' describes (default: out.txt)
 #   no-output      the output path must not exist after the run
 #   output-as-is   'output' is a file the tool must leave untouched, so it is
@@ -109,19 +110,21 @@ file_size_kb=unlimited
 [ -f "$case_dir/file-size-kb" ] && file_size_kb=$(tr -d '[:space:]' < "$case_dir/file-size-kb")
 stdout_pipe=
 [ -f "$case_dir/stdout-pipe" ] && stdout_pipe=$(cat "$case_dir/stdout-pipe")
-[ -z "$stdout_pipe" ] && [ "$file_size_kb" != unlimited ] && stdout_pipe=cat
+[ -z "$stdout_pipe" ] && [ "$file_size_kb" != unlimited ] && stdout_pipe='cat'
+# Where the run's standard output goes; none when it goes into the pipe.
 stdout_target=$work/.stdout
-[ -n "$stdout_pipe" ] && stdout_target=/dev/stdout
+[ -n "$stdout_pipe" ] && stdout_target=
 [ -f "$case_dir/stdout-path" ] && stdout_target=$(tr -d '\n' < "$case_dir/stdout-path")
 run() {
   cd "$work" || return 1
+  if [ -n "$stdout_target" ]; then exec > "$stdout_target" || return 1; fi
   if [ "$windows" = 1 ]; then
-    WINEDEBUG=-all exec wine "$abs_exe" "${args[@]}" < "$stdin" > "$stdout_target" 2> "$work/.stderr"
+    WINEDEBUG=-all exec wine "$abs_exe" "${args[@]}" < "$stdin" 2> "$work/.stderr"
   fi
   { [ "$memory_kb" = unlimited ] || ulimit -v "$memory_kb"; } || return 1
   { [ "$file_size_kb" = unlimited ] || ulimit -f "$file_size_kb"; } || return 1
   # shellcheck disable=SC2086 # the wrapper is a command with its options
-  exec $wrapper "$abs_exe" "${args[@]}" < "$stdin" > "$stdout_target" 2> "$work/.stderr"
+  exec $wrapper "$abs_exe" "${args[@]}" < "$stdin" 2> "$work/.stderr"
 }
 if [ -n "$stdout_pipe" ]; then
   (run) | (cd "$work" && bash -c "$stdout_pipe") > "$work/.stdout"
