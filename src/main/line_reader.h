@@ -26,8 +26,8 @@ public:
 
     // Hands the next line, in order, to piece(const char* bytes, size_t
     // count), possibly in several calls or none. False when the stream failed
-    // for a reason other than reaching its end, or opens with a UTF-16 mark;
-    // then nothing of the input has been handed over.
+    // for a reason other than reaching its end, or opens with a UTF-16 mark
+    // (known before the first piece).
     template <class PieceSink>
     bool readLine(PieceSink&& piece);
 
