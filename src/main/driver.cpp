@@ -73,6 +73,7 @@ RunResult copyAndJudge(std::istream& input, std::ostream& output, Judge judge) {
     std::string decompositionText;
     std::string dependencyText;
     bool inDecomposition = true;
+    bool firstLine = true;
 
     auto endDecomposition = [&] {
         dekk.assign(static_cast<std::size_t>(dekNum), Dekk{});
@@ -90,6 +91,10 @@ RunResult copyAndJudge(std::istream& input, std::ostream& output, Judge judge) {
             line += replaceES(std::string(bytes, count));
         });
         if (!read) return RunResult::kReadFailed;
+        // The copy keeps a byte order mark, the readers never see it. Its
+        // bytes are neither blanks nor tabs, so they still open the line.
+        if (firstLine) line.erase(0, reader.byteOrderMarkLength());
+        firstLine = false;
         output.put('\n');
         if (!output) return RunResult::kWriteFailed;
         if (inDecomposition) {
@@ -131,7 +136,9 @@ RunResult copyAndJudge(std::istream& input, std::ostream& output, Judge judge) {
 int runProgram(int argc, const char* const argv[], Console console, Judge judge) {
     if (argc != 3) return fail(console, kUsageMessage, kExitUsage);
     try {
-        std::ifstream input(argv[1]);
+        // Binary, so that the line reader alone decides what a carriage
+        // return means, and the byte 0x1A is a byte on every platform.
+        std::ifstream input(argv[1], std::ios::binary);
         // Opening the output empties it, so a file named twice would be lost
         // before it is read.
         if (isSameFile(argv[1], argv[2])) return fail(console, kSameFileMessage, kExitFile);
@@ -149,6 +156,10 @@ int runProgram(int argc, const char* const argv[], Console console, Judge judge)
         input.close();
         output.close();
         if (!output) return fail(console, kWriteMessage, kExitWrite);
+        // The trace is what the trace build is for: one that did not reach
+        // standard output completely fails the run, though the output file
+        // is complete. The message may not reach anyone; the status does.
+        if (isDebugEnabled() && !traceOut().flush()) return fail(console, kWriteMessage, kExitWrite);
     } catch (const std::bad_alloc&) {
         resetRunState();
         return fail(console, kMemoryMessage, kExitMemory);

@@ -13,7 +13,7 @@ enum ExitStatus : int {
     kExitUsage = 1,     // not exactly two arguments
     kExitFile = 2,      // an input or output file that cannot be opened or read,
                         // or the same file named twice
-    kExitWrite = 3,     // the output file could not be written completely
+    kExitWrite = 3,     // the output file (or the trace) could not be written completely
     kExitMemory = 4,    // the input needs more memory than there is
 };
 

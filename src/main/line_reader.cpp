@@ -1,5 +1,6 @@
 #include "main/line_reader.h"
 
+#include <cstring>
 #include <istream>
 
 namespace {
@@ -17,5 +18,18 @@ bool LineReader::refill() {
     length_ = static_cast<std::size_t>(input_.gcount());
     if (input_.eof()) exhausted_ = true;
     // A stream that stops giving bytes without saying it has ended has failed.
-    return length_ > 0 || exhausted_;
+    if (length_ == 0 && !exhausted_) return false;
+    return started_ || inspectStart();
+}
+
+bool LineReader::inspectStart() {
+    started_ = true;
+    // The first block holds the whole chunk or the whole input, so a mark,
+    // if there is one, is in it whole.
+    const auto startsWith = [&](const char* mark, std::size_t size) {
+        return length_ >= size && std::memcmp(buffer_.data(), mark, size) == 0;
+    };
+    if (startsWith("\xFF\xFE", 2) || startsWith("\xFE\xFF", 2)) return false;
+    if (startsWith("\xEF\xBB\xBF", 3)) markLength_ = 3;
+    return true;
 }

@@ -1,5 +1,6 @@
 #include "main/platform.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -13,5 +14,14 @@ bool isSameFile(const char* first, const char* second) {
 void pauseConsole() {
 #ifdef _WIN32
     (void)std::system("PAUSE");
+#endif
+}
+
+void ignoreWriteSignals() {
+#ifdef SIGPIPE
+    (void)std::signal(SIGPIPE, SIG_IGN);
+#endif
+#ifdef SIGXFSZ
+    (void)std::signal(SIGXFSZ, SIG_IGN);
 #endif
 }

@@ -9,3 +9,10 @@ bool isSameFile(const char* first, const char* second);
 // Other systems have no such command, and running whatever a search path
 // offers under that name would be unsafe, so there nothing runs.
 void pauseConsole();
+
+// Call first thing in every main. On POSIX systems a write to a pipe whose
+// reader has gone (SIGPIPE) or past the file-size limit (SIGXFSZ) ends the
+// process by default, without a message and with no status of the tool's own.
+// With both ignored such a write fails like one to a full disk, and the
+// driver reports it. Windows raises neither.
+void ignoreWriteSignals();

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -42,8 +46,54 @@ TEST_F(Driver, BlocksRecordsAndCopy) {
         {"other carriage returns stay", "A,B\rX\nB,C\n\nB->C\n", "A,B\rX\nB,C\n\nB->C\n\n\n" + N},
         {"only one carriage return is dropped", "A,B\r\r\n", "A,B\r\n\n\n" + V},
         {"NUL and 0xE9 are name bytes", "\xE9\0,B\nB,C\n\nB->C\n"s, "\xE9\0,B\nB,C\n\nB->C\n\n\n"s + V},
+        // A byte order mark kept in the first name would make two attributes
+        // named A, and this input not lossless.
+        {"a UTF-8 mark is copied but is no name", "\xEF\xBB\xBF" "A,B\nA,C\n\nA->B\n",
+         "\xEF\xBB\xBF" "A,B\nA,C\n\nA->B\n\n\n" + V},
+        {"a mark alone is an empty first line", "\xEF\xBB\xBF\nA->B\n", "\xEF\xBB\xBF\nA->B\n\n\n" + V},
+        {"a mark after a blank is name bytes", " \xEF\xBB\xBF" "A,B\nA,C\n\nA->B\n",
+         " \xEF\xBB\xBF" "A,B\nA,C\n\nA->B\n\n\n" + N},
+        {"a mark on a later line is name bytes", "A,C\n\xEF\xBB\xBF" "A,B\n\nA->B\n",
+         "A,C\n\xEF\xBB\xBF" "A,B\n\nA->B\n\n\n" + N},
+        {"two bytes of a mark are name bytes", "\xEF\xBB" "A,B\nA,C\n\nA->B\n",
+         "\xEF\xBB" "A,B\nA,C\n\nA->B\n\n\n" + N},
     };
     for (const Case& c : cases) EXPECT_EQ(outputFor(c.input), c.output) << c.what;
+}
+
+TEST_F(Driver, TheTraceShowsTheFirstLineWithoutItsMark) {
+    TraceCapture trace;
+    outputFor("\xEF\xBB\xBF" "A, B\n\n");
+    EXPECT_EQ(trace.text().rfind("A,B\nsor=A,B,\n", 0), 0u) << trace.text();
+    EXPECT_EQ(columnNames, (std::vector<std::string>{"A", "B"}));
+}
+
+TEST_F(Driver, AUtf16InputIsNotRead) {
+    struct Case {
+        std::string input;
+        bool utf16;
+    };
+    const std::vector<Case> cases = {
+        {"\xFF\xFE" "A\0,\0B\0\n\0"s, true},   // little-endian, as PowerShell 5 writes it
+        {"\xFE\xFF" "\0A\0,\0B\0\n"s, true},   // big-endian
+        {"\xFF\xFE", true},
+        {"\xFF", false},
+        {"\xFE\n\xFF\xFE", false},
+        {"\xFF\xFF", false},
+        {"A\n\xFF\xFE", false},
+    };
+    for (const Case& c : cases) {
+        resetRunState();
+        std::istringstream in(c.input);
+        std::ostringstream out;
+        const RunResult result = copyAndJudge(in, out);
+        if (c.utf16) {
+            EXPECT_EQ(result, RunResult::kReadFailed) << c.input;
+            EXPECT_EQ(out.str(), "") << "nothing of a UTF-16 input is copied";
+        } else {
+            EXPECT_EQ(result, RunResult::kComplete) << c.input;
+        }
+    }
 }
 
 TEST_F(Driver, CarriageReturnAtTheEndOfAReadBuffer) {
@@ -146,6 +196,54 @@ TEST_F(Driver, AFailedReadStopsTheRun) {
         std::ostringstream out;
         EXPECT_EQ(copyAndJudge(in, out), RunResult::kReadFailed) << before;
         EXPECT_EQ(out.str().find(V), std::string::npos) << "no verdict after a failed read";
+    }
+}
+
+// A file in the temporary folder, removed when the test ends.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(const std::string& name)
+        : path_((std::filesystem::temp_directory_path() /
+                 ("lossless-driver-test-" + std::to_string(std::random_device{}()) + "-" + name))
+                    .string()) {}
+    ~TemporaryFile() {
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    const char* path() const { return path_.c_str(); }
+    void write(const std::string& content) const {
+        std::ofstream(path_, std::ios::binary) << content;
+    }
+    std::string read() const {
+        std::ifstream in(path_, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+private:
+    std::string path_;
+};
+
+TEST_F(Driver, ATraceThatCannotBeWrittenFailsTheRunAfterTheOutputFile) {
+    TemporaryFile input("in.txt");
+    TemporaryFile output("out.txt");
+    input.write("A,B\nB,C\n\nB->C\n");
+    for (const bool traceFails : {false, true}) {
+        std::ostringstream trace;
+        if (traceFails) trace.setstate(std::ios::badbit);
+        debug = true;
+        redirectTrace(&trace);
+        std::ostringstream console;
+        std::istringstream keyboard;
+        const char* argv[] = {"lossless-trace", input.path(), output.path()};
+        const int status = runProgram(3, argv, Console{console, keyboard});
+        debug = false;
+        redirectTrace(nullptr);
+        resetRunState();
+        EXPECT_EQ(status, traceFails ? kExitWrite : kExitComplete);
+        EXPECT_EQ(console.str(), traceFails ? "A kimeneti fajl irasa nem sikerult!" : "");
+        EXPECT_EQ(output.read(), "A,B\nB,C\n\nB->C\n\n\n" + V) << "the output file is complete";
     }
 }
 
