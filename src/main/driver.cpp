@@ -133,12 +133,16 @@ RunResult copyAndJudge(std::istream& input, std::ostream& output, Judge judge) {
     return output ? RunResult::kComplete : RunResult::kWriteFailed;
 }
 
+std::ifstream openInput(const char* path) {
+    // Binary, so that the line reader alone decides what a carriage return
+    // means, and the byte 0x1A is a byte on every platform.
+    return std::ifstream(path, std::ios::binary);
+}
+
 int runProgram(int argc, const char* const argv[], Console console, Judge judge) {
     if (argc != 3) return fail(console, kUsageMessage, kExitUsage);
-    try {
-        // Binary, so that the line reader alone decides what a carriage
-        // return means, and the byte 0x1A is a byte on every platform.
-        std::ifstream input(argv[1], std::ios::binary);
+    const int status = failOnLackOfMemory(console, [&]() -> int {
+        std::ifstream input = openInput(argv[1]);
         // Opening the output empties it, so a file named twice would be lost
         // before it is read.
         if (isSameFile(argv[1], argv[2])) return fail(console, kSameFileMessage, kExitFile);
@@ -160,13 +164,8 @@ int runProgram(int argc, const char* const argv[], Console console, Judge judge)
         // standard output completely fails the run, though the output file
         // is complete. The message may not reach anyone; the status does.
         if (isDebugEnabled() && !traceOut().flush()) return fail(console, kWriteMessage, kExitWrite);
-    } catch (const std::bad_alloc&) {
-        resetRunState();
-        return fail(console, kMemoryMessage, kExitMemory);
-    } catch (const std::length_error&) {
-        resetRunState();
-        return fail(console, kMemoryMessage, kExitMemory);
-    }
-    pauseConsole();
-    return kExitComplete;
+        return kExitComplete;
+    });
+    if (status == kExitComplete) pauseConsole();
+    return status;
 }

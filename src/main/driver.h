@@ -2,10 +2,14 @@
 // blocks, the readers, the chase and the verdict.
 #pragma once
 
+#include <fstream>
 #include <iosfwd>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "chase/do_chase.h"
+#include "state/globals.h"
 
 // Exit statuses of the tool.
 enum ExitStatus : int {
@@ -35,6 +39,14 @@ extern const char kMemoryMessage[];
 // end) and returns status.
 int fail(Console console, const char* message, int status);
 
+// Runs body, which returns an exit status; a lack of memory on the way
+// clears the shared state and ends in its message and status instead.
+template <class Body>
+int failOnLackOfMemory(Console console, Body&& body);
+
+// The input file, opened the way every executable of the tool reads it.
+std::ifstream openInput(const char* path);
+
 enum class RunResult { kComplete, kReadFailed, kWriteFailed };
 
 // Everything between opening and closing the two files: every input line is
@@ -50,3 +62,15 @@ RunResult copyAndJudge(std::istream& input, std::ostream& output, Judge judge = 
 // status. Every failure writes its one message, without a line end, and waits
 // for a character from console.in before returning.
 int runProgram(int argc, const char* const argv[], Console console, Judge judge = doChase);
+
+template <class Body>
+int failOnLackOfMemory(Console console, Body&& body) {
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        resetRunState();
+    } catch (const std::length_error&) {
+        resetRunState();
+    }
+    return fail(console, kMemoryMessage, kExitMemory);
+}

@@ -1,9 +1,7 @@
 #include "main/explain.h"
 
 #include <fstream>
-#include <new>
 #include <ostream>
-#include <stdexcept>
 #include <streambuf>
 #include <string>
 
@@ -26,8 +24,8 @@ std::string noVerdict() { return std::string(); }
 
 int runExplain(int argc, const char* const argv[], Console console, std::ostream& report) {
     if (argc != 2) return fail(console, kUsageMessage, kExitUsage);
-    try {
-        std::ifstream input(argv[1]);
+    return failOnLackOfMemory(console, [&]() -> int {
+        std::ifstream input = openInput(argv[1]);
         if (!input) return fail(console, kNotFoundMessage, kExitFile);
         Discard discard;
         std::ostream copy(&discard);
@@ -36,12 +34,6 @@ int runExplain(int argc, const char* const argv[], Console console, std::ostream
         explainState(report);
         report.flush();
         if (!report) return fail(console, kWriteMessage, kExitWrite);
-    } catch (const std::bad_alloc&) {
-        resetRunState();
-        return fail(console, kMemoryMessage, kExitMemory);
-    } catch (const std::length_error&) {
-        resetRunState();
-        return fail(console, kMemoryMessage, kExitMemory);
-    }
-    return kExitComplete;
+        return kExitComplete;
+    });
 }

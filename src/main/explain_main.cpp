@@ -20,8 +20,10 @@
 #include <iostream>
 
 #include "main/explain.h"
+#include "main/platform.h"
 
 int main(int argc, char* argv[]) {
+    ignoreWriteSignals();
     // Reports can be large; the console streams need not keep pace with C's.
     std::ios::sync_with_stdio(false);
     const int status = runExplain(argc, argv, Console{std::cout, std::cin}, std::cout);
