@@ -1,19 +1,34 @@
-// The quick closure over "a" cells alone, chosen first when rows are many.
-// Two rows that both hold "a" on a dependency's left side agree, so when one
-// of them holds "a" in a right-side column the other gets it too. Once some
-// row holds "a" on X and on y, the dependency X -> y is "active": every row
-// holding "a" on X gets "a" in y, which is an ordinary attribute closure per
-// row. These are chase steps, so a row that this finds full of "a" is there
-// in the chased tableau too. It misses what shared row symbols can do, so
-// when it finds no such row a full fixpoint decides. Its work is capped, so
-// that it never costs more than a small multiple of reading the input.
+// The quick closure over "a" cells alone, tried first on every tableau that
+// the marking leaves open. Two rows that both hold "a" on a dependency's left
+// side agree, so when one of them holds "a" in a right-side column the other
+// gets it too. Once some row (the witness) holds "a" on X and on y, the
+// dependency X -> y is "active": every row holding "a" on X gets "a" in y,
+// which is an ordinary attribute closure per row. A left side that names no
+// column is met by every row, so its right columns are active from the start.
+// These are chase steps, so a row that this finds full of "a" is there in the
+// chased tableau too. It misses what shared row symbols can do, so when it
+// finds no such row a full fixpoint decides. Its work is capped, so that it
+// never costs more than a small multiple of reading the input: it decides a
+// deep chain of components or a left side that names no column in linear
+// time, where the full fixpoint would fill a quadratic number of cells.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "chase/problem.h"
 
-enum class Outcome { kFullRowFound, kUndecided };
+enum class Outcome { kFullRowFound, kUndecided, kOverBudget };
 
-Outcome closeOverDistinguishedCells(const Problem& problem, const Lists& byLeft,
-                                    std::uint64_t budget);
+struct ClosureResult {
+    Outcome outcome = Outcome::kUndecided;
+    Index fullRow = -1;
+};
+
+// steps, when not null, receives on a full row the chase steps that build it,
+// each after the steps that give its witness the "a" cells it needs: a row's
+// steps are kept when it is found full or becomes a witness, so that replayed
+// in order on the marked tableau they reach the full row. On any other
+// outcome steps is left as it was.
+ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& byLeft, std::uint64_t budget,
+                                          std::vector<ChaseStep>* steps);

@@ -1,43 +1,72 @@
 #include "chase/fast_chase.h"
 
-#include <cstdint>
+#include <algorithm>
 
-#include "chase/congruence_closure.h"
 #include "chase/distinguished_closure.h"
-#include "chase/problem.h"
-#include "chase/word_sets.h"
+#include "chase/row_partitions.h"
 
-bool fastChaseIsLossless(FastChaseOptions options) {
-    const Problem problem = buildProblem();
-    if (problem.columns == 0) return true;  // the header row has no cells
-    for (std::size_t r = 0; r < problem.rows.size(); ++r)
-        if (problem.rows.length(r) == static_cast<std::size_t>(problem.columns)) return true;
-    if (problem.rows.size() < 2 || problem.dependencies() == 0) return false;
+struct FastChaseRun::Input {
+    Problem problem;
+    Lists byLeft;
+    Lists byRight;
+};
 
-    const Lists byLeft = dependenciesByLeftColumn(problem);
-    using Fixpoint = FastChaseOptions::Fixpoint;
-    const bool fitsAWord = problem.rows.size() <= kWordSetMaxRows;
-    // With few rows the full fixpoint is cheap; the quick closure pays off
-    // where rows are many and a long chain of steps leads to a full row.
-    const bool smallTableau =
-        fitsAWord && (options.fixpoint == Fixpoint::kChosen || options.fixpoint == Fixpoint::kWordSets);
-    if (options.closureFirst && !smallTableau) {
+FastChaseRun::FastChaseRun() : input_(std::make_unique<Input>()) {}
+FastChaseRun::FastChaseRun(FastChaseRun&&) noexcept = default;
+FastChaseRun& FastChaseRun::operator=(FastChaseRun&&) noexcept = default;
+FastChaseRun::~FastChaseRun() = default;
+
+const Problem& FastChaseRun::problem() const { return input_->problem; }
+
+Index FastChaseRun::symbolOf(Index row, Index column) const {
+    if (partitions_) return partitions_->symbolOf(row, column);
+    // Nothing changed the marked tableau.
+    const Lists& rows = input_->problem.rows;
+    const auto r = static_cast<std::size_t>(row);
+    return std::binary_search(rows.begin(r), rows.end(r), column) ? 0 : 1 + row;
+}
+
+FastChaseRun runFastChase(const FastChaseOptions& options) {
+    FastChaseRun run;
+    FastChaseRun::Input& input = *run.input_;
+    input.problem = buildProblem();
+    const Problem& problem = input.problem;
+    if (problem.columns == 0) {  // the header row has no cells
+        run.lossless_ = true;
+        return run;
+    }
+    for (std::size_t r = 0; r < problem.rows.size(); ++r) {
+        if (problem.rows.length(r) == static_cast<std::size_t>(problem.columns)) {
+            run.lossless_ = true;
+            run.fullRow_ = static_cast<Index>(r);
+            return run;
+        }
+    }
+    if (problem.rows.size() < 2 || problem.dependencies() == 0) return run;
+
+    input.byLeft = dependenciesByLeftColumn(problem);
+    if (options.closureFirst) {
         const std::uint64_t size = problem.rows.size() + static_cast<std::uint64_t>(problem.columns) +
                                    problem.rows.items.size() + problem.left.items.size() +
                                    problem.right.items.size();
-        if (closeOverDistinguishedCells(problem, byLeft, 16 * size + (1u << 20)) ==
-            Outcome::kFullRowFound)
-            return true;
+        const std::uint64_t budget = options.closureBudget ? options.closureBudget : 16 * size + (1u << 20);
+        const ClosureResult closure = closeOverDistinguishedCells(problem, input.byLeft, budget, options.steps);
+        run.closureRan_ = true;
+        run.closureOverBudget_ = closure.outcome == Outcome::kOverBudget;
+        if (closure.outcome == Outcome::kFullRowFound) {
+            run.lossless_ = true;
+            run.path_ = FastChasePath::kClosure;
+            run.fullRow_ = closure.fullRow;
+            return run;
+        }
     }
-    switch (options.fixpoint) {
-        case Fixpoint::kChosen:
-        case Fixpoint::kWordSets:
-            if (smallTableau) return wordSetsFindFullRow(problem, byLeft);
-            return congruenceFindsFullRow(problem, byLeft, false);
-        case Fixpoint::kCongruence:
-            return congruenceFindsFullRow(problem, byLeft, false);
-        case Fixpoint::kCongruenceHashed:
-            return congruenceFindsFullRow(problem, byLeft, true);
-    }
-    return false;
+    input.byRight = dependenciesByRightColumn(problem);
+    run.partitions_ =
+        std::make_unique<RowPartitions>(problem, input.byLeft, input.byRight, options.rowSets, options.steps);
+    run.path_ = FastChasePath::kPartitions;
+    run.lossless_ = run.partitions_->findsFullRow();
+    run.fullRow_ = run.partitions_->fullRow();
+    return run;
 }
+
+bool fastChaseIsLossless(const FastChaseOptions& options) { return runFastChase(options).lossless(); }

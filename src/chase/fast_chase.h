@@ -6,24 +6,90 @@
 // in; only which cells end as "a" decides the verdict. So the verdict can come
 // from any computation of that fixpoint. All of them work on the numeric
 // problem (problem.h): column numbers instead of names, distinct components
-// only. Up to 64 rows the word sets decide (word_sets.h); beyond that the
-// quick closure over "a" cells comes first (distinguished_closure.h), then
-// congruence closure (congruence_closure.h).
+// only. The marking alone decides when a component lists every attribute,
+// or when nothing can change; otherwise the quick closure over "a" cells comes
+// first (distinguished_closure.h), and when it finds no full row, the full
+// fixpoint over row partitions decides (row_partitions.h).
+//
+// The same run gives what a certificate needs: the chase steps that lead to
+// the verdict, and the chased tableau of a decomposition that is not lossless.
 #pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "chase/problem.h"
+#include "chase/row_set.h"
+
+class RowPartitions;
 
 // Which ways to the fixpoint to take. The tool always takes the default; the
 // tests take each way alone, to check each against the chase as written.
 struct FastChaseOptions {
     // First a quick closure over "a" cells alone, which often finds a full row.
     bool closureFirst = true;
-    enum class Fixpoint {
-        kChosen,            // by the number of distinct rows
-        kWordSets,          // rows as bits of a word (up to 64 rows; more take the next)
-        kCongruence,        // congruence closure, cells indexed directly where few
-        kCongruenceHashed,  // congruence closure, cells always in a hash table
-    } fixpoint = Fixpoint::kChosen;
+    // The quick closure's work limit; 0 for the one chosen from the input's size.
+    std::uint64_t closureBudget = 0;
+    RowSetShape rowSets = RowSetShape::kChosen;
+    // When not null, receives the chase steps (problem indices) that lead to
+    // the verdict: replayed in order on the marked tableau (a union-find per
+    // column, "a" winning), they reach the full row of a lossless
+    // decomposition, and every merge the full fixpoint made. Costs nothing
+    // when null.
+    std::vector<ChaseStep>* steps = nullptr;
 };
 
+// What decided the verdict.
+enum class FastChasePath {
+    kMarking,     // no columns, a component of every attribute, or nothing that can change
+    kClosure,     // the quick closure found a full row
+    kPartitions,  // the full fixpoint
+};
+
+// One run of the fast fixpoint, kept with its final state.
+class FastChaseRun {
+public:
+    FastChaseRun(FastChaseRun&&) noexcept;
+    FastChaseRun& operator=(FastChaseRun&&) noexcept;
+    ~FastChaseRun();
+
+    bool lossless() const { return lossless_; }
+    FastChasePath path() const { return path_; }
+    // How the quick closure ended, when it ran.
+    bool closureRan() const { return closureRan_; }
+    bool closureOverBudget() const { return closureOverBudget_; }
+    const Problem& problem() const;
+    // A row holding "a" in every column once the verdict is lossless, or -1
+    // (no columns, or not lossless).
+    Index fullRow() const { return fullRow_; }
+    // Once the verdict is not lossless, the chased cell: 0 for "a",
+    // otherwise 1 + the lowest row sharing its symbol (its own row for a
+    // symbol no other row shares). Rows and columns are the problem's; the
+    // chase as written gives a merged class the earliest row's symbol, so the
+    // cell of component problem().component[row] holds
+    // problem().component[symbol - 1] + 1 letters b there.
+    Index symbolOf(Index row, Index column) const;
+    // The full fixpoint, when it ran (for the tests' record of paths).
+    const RowPartitions* partitions() const { return partitions_.get(); }
+
+private:
+    friend FastChaseRun runFastChase(const FastChaseOptions& options);
+    FastChaseRun();
+
+    struct Input;
+    std::unique_ptr<Input> input_;  // on the heap: the engine points into it
+    std::unique_ptr<RowPartitions> partitions_;
+    bool lossless_ = false;
+    FastChasePath path_ = FastChasePath::kMarking;
+    bool closureRan_ = false;
+    bool closureOverBudget_ = false;
+    Index fullRow_ = -1;
+};
+
+// Reads dekk, columnNames and ff only.
+FastChaseRun runFastChase(const FastChaseOptions& options = {});
+
 // True when the chased tableau of dekk, columnNames and ff has a row that
-// holds "a" in every column (or has no columns). Reads the globals only.
-bool fastChaseIsLossless(FastChaseOptions options = {});
+// holds "a" in every column (or has no columns).
+bool fastChaseIsLossless(const FastChaseOptions& options = {});

@@ -90,18 +90,25 @@ Problem buildProblem() {
     return problem;
 }
 
-// For each column, the dependencies whose left side names it.
-Lists dependenciesByLeftColumn(const Problem& problem) {
+namespace {
+
+// For each column, the dependencies whose side names it.
+Lists dependenciesByColumn(const Problem& problem, const Lists& sides) {
     std::vector<std::size_t> counts(static_cast<std::size_t>(problem.columns) + 1, 0);
-    for (Index c : problem.left.items) ++counts[static_cast<std::size_t>(c) + 1];
+    for (Index c : sides.items) ++counts[static_cast<std::size_t>(c) + 1];
     Lists byColumn;
     byColumn.start.assign(counts.size(), 0);
     for (std::size_t c = 1; c < counts.size(); ++c) byColumn.start[c] = byColumn.start[c - 1] + counts[c];
-    byColumn.items.resize(problem.left.items.size());
+    byColumn.items.resize(sides.items.size());
     std::vector<std::size_t> next(byColumn.start.begin(), byColumn.start.end() - 1);
-    for (std::size_t d = 0; d < problem.dependencies(); ++d)
-        for (const Index* c = problem.left.begin(d); c != problem.left.end(d); ++c)
+    for (std::size_t d = 0; d < sides.size(); ++d)
+        for (const Index* c = sides.begin(d); c != sides.end(d); ++c)
             byColumn.items[next[static_cast<std::size_t>(*c)]++] = static_cast<Index>(d);
     return byColumn;
 }
 
+}  // namespace
+
+Lists dependenciesByLeftColumn(const Problem& problem) { return dependenciesByColumn(problem, problem.left); }
+
+Lists dependenciesByRightColumn(const Problem& problem) { return dependenciesByColumn(problem, problem.right); }

@@ -42,8 +42,10 @@ struct Problem {
 // Reads dekk, ff and columnNames.
 Problem buildProblem();
 
-// For each column, the dependencies whose left side names it.
+// For each column, the dependencies whose left side names it, and those whose
+// right side does.
 Lists dependenciesByLeftColumn(const Problem& problem);
+Lists dependenciesByRightColumn(const Problem& problem);
 
 // One chase step in the problem's numbers: rows earlier and later agree on
 // every left-side column of the dependency, given the steps before it, so

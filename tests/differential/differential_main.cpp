@@ -3,9 +3,12 @@
 //   lossless-differential [--components N] [--dependencies N] [--random N] [--seed S]
 //
 // Checks every small input over three attributes (up to N components and N
-// dependencies, 3 and 3 by default), then N random inputs from seed S. Prints
-// the first disagreement as a pasteable input file and exits 1; exits 0 when
-// all agree.
+// dependencies, 3 and 3 by default), then N random inputs from seed S (one in
+// two hundred of hundreds of components, one in ten lossless only through a
+// shared symbol). Prints the first disagreement as a
+// pasteable input file and exits 1. Then prints how many inputs reached each
+// path of each way with each verdict, and exits 1 when a path saw only one
+// verdict; exits 0 when all agree and every path saw both.
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -33,9 +36,10 @@ int main(int argc, char* argv[]) {
 
     long checked = 0;
     bool failed = false;
+    differential::PathTally tally;
     differential::forEachSmallInput(components, dependencies, [&](const std::string& input) {
         ++checked;
-        if (auto problem = differential::disagreement(input)) {
+        if (auto problem = differential::disagreement(input, &tally)) {
             std::cout << *problem;
             failed = true;
         }
@@ -46,13 +50,18 @@ int main(int argc, char* argv[]) {
 
     std::mt19937_64 random(seed);
     for (long i = 0; i < randomCount; ++i) {
-        const std::string input = i % 4 == 3 ? differential::randomLargerInput(random)
-                                             : differential::randomInput(random);
-        if (auto problem = differential::disagreement(input)) {
+        const std::string input = i % 200 == 199 ? differential::randomWideInput(random)
+                                  : i % 10 == 5 ? differential::randomSharedInput(random)
+                                  : i % 4 == 3  ? differential::randomLargerInput(random)
+                                               : differential::randomInput(random);
+        if (auto problem = differential::disagreement(input, &tally)) {
             std::cout << "random input " << i << " (seed " << seed << "): " << *problem;
             return 1;
         }
     }
     std::cout << "random inputs: " << randomCount << " from seed " << seed << ", all agree\n";
-    return 0;
+    std::cout << tally.table();
+    const std::vector<std::string> oneSided = tally.oneSided();
+    for (const std::string& path : oneSided) std::cout << "only one verdict reached: " << path << "\n";
+    return oneSided.empty() ? 0 : 1;
 }

@@ -1,9 +1,13 @@
 #include "harness.h"
 
+#include <algorithm>
+#include <map>
 #include <sstream>
 
-#include "chase/do_chase.h"
+#include "chase/chase_loop.h"
 #include "chase/fast_chase.h"
+#include "chase/problem.h"
+#include "chase/row_partitions.h"
 #include "chase/tableau.h"
 #include "main/driver.h"
 #include "state/globals.h"
@@ -32,9 +36,171 @@ std::string pasteable(const Input& input) {
 
 std::string verdictName(bool lossless) { return lossless ? "lossless" : "not lossless"; }
 
+// The marked tableau of the problem with the steps replayed on it: a
+// union-find per column over the rows and one node for "a". Checks that
+// each step's rows agree on its left side when it comes.
+class Replay {
+public:
+    explicit Replay(const Problem& problem)
+        : problem_(problem), rows_(static_cast<Index>(problem.rows.size())),
+          parent_(static_cast<std::size_t>(problem.columns) * (problem.rows.size() + 1)) {
+        for (std::size_t i = 0; i < parent_.size(); ++i) parent_[i] = static_cast<Index>(i % (problem.rows.size() + 1));
+        for (std::size_t r = 0; r < problem.rows.size(); ++r)
+            for (const Index* c = problem.rows.begin(r); c != problem.rows.end(r); ++c) join(*c, static_cast<Index>(r), rows_);
+    }
+
+    // False when the step's rows disagree on a left column.
+    bool apply(const ChaseStep& step) {
+        const auto d = static_cast<std::size_t>(step.dependency);
+        if (d >= problem_.dependencies() || step.earlier < 0 || step.earlier >= rows_ || step.later < 0 ||
+            step.later >= rows_)
+            return false;
+        for (const Index* x = problem_.left.begin(d); x != problem_.left.end(d); ++x)
+            if (find(*x, step.earlier) != find(*x, step.later)) return false;
+        for (const Index* y = problem_.right.begin(d); y != problem_.right.end(d); ++y) join(*y, step.earlier, step.later);
+        return true;
+    }
+
+    // 0 for "a", otherwise 1 + the lowest row of the cell's class.
+    Index symbolOf(Index row, Index column) {
+        const Index root = find(column, row);
+        if (root == find(column, rows_)) return 0;
+        for (Index r = 0; r < rows_; ++r)
+            if (find(column, r) == root) return 1 + r;
+        return 1 + row;
+    }
+
+    bool fullRow(Index row) {
+        for (Index c = 0; c < problem_.columns; ++c)
+            if (symbolOf(row, c) != 0) return false;
+        return true;
+    }
+
+private:
+    Index& at(Index column, Index node) {
+        return parent_[static_cast<std::size_t>(column) * static_cast<std::size_t>(rows_ + 1) +
+                       static_cast<std::size_t>(node)];
+    }
+    Index find(Index column, Index node) {
+        while (at(column, node) != node) node = at(column, node) = at(column, at(column, node));
+        return node;
+    }
+    void join(Index column, Index a, Index b) {
+        a = find(column, a);
+        b = find(column, b);
+        if (a != b) at(column, std::min(a, b)) = std::max(a, b);  // the "a" node is the highest
+    }
+
+    const Problem& problem_;
+    Index rows_;
+    std::vector<Index> parent_;
+};
+
+// Checks a run's step log and, for a lossy verdict, its chased tableau
+// against the chase as written's (chased is that tableau, one row per
+// component). Nothing when both hold.
+std::optional<std::string> hookProblem(const FastChaseRun& run, const std::vector<ChaseStep>& steps,
+                                       const Tableau& chased) {
+    const Problem& problem = run.problem();
+    Replay replay(problem);
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        if (!replay.apply(steps[i])) return "step " + std::to_string(i) + " of the log joins rows that disagree";
+    if (run.lossless()) {
+        if (problem.columns > 0 && (run.fullRow() < 0 || !replay.fullRow(run.fullRow())))
+            return std::string("the step log does not reach the full row");
+        return std::nullopt;
+    }
+    // The chase as written names a merged class after whichever row's symbol
+    // won, so the tableaux are compared up to renaming: equal cells give
+    // equal symbols and "a" is "a", in both.
+    for (Index c = 0; c < problem.columns; ++c) {
+        std::map<Index, Symbol> written;  // fast symbol -> the chase as written's
+        std::map<Symbol, Index> fast;
+        for (std::size_t r = 0; r < problem.rows.size(); ++r) {
+            const auto row = static_cast<Index>(r);
+            const Index symbol = run.symbolOf(row, c);
+            if (replay.symbolOf(row, c) != symbol) return "the step log misses a merge in column " + std::to_string(c);
+            const Symbol plain = chased.rows[static_cast<std::size_t>(problem.component[r])][static_cast<std::size_t>(c)];
+            if ((symbol == 0) != (plain == kDistinguished)) return "symbolOf and the chased tableau differ on \"a\"";
+            if (written.emplace(symbol, plain).first->second != plain ||
+                fast.emplace(plain, symbol).first->second != symbol)
+                return "symbolOf and the chased tableau differ in column " + std::to_string(c);
+        }
+    }
+    return std::nullopt;
+}
+
+struct Way {
+    const char* name;
+    FastChaseOptions options;
+    bool checkHooks;
+};
+
+const Way kWays[] = {
+    {"fast", {}, false},
+    {"fast with the step log", {true, 0, RowSetShape::kChosen, nullptr}, true},
+    {"quick closure over budget, then the fixpoint", {true, 1, RowSetShape::kChosen, nullptr}, true},
+    {"full fixpoint alone", {false, 0, RowSetShape::kChosen, nullptr}, true},
+    {"full fixpoint alone, lists only", {false, 0, RowSetShape::kAlwaysSparse, nullptr}, true},
+    {"full fixpoint alone, bits only", {false, 0, RowSetShape::kAlwaysDense, nullptr}, true},
+};
+
+void tallyRun(PathTally& tally, const std::string& way, const FastChaseRun& run) {
+    const bool lossless = run.lossless();
+    switch (run.path()) {
+        case FastChasePath::kMarking: tally.add(way + ": marking", lossless); return;
+        case FastChasePath::kClosure: tally.add(way + ": quick closure finds a full row", lossless); return;
+        case FastChasePath::kPartitions: break;
+    }
+    if (run.closureRan())
+        tally.add(way + (run.closureOverBudget() ? ": quick closure over budget" : ": quick closure, no full row"),
+                  lossless);
+    tally.add(way + ": full fixpoint", lossless);
+    const RowPartitions::Usage& usage = run.partitions()->usage();
+    const struct {
+        bool used;
+        const char* name;
+    } features[] = {
+        {usage.denseSets, "sets in bits"},
+        {!usage.denseSets, "sets in lists only"},
+        {usage.sharedSymbols, "shared symbols"},
+        {usage.denseClasses, "shared symbols in bits"},
+        {usage.groupsByRow, "groups split row by row"},
+        {usage.groupsByClass, "groups split class by class"},
+        {usage.emptyLeftSides, "empty left sides"},
+    };
+    for (const auto& feature : features)
+        if (feature.used) tally.add(way + ": full fixpoint, " + feature.name, lossless);
+}
+
 }  // namespace
 
-std::optional<std::string> disagreement(const Input& input) {
+void PathTally::add(const std::string& path, bool lossless) {
+    Counts& counts = counts_[path];
+    ++(lossless ? counts.lossless : counts.lossy);
+}
+
+std::string PathTally::table() const {
+    std::string text = "lossless  not lossless  path\n";
+    for (const auto& [path, counts] : counts_) {
+        std::string line = std::to_string(counts.lossless);
+        line.resize(10, ' ');
+        line += std::to_string(counts.lossy);
+        line.resize(24, ' ');
+        text += line + path + "\n";
+    }
+    return text;
+}
+
+std::vector<std::string> PathTally::oneSided() const {
+    std::vector<std::string> paths;
+    for (const auto& [path, counts] : counts_)
+        if ((counts.lossless == 0 || counts.lossy == 0) && path.find("finds a full row") == std::string::npos)
+            paths.push_back(path);
+    return paths;
+}
+
+std::optional<std::string> disagreement(const Input& input, PathTally* tally) {
     const bool wasDebug = debug;
     debug = false;
     resetRunState();
@@ -45,32 +211,32 @@ std::optional<std::string> disagreement(const Input& input) {
     if (result != RunResult::kComplete) {
         problem = "the run did not complete\n";
     } else {
-        const bool plain = doChasePlain() == kLossless;
-        using Fixpoint = FastChaseOptions::Fixpoint;
-        const struct {
-            const char* name;
-            FastChaseOptions options;
-        } ways[] = {
-            {"fast", {}},
-            {"word sets alone", {false, Fixpoint::kWordSets}},
-            {"closure over a cells, then congruence closure", {true, Fixpoint::kCongruence}},
-            {"congruence closure alone", {false, Fixpoint::kCongruence}},
-            {"congruence closure with hashed cells", {false, Fixpoint::kCongruenceHashed}},
-        };
+        Tableau chased = buildMarkedTableau();
+        runChaseLoop(chased, static_cast<std::int32_t>(chased.rows.size() + 1),
+                     static_cast<std::int32_t>(chased.header.size()));
+        const bool plain = isVesztesegmentes(chased, static_cast<std::int32_t>(chased.rows.size() + 1),
+                                             static_cast<std::int32_t>(chased.header.size()));
         std::string verdicts;
         bool differs = false;
-        for (const auto& way : ways) {
-            const bool lossless = fastChaseIsLossless(way.options);
-            differs = differs || lossless != plain;
-            verdicts += std::string("; ") + way.name + ": " + verdictName(lossless);
+        for (const Way& way : kWays) {
+            std::vector<ChaseStep> steps;
+            FastChaseOptions options = way.options;
+            if (way.checkHooks) options.steps = &steps;
+            const FastChaseRun run = runFastChase(options);
+            differs = differs || run.lossless() != plain;
+            verdicts += std::string("; ") + way.name + ": " + verdictName(run.lossless());
+            if (tally) tallyRun(*tally, way.name, run);
+            if (!problem && way.checkHooks && run.lossless() == plain)
+                if (const auto hook = hookProblem(run, steps, chased))
+                    problem = std::string(way.name) + ": " + *hook + "\n";
         }
         const std::string written = out.str();
         const std::string expectedTail = std::string("\n") + (plain ? kLossless : kNotLossless);
         if (differs) {
             problem = "chase as written: " + verdictName(plain) + verdicts + "\n";
-        } else if (written.size() < expectedTail.size() ||
-                   written.compare(written.size() - expectedTail.size(), expectedTail.size(),
-                                   expectedTail) != 0) {
+        } else if (!problem && (written.size() < expectedTail.size() ||
+                                written.compare(written.size() - expectedTail.size(), expectedTail.size(),
+                                                expectedTail) != 0)) {
             problem = "the output file does not end with the verdict\n";
         }
     }
@@ -213,6 +379,98 @@ Input randomLargerInput(std::mt19937_64& random) {
             input += left + "->" + attribute() + "\n";
         }
     }
+    return input;
+}
+
+Input randomWideInput(std::mt19937_64& random) {
+    auto below = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    const std::size_t attributes = 4 + below(9);
+    auto attribute = [&] { return "A" + std::to_string(below(attributes)); };
+    // A few kinds of component, each repeated many times, so that the
+    // distinct rows are fewer than the components but many share a side.
+    std::vector<std::string> kinds;
+    const std::size_t kindCount = 2 + below(attributes * 3);
+    for (std::size_t k = 0; k < kindCount; ++k) {
+        std::string line = attribute();
+        const std::size_t size = below(attributes / 2 + 1);
+        for (std::size_t j = 0; j < size; ++j) line += "," + attribute();
+        kinds.push_back(line);
+    }
+    std::string input;
+    const std::size_t components = 100 + below(300);
+    for (std::size_t i = 0; i < components; ++i) input += kinds[below(kinds.size())] + "\n";
+    input += "\n";
+    const std::size_t dependencies = 1 + below(10);
+    for (std::size_t i = 0; i < dependencies; ++i) {
+        std::string left;
+        switch (below(8)) {
+            case 0: break;                                    // every row agrees
+            case 1: left = "Q," + attribute(); break;          // a name in no component
+            case 2: left = attribute() + "," + attribute() + "," + attribute(); break;
+            default: left = attribute() + (below(2) ? "," + attribute() : std::string()); break;
+        }
+        std::string right = attribute();
+        if (below(3) == 0) right += "," + attribute();
+        if (below(10) == 0) right += ",Q";
+        input += left + "->" + right + "\n";
+    }
+    return input;
+}
+
+Input randomSharedInput(std::mt19937_64& random) {
+    auto below = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    std::vector<std::string> pool = {"A", "B", "C", "D", "E", "F", "", "\xE9"};
+    std::shuffle(pool.begin(), pool.end(), random);
+    const std::string a = pool[0], b = pool[1], c = pool[2], d = pool[3], noise = pool[4];
+    const std::size_t wide = below(3) == 0 ? 0 : below(12);
+    auto extra = [&](std::size_t i) { return "P" + std::to_string(i); };
+    std::vector<std::string> components;
+    components.push_back(a + "," + c + (wide ? "," + extra(0) : std::string()));
+    components.push_back(a + "," + d + (wide > 1 ? "," + extra(1) : std::string()));
+    for (std::size_t i = 2; i < wide; ++i) components.push_back(a + "," + (below(2) ? c : d) + "," + extra(i));
+    components.push_back(b + "," + c + "," + d);
+    // Or a star: one row holding d and X1..Xk, which d->X1..Xk hands to
+    // every row holding "a" in d, beside the rows Xi alone. Over 128
+    // distinct rows whose sets stay small: a full row found through a shared
+    // symbol while every set is still a list. Rare: the chase as written
+    // takes long on it.
+    const std::size_t star = wide == 0 && below(24) == 0 ? 130 + below(20) : 0;
+    auto point = [&](std::size_t i) { return "X" + std::to_string(i); };
+    if (star) {
+        std::string line = d;
+        for (std::size_t i = 0; i < star; ++i) {
+            line += "," + point(i);
+            components.push_back(point(i));
+        }
+        components.push_back(line);
+    }
+    const std::size_t noiseComponents = below(4);
+    for (std::size_t i = 0; i < noiseComponents; ++i) components.push_back(pool[below(5)] + "," + pool[below(5)]);
+    const std::size_t copies = below(3);
+    for (std::size_t i = 0; i < copies; ++i) components.push_back(components[below(components.size())]);
+    std::shuffle(components.begin(), components.end(), random);
+
+    std::vector<std::string> dependencies = {a + "->" + b, b + "->" + c, b + "->" + d, c + "," + d + "->" + b};
+    if (below(4) == 0) dependencies.erase(dependencies.begin() + static_cast<std::ptrdiff_t>(below(4)));
+    if (wide) {
+        std::string line = "->";
+        for (std::size_t i = 0; i < wide; ++i) line += (i ? "," : "") + extra(i);
+        dependencies.push_back(line);
+    }
+    if (star) {
+        std::string line = d + "->";
+        for (std::size_t i = 0; i < star; ++i) line += (i ? "," : "") + point(i);
+        dependencies.push_back(line);
+    }
+    const std::size_t noiseDependencies = below(3);
+    for (std::size_t i = 0; i < noiseDependencies; ++i)
+        dependencies.push_back(pool[below(5)] + "->" + (below(2) ? noise : pool[below(5)]));
+    std::shuffle(dependencies.begin(), dependencies.end(), random);
+
+    std::string input;
+    for (const std::string& line : components) input += line + "\n";
+    input += "\n";
+    for (const std::string& line : dependencies) input += line + "\n";
     return input;
 }
 

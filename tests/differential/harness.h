@@ -1,10 +1,39 @@
-// Runs the chase as written (the answer key) and the fast fixpoint on the
-// same input and compares their verdicts. A disagreement is reported with the
-// input as a file one can paste and run.
+// Runs the chase as written (the answer key) and every way of the fast
+// fixpoint on the same input and compares their verdicts; checks the step
+// log and the chased tableau that a certificate takes from the fast engines.
+// A disagreement is reported with the input as a file one can paste and run.
+//
+// Which inputs reach which path, each with both verdicts (PathTally checks
+// that every path but the first two saw both):
+//
+// | path                                      | reached by                                  |
+// |-------------------------------------------|---------------------------------------------|
+// | quick closure finds a full row            | chains, "a" spreading from a witness row:   |
+// |                                           | lossless by nature                          |
+// | marking                                   | a component of every attribute (lossless),  |
+// |                                           | one distinct row or no dependency (lossy)   |
+// | quick closure, no full row                | randomSharedInput: lossless through a       |
+// |                                           | shared symbol only, or lossy                |
+// | quick closure over budget                 | every input, with a budget of one step      |
+// | full fixpoint alone                       | every input the marking leaves open         |
+// | sets in bits (threshold: 2 rows a word)   | the chosen shape on more than 64 rows or    |
+// |                                           | sets of 3+ rows on up to 64, forced bits    |
+// | sets in lists only                        | forced lists; few rows; randomSharedInput's |
+// |                                           | star (lossless with all sets small)         |
+// | shared symbols                            | rows agreeing on a left side without "a" in |
+// |                                           | a right column: randomSharedInput for the   |
+// |                                           | lossless ones, every generator for lossy    |
+// | shared symbols in bits                    | forced bits; randomSharedInput with many    |
+// |                                           | widened rows; wide random inputs            |
+// | groups split row by row / class by class  | forced lists / forced bits, left sides of   |
+// |                                           | two or more columns                         |
+// | empty left sides                          | "->C" in the small inputs, "->" + names in  |
+// |                                           | the random ones                             |
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -15,10 +44,30 @@ namespace differential {
 // The content of an input file.
 using Input = std::string;
 
+// For each path of each way, how many inputs reached it with each verdict.
+class PathTally {
+public:
+    void add(const std::string& path, bool lossless);
+    // The table, one path a line.
+    std::string table() const;
+    // The paths that saw one verdict only, except the quick closure's full
+    // row, which is lossless by nature.
+    std::vector<std::string> oneSided() const;
+
+private:
+    struct Counts {
+        long lossless = 0;
+        long lossy = 0;
+    };
+    std::map<std::string, Counts> counts_;
+};
+
 // Loads input into the shared state as the tool does, takes the verdict of
-// the chase as written, of the fast fixpoint and of the full fixpoint alone,
-// and describes any disagreement; nothing when they agree.
-std::optional<std::string> disagreement(const Input& input);
+// the chase as written and of each way of the fast fixpoint, checks each
+// way's step log and chased tableau against the chase as written, and
+// describes any disagreement; nothing when they agree. Counts the paths
+// taken into tally when given.
+std::optional<std::string> disagreement(const Input& input, PathTally* tally = nullptr);
 
 // Every input over the attributes A, B, C with up to maxComponents
 // components (nonempty attribute sets) and up to maxDependencies dependencies
@@ -35,5 +84,19 @@ Input randomInput(std::mt19937_64& random);
 // A random input of a larger kind: a chain of components or many components
 // over few attributes, where the fixpoint takes many steps.
 Input randomLargerInput(std::mt19937_64& random);
+
+// A random input of hundreds of components over a dozen attributes: many
+// identical components, groups that share a symbol, empty left sides and
+// names in no component, so that sets turn into bits on the chosen shape.
+Input randomWideInput(std::mt19937_64& random);
+
+// A random input built around a design that is lossless only through a
+// shared symbol (components a,c a,d b,c,d; a->b b->c b->d c,d->b: the first
+// two rows share a symbol in b, swap c and d through it, and then get "a"
+// in b), with attributes renamed, rows widened by private attributes that
+// "->" hands to every row or by a star of over 128 rows whose sets stay
+// lists, a template dependency dropped now and then, and
+// noise components and dependencies: both verdicts, on lists and on bits.
+Input randomSharedInput(std::mt19937_64& random);
 
 }  // namespace differential

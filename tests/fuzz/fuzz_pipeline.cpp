@@ -63,10 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fail("the copy is not followed by a line end and a verdict", input);
     const bool lossless = rest == std::string("\n") + kLossless;
 
-    using Fixpoint = FastChaseOptions::Fixpoint;
-    const FastChaseOptions ways[] = {{false, Fixpoint::kWordSets},
-                                     {true, Fixpoint::kCongruence},
-                                     {false, Fixpoint::kCongruenceHashed}};
+    // Each engine alone, each side of the list/bits threshold, and the quick
+    // closure cut off at once, so that every path sees the fuzzer's inputs.
+    const FastChaseOptions ways[] = {{true, 1, RowSetShape::kChosen, nullptr},
+                                     {false, 0, RowSetShape::kChosen, nullptr},
+                                     {false, 0, RowSetShape::kAlwaysSparse, nullptr},
+                                     {false, 0, RowSetShape::kAlwaysDense, nullptr}};
     for (const FastChaseOptions& way : ways)
         if (fastChaseIsLossless(way) != lossless) fail("two fast ways disagree", input);
     if (plainIsAffordable() && (doChasePlain() == kLossless) != lossless)

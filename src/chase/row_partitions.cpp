@@ -1,0 +1,524 @@
+#include "chase/row_partitions.h"
+
+#include <algorithm>
+#include <deque>
+#include <utility>
+
+namespace {
+
+// Lookup results besides a shared class's number.
+constexpr Index kDistinguishedClass = -1;
+constexpr Index kPrivate = -2;
+
+// Dependencies waiting to be looked at, each at most once, first come first
+// served: the changes made while the queue is worked off pile up, so a
+// dependency is looked at once for many changes to its columns.
+class DependencyQueue {
+public:
+    explicit DependencyQueue(std::size_t dependencies) : ring_(dependencies + 1), queued_(dependencies, 0) {
+        for (std::size_t d = 0; d < dependencies; ++d) push(static_cast<Index>(d));
+    }
+    void push(Index d) {
+        auto& flag = queued_[static_cast<std::size_t>(d)];
+        if (flag) return;
+        flag = 1;
+        ring_[tail_] = d;
+        tail_ = tail_ + 1 == ring_.size() ? 0 : tail_ + 1;
+    }
+    bool empty() const { return head_ == tail_; }
+    Index pop() {
+        const Index d = ring_[head_];
+        head_ = head_ + 1 == ring_.size() ? 0 : head_ + 1;
+        queued_[static_cast<std::size_t>(d)] = 0;
+        return d;
+    }
+
+private:
+    std::vector<Index> ring_;
+    std::vector<std::uint8_t> queued_;
+    std::size_t head_ = 0;
+    std::size_t tail_ = 0;
+};
+
+// The cells of rows that joined a shared class while it was a list: (row,
+// column) to the class it joined then. A class merged away forwards to the
+// one it went into, so no entry is ever rewritten; rows of a class in bits
+// need no entry, the bits answer for them.
+class CellTable {
+public:
+    void insert(std::uint64_t key, Index value) {
+        if ((size_ + 1) * 2 > slots_.size()) grow();
+        place(key, value);
+        ++size_;
+    }
+    Index find(std::uint64_t key) const {
+        if (slots_.empty()) return kPrivate;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t s = hash(key) & mask;; s = (s + 1) & mask) {
+            if (slots_[s].key == kEmpty) return kPrivate;
+            if (slots_[s].key == key) return slots_[s].value;
+        }
+    }
+
+private:
+    static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
+    struct Slot {
+        std::uint64_t key = kEmpty;
+        Index value = 0;
+    };
+    static std::size_t hash(std::uint64_t x) {
+        x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+        return static_cast<std::size_t>(x ^ (x >> 31));
+    }
+    void place(std::uint64_t key, Index value) {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t s = hash(key) & mask;
+        while (slots_[s].key != kEmpty && slots_[s].key != key) s = (s + 1) & mask;
+        slots_[s] = Slot{key, value};
+    }
+    void grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(std::max<std::size_t>(64, old.size() * 2), Slot{});
+        for (const Slot& slot : old)
+            if (slot.key != kEmpty) place(slot.key, slot.value);
+    }
+    std::vector<Slot> slots_;
+    std::size_t size_ = 0;
+};
+
+struct SharedClass {
+    RowSet members;
+    Index column = 0;
+    Index parent = 0;  // itself while alive; where it went once merged
+    Index lowest = 0;  // the lowest member row: its symbol is the class's
+};
+
+// The shared classes of one column. A class whose members are bits is
+// looked up by its bits, so those are kept apart; the list of the others may
+// hold classes that have since gone, dropped when met.
+struct ColumnClasses {
+    std::vector<Index> dense;
+    std::vector<Index> sparse;
+};
+
+}  // namespace
+
+class RowPartitions::State {
+public:
+    State(const Problem& problem, const Lists& byLeft, const Lists& byRight, RowSetShape shape,
+          std::vector<ChaseStep>* steps)
+        : problem_(problem), byLeft_(byLeft), byRight_(byRight), steps_(steps),
+          space_(RowSpace::of(static_cast<Index>(problem.rows.size()), shape)),
+          columns_(static_cast<std::size_t>(problem.columns)), distinguished_(columns_),
+          distinguishedCount_(problem.rows.size(), 0), columnSlot_(columns_, -1),
+          dirty_(columns_, 0), distinguishedQueue_(problem.dependencies()),
+          everythingQueue_(problem.dependencies()) {
+        for (std::size_t r = 0; r < problem.rows.size(); ++r) {
+            for (const Index* c = problem.rows.begin(r); c != problem.rows.end(r); ++c)
+                distinguished_[static_cast<std::size_t>(*c)].pushBack(static_cast<Index>(r), space_);
+            distinguishedCount_[r] = static_cast<Index>(problem.rows.length(r));
+            if (problem.rows.length(r) == columns_ && fullRow_ < 0) fullRow_ = static_cast<Index>(r);
+        }
+        for (const RowSet& set : distinguished_) usage_.denseSets = usage_.denseSets || set.dense();
+    }
+
+    bool findsFullRow() {
+        while (fullRow_ < 0) {
+            if (!distinguishedQueue_.empty()) {
+                spreadDistinguished(distinguishedQueue_.pop());
+            } else if (!everythingQueue_.empty()) {
+                applyEverywhere(everythingQueue_.pop());
+            } else {
+                return false;
+            }
+            flushDirtyColumns();
+        }
+        return true;
+    }
+
+    Index fullRow() const { return fullRow_; }
+    const Usage& usage() const { return usage_; }
+
+    Index symbolOf(Index row, Index column) const {
+        if (distinguished_[static_cast<std::size_t>(column)].contains(row)) return 0;
+        const Index k = classOf(row, column);
+        return 1 + (k >= 0 ? classes_[static_cast<std::size_t>(k)].lowest : row);
+    }
+
+private:
+    // -- looking at a dependency ----------------------------------------------
+
+    // "a" propagation only: the rows holding "a" on all of X get "a" in each
+    // column of Y where one of them holds it.
+    void spreadDistinguished(Index d) {
+        const auto dependency = static_cast<std::size_t>(d);
+        const RowSet* group = distinguishedGroup(dependency);
+        if (group == nullptr || group->size() < 2) return;
+        for (const Index* y = problem_.right.begin(dependency); y != problem_.right.end(dependency); ++y) {
+            const RowSet& target = distinguished_[static_cast<std::size_t>(*y)];
+            const Index witness = RowSet::firstCommon(*group, target);
+            if (witness >= 0 && !RowSet::isSubset(*group, target)) giveDistinguished(d, *group, *y, witness);
+        }
+    }
+
+    // The rows holding "a" on every left column.
+    const RowSet* distinguishedGroup(std::size_t dependency) {
+        const Index* x = problem_.left.begin(dependency);
+        const Index* end = problem_.left.end(dependency);
+        if (x == end) return &allRows();
+        const RowSet* group = &distinguished_[static_cast<std::size_t>(*x)];
+        for (++x; x != end && group->size() >= 2; ++x) {
+            RowSet& into = group == &intersection_[0] ? intersection_[1] : intersection_[0];
+            RowSet::intersect(*group, distinguished_[static_cast<std::size_t>(*x)], into, space_);
+            group = &into;
+        }
+        return group;
+    }
+
+    // Every group of agreeing rows, the ones on shared symbols included.
+    void applyEverywhere(Index d) {
+        const auto dependency = static_cast<std::size_t>(d);
+        const Index* x = problem_.left.begin(dependency);
+        const Index* end = problem_.left.end(dependency);
+        std::vector<const RowSet*>& groups = groups_[0];
+        groups.clear();
+        if (x == end) {
+            usage_.emptyLeftSides = true;
+            groups.push_back(&allRows());
+        } else {
+            // The classes of the first column are the groups so far, as
+            // they stand.
+            const auto column = static_cast<std::size_t>(*x);
+            if (distinguished_[column].size() >= 2) groups.push_back(&distinguished_[column]);
+            forEachClass(*x, [&](Index k) { groups.push_back(&classes_[static_cast<std::size_t>(k)].members); });
+            int level = 0;
+            for (++x; x != end && !groups.empty(); ++x) {
+                std::vector<const RowSet*>& next = groups_[1];
+                next.clear();
+                std::deque<RowSet>& pool = pools_[level & 1];
+                std::size_t used = 0;
+                for (const RowSet* group : groups) split(*group, *x, next, pool, used);
+                groups.swap(next);
+                ++level;
+            }
+        }
+        for (const RowSet* group : groups)
+            for (const Index* y = problem_.right.begin(dependency); y != problem_.right.end(dependency); ++y)
+                equate(d, *group, *y);
+    }
+
+    // Appends the parts of group that agree on column x as well; parts of
+    // one row are left out, since a row alone agrees with no other.
+    void split(const RowSet& group, Index x, std::vector<const RowSet*>& parts, std::deque<RowSet>& pool,
+               std::size_t& used) {
+        const RowSet& distinguished = distinguished_[static_cast<std::size_t>(x)];
+        auto take = [&]() -> RowSet& {
+            if (used == pool.size()) pool.emplace_back();
+            return pool[used++];
+        };
+        if (group.dense()) {
+            usage_.groupsByClass = true;
+            auto part = [&](const RowSet& members) {
+                RowSet& into = take();
+                RowSet::intersect(group, members, into, space_);
+                if (into.size() >= 2) parts.push_back(&into);
+                else --used;
+            };
+            part(distinguished);
+            forEachClass(x, [&](Index k) { part(classes_[static_cast<std::size_t>(k)].members); });
+            return;
+        }
+        // A small group: each row's class in x, then one part per class.
+        usage_.groupsByRow = true;
+        keyed_.clear();
+        group.forEach([&](Index row) {
+            if (distinguished.contains(row)) {
+                keyed_.emplace_back(kDistinguishedClass, row);
+            } else {
+                const Index k = classOf(row, x);
+                if (k >= 0) keyed_.emplace_back(k, row);
+            }
+        });
+        std::sort(keyed_.begin(), keyed_.end());
+        for (std::size_t from = 0; from < keyed_.size();) {
+            std::size_t to = from + 1;
+            while (to < keyed_.size() && keyed_[to].first == keyed_[from].first) ++to;
+            if (to - from >= 2) {
+                rows_.clear();
+                for (std::size_t i = from; i < to; ++i) rows_.push_back(keyed_[i].second);
+                RowSet& into = take();
+                into.assign(rows_.data(), rows_.size(), space_);
+                parts.push_back(&into);
+            }
+            from = to;
+        }
+    }
+
+    // The rows of group agree on the dependency's left side: one symbol for
+    // all of them in column y.
+    void equate(Index d, const RowSet& group, Index y) {
+        const RowSet& target = distinguished_[static_cast<std::size_t>(y)];
+        const Index witness = RowSet::firstCommon(group, target);
+        if (witness >= 0) {
+            if (!RowSet::isSubset(group, target)) giveDistinguished(d, group, y, witness);
+        } else {
+            shareSymbol(d, group, y);
+        }
+    }
+
+    // "a" for every row of group in column y; witness holds it already.
+    // A row in a shared class takes its whole class along.
+    void giveDistinguished(Index d, const RowSet& group, Index y, Index witness) {
+        const auto column = static_cast<std::size_t>(y);
+        RowSet& target = distinguished_[column];
+        markDirty(y, kDistinguishedChange);
+        auto gained = [&](Index row) { countDistinguished(row); };
+        if (columnSlot_[column] < 0) {
+            // No shared symbols here: each row lacking "a" holds its own.
+            target.unite(group, space_, [&](Index row) {
+                countDistinguished(row);
+                if (steps_) steps_->push_back(ChaseStep{d, witness, row});
+            });
+            usage_.denseSets = usage_.denseSets || target.dense();
+            return;
+        }
+        RowSet::difference(group, target, rows_);
+        privateRows_.clear();
+        for (const Index row : rows_) {
+            if (target.contains(row)) continue;  // came with a class just now
+            if (steps_) steps_->push_back(ChaseStep{d, witness, row});
+            const Index k = classOf(row, y);
+            if (k < 0) {
+                privateRows_.push_back(row);
+                continue;
+            }
+            SharedClass& shared = classes_[static_cast<std::size_t>(k)];
+            target.unite(shared.members, space_, gained);
+            dropClass(k, kDistinguishedClass);
+        }
+        target.uniteRows(privateRows_.data(), privateRows_.size(), space_, gained);
+        usage_.denseSets = usage_.denseSets || target.dense();
+    }
+
+    // One shared row symbol for every row of group in column y, none of
+    // which holds "a" there. The largest class among them takes the others.
+    void shareSymbol(Index d, const RowSet& group, Index y) {
+        const auto column = static_cast<std::size_t>(y);
+        Index anchor = group.first();
+        Index survivor = classOf(anchor, y);
+        if (columnSlot_[column] >= 0) {
+            for (const Index k : columnClasses_[static_cast<std::size_t>(columnSlot_[column])].dense) {
+                const RowSet& members = classes_[static_cast<std::size_t>(k)].members;
+                if (k == survivor || (survivor >= 0 && members.size() <= sizeOf(survivor))) continue;
+                const Index common = RowSet::firstCommon(group, members);
+                if (common >= 0) {
+                    survivor = k;
+                    anchor = common;
+                }
+            }
+        }
+        if (survivor >= 0) {
+            const RowSet& members = classes_[static_cast<std::size_t>(survivor)].members;
+            if (RowSet::isSubset(group, members)) return;  // one symbol already
+            RowSet::difference(group, members, rows_);
+        } else {
+            rows_.clear();
+            group.forEach([&](Index row) { rows_.push_back(row); });
+        }
+        usage_.sharedSymbols = true;
+        markDirty(y, kSharedChange);
+        privateRows_.clear();
+        for (const Index row : rows_) {
+            if (survivor >= 0 && classes_[static_cast<std::size_t>(survivor)].members.contains(row)) continue;
+            if (steps_ && row != anchor) steps_->push_back(ChaseStep{d, anchor, row});
+            const Index k = classOf(row, y);
+            if (k < 0) privateRows_.push_back(row);
+            else survivor = survivor >= 0 ? mergeClasses(survivor, k) : k;
+        }
+        if (privateRows_.empty()) return;
+        if (survivor < 0) {
+            survivor = newClass(y);
+            classes_[static_cast<std::size_t>(survivor)].lowest = privateRows_.front();
+        }
+        SharedClass& shared = classes_[static_cast<std::size_t>(survivor)];
+        const bool wasDense = shared.members.dense();
+        shared.members.uniteRows(privateRows_.data(), privateRows_.size(), space_, [](Index) {});
+        shared.lowest = std::min(shared.lowest, privateRows_.front());
+        if (!shared.members.dense()) {
+            for (const Index row : privateRows_) cells_.insert(cellKey(row, y), survivor);
+        } else if (!wasDense) {
+            becameDense(survivor);
+        }
+    }
+
+    // -- classes --------------------------------------------------------------
+
+    Index newClass(Index column) {
+        const auto k = static_cast<Index>(classes_.size());
+        classes_.emplace_back();
+        classes_.back().column = column;
+        classes_.back().parent = k;
+        ColumnClasses& lists = columnClassesOf(column);
+        lists.sparse.push_back(k);
+        return k;
+    }
+
+    ColumnClasses& columnClassesOf(Index column) {
+        Index& slot = columnSlot_[static_cast<std::size_t>(column)];
+        if (slot < 0) {
+            slot = static_cast<Index>(columnClasses_.size());
+            columnClasses_.emplace_back();
+        }
+        return columnClasses_[static_cast<std::size_t>(slot)];
+    }
+
+    Index sizeOf(Index k) const { return classes_[static_cast<std::size_t>(k)].members.size(); }
+
+    // Moves a class that has just become bits to the column's bits list.
+    void becameDense(Index k) {
+        usage_.denseClasses = true;
+        usage_.denseSets = true;
+        columnClassesOf(classes_[static_cast<std::size_t>(k)].column).dense.push_back(k);
+    }
+
+    // The smaller class goes into the larger; returns the one left.
+    Index mergeClasses(Index a, Index b) {
+        if (sizeOf(b) > sizeOf(a)) std::swap(a, b);
+        SharedClass& into = classes_[static_cast<std::size_t>(a)];
+        SharedClass& from = classes_[static_cast<std::size_t>(b)];
+        const bool wasDense = into.members.dense();
+        into.members.unite(from.members, space_, [](Index) {});
+        into.lowest = std::min(into.lowest, from.lowest);
+        dropClass(b, a);
+        if (into.members.dense() && !wasDense) becameDense(a);
+        return a;
+    }
+
+    // The class k has gone into another class or into "a".
+    void dropClass(Index k, Index into) {
+        SharedClass& shared = classes_[static_cast<std::size_t>(k)];
+        if (shared.members.dense()) {
+            std::vector<Index>& dense = columnClassesOf(shared.column).dense;
+            dense.erase(std::find(dense.begin(), dense.end(), k));
+        }
+        shared.members.release();
+        shared.parent = into;
+    }
+
+    bool alive(Index k) const { return classes_[static_cast<std::size_t>(k)].parent == k; }
+
+    // The live shared classes of column x; drops the gone ones from its list.
+    template <class Visit>
+    void forEachClass(Index x, Visit&& visit) {
+        const Index slot = columnSlot_[static_cast<std::size_t>(x)];
+        if (slot < 0) return;
+        ColumnClasses& lists = columnClasses_[static_cast<std::size_t>(slot)];
+        for (const Index k : lists.dense) visit(k);
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < lists.sparse.size(); ++i) {
+            const Index k = lists.sparse[i];
+            if (!alive(k) || classes_[static_cast<std::size_t>(k)].members.dense()) continue;
+            lists.sparse[kept++] = k;
+            visit(k);
+        }
+        lists.sparse.resize(kept);
+    }
+
+    // The live shared class holding the cell, or kPrivate; the cell must not
+    // hold "a".
+    Index classOf(Index row, Index column) const {
+        const Index slot = columnSlot_[static_cast<std::size_t>(column)];
+        if (slot < 0) return kPrivate;
+        Index k = cells_.find(cellKey(row, column));
+        if (k >= 0) {
+            while (k >= 0 && classes_[static_cast<std::size_t>(k)].parent != k)
+                k = classes_[static_cast<std::size_t>(k)].parent;
+            return k;
+        }
+        for (const Index dense : columnClasses_[static_cast<std::size_t>(slot)].dense)
+            if (classes_[static_cast<std::size_t>(dense)].members.contains(row)) return dense;
+        return kPrivate;
+    }
+
+    std::uint64_t cellKey(Index row, Index column) const {
+        return static_cast<std::uint64_t>(row) * columns_ + static_cast<std::uint64_t>(column);
+    }
+
+    // -- bookkeeping ----------------------------------------------------------
+
+    void countDistinguished(Index row) {
+        if (static_cast<std::size_t>(++distinguishedCount_[static_cast<std::size_t>(row)]) == columns_ &&
+            fullRow_ < 0)
+            fullRow_ = row;
+    }
+
+    static constexpr std::uint8_t kDistinguishedChange = 1;
+    static constexpr std::uint8_t kSharedChange = 2;
+
+    void markDirty(Index column, std::uint8_t change) {
+        std::uint8_t& flags = dirty_[static_cast<std::size_t>(column)];
+        if (!flags) dirtyColumns_.push_back(column);
+        flags |= change;
+    }
+
+    // A changed column makes every dependency with it on the left worth a
+    // new look; a new "a" on the right may give a group "a" there too.
+    void flushDirtyColumns() {
+        for (const Index column : dirtyColumns_) {
+            const auto c = static_cast<std::size_t>(column);
+            for (const Index* d = byLeft_.begin(c); d != byLeft_.end(c); ++d) {
+                everythingQueue_.push(*d);
+                if (dirty_[c] & kDistinguishedChange) distinguishedQueue_.push(*d);
+            }
+            if (dirty_[c] & kDistinguishedChange)
+                for (const Index* d = byRight_.begin(c); d != byRight_.end(c); ++d) distinguishedQueue_.push(*d);
+            dirty_[c] = 0;
+        }
+        dirtyColumns_.clear();
+    }
+
+    const RowSet& allRows() {
+        if (allRows_.empty() && space_.rows > 0) allRows_.assignAll(space_);
+        return allRows_;
+    }
+
+    const Problem& problem_;
+    const Lists& byLeft_;
+    const Lists& byRight_;
+    std::vector<ChaseStep>* steps_;
+    RowSpace space_;
+    std::size_t columns_;
+
+    std::vector<RowSet> distinguished_;       // per column, the rows holding "a"
+    std::vector<Index> distinguishedCount_;  // per row, its "a" cells
+    std::deque<SharedClass> classes_;        // a deque: groups point into it while it grows
+    std::vector<Index> columnSlot_;          // per column, its ColumnClasses or -1
+    std::vector<ColumnClasses> columnClasses_;
+    CellTable cells_;
+    RowSet allRows_;
+
+    std::vector<std::uint8_t> dirty_;
+    std::vector<Index> dirtyColumns_;
+    DependencyQueue distinguishedQueue_;
+    DependencyQueue everythingQueue_;
+    Index fullRow_ = -1;
+    Usage usage_;
+
+    // Scratch, kept between dependencies for its memory.
+    RowSet intersection_[2];
+    std::vector<const RowSet*> groups_[2];
+    std::deque<RowSet> pools_[2];
+    std::vector<std::pair<Index, Index>> keyed_;
+    std::vector<Index> rows_;
+    std::vector<Index> privateRows_;
+};
+
+RowPartitions::RowPartitions(const Problem& problem, const Lists& byLeft, const Lists& byRight,
+                             RowSetShape shape, std::vector<ChaseStep>* steps)
+    : state_(std::make_unique<State>(problem, byLeft, byRight, shape, steps)) {}
+RowPartitions::~RowPartitions() = default;
+bool RowPartitions::findsFullRow() { return state_->findsFullRow(); }
+Index RowPartitions::fullRow() const { return state_->fullRow(); }
+Index RowPartitions::symbolOf(Index row, Index column) const { return state_->symbolOf(row, column); }
+const RowPartitions::Usage& RowPartitions::usage() const { return state_->usage(); }

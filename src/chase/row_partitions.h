@@ -1,0 +1,62 @@
+// The full fixpoint for any number of rows, chosen whenever the quick closure
+// over "a" cells leaves the verdict open: each column of the tableau as a
+// partition of the rows into symbol classes. The "a" class and every shared
+// row symbol's class are row sets (row_set.h); a row that still holds its
+// own symbol is in no set at all, so a long chain or a wide tableau of private
+// cells costs no more than its "a" cells.
+//
+// A dependency X -> Y is applied to all rows at once: its groups of agreeing
+// rows are the intersections of the classes of the X columns (bits where the
+// sets are large, one row at a time where they are small), and each group is
+// made one symbol in every Y column ("a" when one of its rows holds "a").
+// Which order dependencies are applied in does not change the fixpoint, so
+// all "a" propagation comes first (the rows holding "a" on all of X against
+// the "a" sets of Y), and shared symbols are made only once it has run dry:
+// most groups that would get one get "a" instead. A dependency is looked at
+// again only when one of its columns changed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "chase/problem.h"
+#include "chase/row_set.h"
+
+class RowPartitions {
+public:
+    // What a run used, for the tests that check each way on both verdicts.
+    struct Usage {
+        bool denseSets = false;         // some row set became bits
+        bool sharedSymbols = false;     // some group got a shared row symbol
+        bool denseClasses = false;      // a shared symbol's class became bits
+        bool groupsByRow = false;       // a small group was split row by row
+        bool groupsByClass = false;     // a group in bits was split class by class
+        bool emptyLeftSides = false;    // a dependency made every row agree
+    };
+
+    // steps, when not null, receives one ChaseStep for each time cells are
+    // equated: replayed in order on the marked tableau they make every merge
+    // the fixpoint makes, and the full row when there is one.
+    RowPartitions(const Problem& problem, const Lists& byLeft, const Lists& byRight, RowSetShape shape,
+                  std::vector<ChaseStep>* steps);
+    ~RowPartitions();
+    RowPartitions(const RowPartitions&) = delete;
+    RowPartitions& operator=(const RowPartitions&) = delete;
+
+    // Runs to the fixpoint, or until a row holds "a" in every column; true
+    // in the second case.
+    bool findsFullRow();
+    // The row found full, or -1.
+    Index fullRow() const;
+    // The chased cell once findsFullRow() returned false: 0 for "a",
+    // otherwise 1 + the lowest row sharing the cell's symbol (1 + the row
+    // itself for its own symbol). The chase as written gives the earlier
+    // row's symbol to a merged class, so this is its count of letters b.
+    Index symbolOf(Index row, Index column) const;
+    const Usage& usage() const;
+
+private:
+    class State;
+    std::unique_ptr<State> state_;
+};

@@ -1,0 +1,396 @@
+// A set of tableau rows that is a sorted list while small and a bitset, 64
+// rows a word, once dense. The fixpoint keeps one per column and one per
+// shared symbol: a list keeps a long chain or a wide tableau of mostly private
+// cells within a few bytes per cell, the bits make the operations over large
+// groups word-parallel. Up to two rows live inside the object itself, so a
+// column of one row costs no heap block.
+#pragma once
+
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "chase/problem.h"
+
+// Which side of the list/bits threshold sets take. The tool takes the chosen
+// one; the tests force each side, so that both are checked on every input.
+enum class RowSetShape { kChosen, kAlwaysSparse, kAlwaysDense };
+
+// The rows a set may hold, and where a list turns into bits.
+struct RowSpace {
+    Index rows = 0;
+    std::size_t words = 0;
+    Index denseAbove = 0;  // a set of more rows than this is bits
+
+    static RowSpace of(Index rows, RowSetShape shape) {
+        RowSpace space;
+        space.rows = rows;
+        space.words = (static_cast<std::size_t>(rows) + 63) / 64;
+        // A list costs 4 bytes a row, bits 8 bytes a word: the same memory at
+        // two rows a word.
+        space.denseAbove = shape == RowSetShape::kAlwaysDense    ? 0
+                           : shape == RowSetShape::kAlwaysSparse ? INT_MAX
+                                                                 : static_cast<Index>(std::min<std::size_t>(
+                                                                       2 * space.words, INT_MAX));
+        return space;
+    }
+};
+
+class RowSet {
+public:
+    RowSet() noexcept : count_(0), mode_(0) { inline_[0] = inline_[1] = 0; }
+    ~RowSet() { release(); }
+    RowSet(RowSet&& other) noexcept : count_(0), mode_(0) { steal(other); }
+    RowSet& operator=(RowSet&& other) noexcept {
+        if (this != &other) {
+            release();
+            steal(other);
+        }
+        return *this;
+    }
+    RowSet(const RowSet&) = delete;
+    RowSet& operator=(const RowSet&) = delete;
+
+    Index size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    bool dense() const { return mode_ < 0; }
+
+    bool contains(Index row) const {
+        if (dense()) return (words_[static_cast<std::size_t>(row) >> 6] >> (row & 63)) & 1;
+        const Index* rows = list();
+        if (count_ <= 8) {
+            for (Index i = 0; i < count_; ++i)
+                if (rows[i] == row) return true;
+            return false;
+        }
+        return std::binary_search(rows, rows + count_, row);
+    }
+
+    // The lowest row, or -1 when the set is empty.
+    Index first() const {
+        if (count_ == 0) return -1;
+        if (!dense()) return list()[0];
+        for (std::size_t w = 0;; ++w)
+            if (words_[w]) return static_cast<Index>(w * 64 + lowestBit(words_[w]));
+    }
+
+    // Every row, in increasing order.
+    template <class Visit>
+    void forEach(Visit&& visit) const {
+        if (!dense()) {
+            const Index* rows = list();
+            for (Index i = 0; i < count_; ++i) visit(rows[i]);
+            return;
+        }
+        const std::size_t words = static_cast<std::size_t>(-mode_);
+        for (std::size_t w = 0; w < words; ++w)
+            for (std::uint64_t m = words_[w]; m; m &= m - 1)
+                visit(static_cast<Index>(w * 64 + lowestBit(m)));
+    }
+
+    // Frees the heap block: the set is empty and costs nothing beyond itself.
+    void release() {
+        if (mode_ > 0) delete[] rows_;
+        if (mode_ < 0) delete[] words_;
+        count_ = 0;
+        mode_ = 0;
+    }
+
+    // Adds a row above every row in the set.
+    void pushBack(Index row, const RowSpace& space) {
+        if (!dense() && count_ + 1 > space.denseAbove) toDense(space);
+        if (dense()) {
+            setBit(row);
+            return;
+        }
+        reserveList(count_ + 1);
+        list()[count_++] = row;
+    }
+
+    // The set becomes the given rows (increasing, distinct).
+    void assign(const Index* rows, std::size_t count, const RowSpace& space) {
+        if (static_cast<std::size_t>(space.denseAbove) < count) {
+            makeEmptyDense(space);
+            for (std::size_t i = 0; i < count; ++i) setBit(rows[i]);
+            return;
+        }
+        makeEmptyList(static_cast<Index>(count));
+        std::copy(rows, rows + count, list());
+        count_ = static_cast<Index>(count);
+    }
+
+    // Every row of the space.
+    void assignAll(const RowSpace& space) {
+        std::vector<Index> rows(static_cast<std::size_t>(space.rows));
+        for (Index r = 0; r < space.rows; ++r) rows[static_cast<std::size_t>(r)] = r;
+        assign(rows.data(), rows.size(), space);
+    }
+
+    // Adds every row of other; gained(row) is called for each row new to this
+    // set, in increasing order. A list turns into bits once the union holds
+    // more rows than the space's threshold.
+    template <class Gained>
+    void unite(const RowSet& other, const RowSpace& space, Gained&& gained) {
+        if (other.empty()) return;
+        if (!dense() && other.dense() && other.count_ > space.denseAbove) toDense(space);
+        if (!dense()) {
+            if (!other.dense()) {
+                mergeList(other.list(), other.count_, space, gained);
+                return;
+            }
+            // Bits of few rows, as an intersection of two sets in bits gives.
+            std::vector<Index> rows;
+            rows.reserve(static_cast<std::size_t>(other.count_));
+            other.forEach([&](Index row) { rows.push_back(row); });
+            mergeList(rows.data(), other.count_, space, gained);
+            return;
+        }
+        if (other.dense()) {
+            const std::size_t words = static_cast<std::size_t>(-mode_);
+            for (std::size_t w = 0; w < words; ++w) {
+                const std::uint64_t added = other.words_[w] & ~words_[w];
+                if (!added) continue;
+                words_[w] |= added;
+                for (std::uint64_t m = added; m; m &= m - 1) {
+                    ++count_;
+                    gained(static_cast<Index>(w * 64 + lowestBit(m)));
+                }
+            }
+            return;
+        }
+        uniteRows(other.list(), static_cast<std::size_t>(other.count_), space, gained);
+    }
+
+    // unite for a list of rows (increasing, distinct).
+    template <class Gained>
+    void uniteRows(const Index* rows, std::size_t count, const RowSpace& space, Gained&& gained) {
+        if (count == 0) return;
+        if (!dense()) {
+            mergeList(rows, static_cast<Index>(count), space, gained);
+            return;
+        }
+        for (std::size_t i = 0; i < count; ++i)
+            if (!contains(rows[i])) {
+                setBit(rows[i]);
+                gained(rows[i]);
+            }
+    }
+
+    // out becomes a & b; out must be neither. Bits when both are bits, a
+    // list otherwise.
+    static void intersect(const RowSet& a, const RowSet& b, RowSet& out, const RowSpace& space) {
+        if (a.dense() && b.dense()) {
+            out.makeEmptyDense(space);
+            Index count = 0;
+            for (std::size_t w = 0; w < space.words; ++w) {
+                out.words_[w] = a.words_[w] & b.words_[w];
+                count += popcount(out.words_[w]);
+            }
+            out.count_ = count;
+            return;
+        }
+        const RowSet& small = !a.dense() && (b.dense() || a.count_ <= b.count_) ? a : b;
+        const RowSet& other = &small == &a ? b : a;
+        out.makeEmptyList(small.count_);
+        Index* to = out.list();
+        const Index* rows = small.list();
+        if (other.dense()) {
+            for (Index i = 0; i < small.count_; ++i)
+                if (other.contains(rows[i])) to[out.count_++] = rows[i];
+            return;
+        }
+        const Index* them = other.list();
+        Index j = 0;
+        for (Index i = 0; i < small.count_; ++i) {
+            while (j < other.count_ && them[j] < rows[i]) ++j;
+            if (j == other.count_) break;
+            if (them[j] == rows[i]) to[out.count_++] = rows[i];
+        }
+    }
+
+    // The lowest row in both, or -1.
+    static Index firstCommon(const RowSet& a, const RowSet& b) {
+        if (a.empty() || b.empty()) return -1;
+        if (a.dense() && b.dense()) {
+            const std::size_t words = static_cast<std::size_t>(-a.mode_);
+            for (std::size_t w = 0; w < words; ++w)
+                if (const std::uint64_t m = a.words_[w] & b.words_[w]) return static_cast<Index>(w * 64 + lowestBit(m));
+            return -1;
+        }
+        const RowSet& small = !a.dense() && (b.dense() || a.count_ <= b.count_) ? a : b;
+        const RowSet& other = &small == &a ? b : a;
+        const Index* rows = small.list();
+        for (Index i = 0; i < small.count_; ++i)
+            if (other.contains(rows[i])) return rows[i];
+        return -1;
+    }
+
+    // True when every row of a is in b.
+    static bool isSubset(const RowSet& a, const RowSet& b) {
+        if (a.count_ > b.count_) return false;
+        if (a.dense() && b.dense()) {
+            const std::size_t words = static_cast<std::size_t>(-a.mode_);
+            for (std::size_t w = 0; w < words; ++w)
+                if (a.words_[w] & ~b.words_[w]) return false;
+            return true;
+        }
+        bool all = true;
+        a.forEachWhile([&](Index row) { return all = b.contains(row); });
+        return all;
+    }
+
+    // The rows of a that b lacks, in increasing order.
+    static void difference(const RowSet& a, const RowSet& b, std::vector<Index>& out) {
+        out.clear();
+        if (a.dense() && b.dense()) {
+            const std::size_t words = static_cast<std::size_t>(-a.mode_);
+            for (std::size_t w = 0; w < words; ++w)
+                for (std::uint64_t m = a.words_[w] & ~b.words_[w]; m; m &= m - 1)
+                    out.push_back(static_cast<Index>(w * 64 + lowestBit(m)));
+            return;
+        }
+        a.forEach([&](Index row) {
+            if (!b.contains(row)) out.push_back(row);
+        });
+    }
+
+private:
+    static std::size_t lowestBit(std::uint64_t m) {
+#if defined(__GNUC__) || defined(__clang__)
+        return static_cast<std::size_t>(__builtin_ctzll(m));
+#else
+        std::size_t r = 0;
+        while (!(m & 1)) {
+            m >>= 1;
+            ++r;
+        }
+        return r;
+#endif
+    }
+    static Index popcount(std::uint64_t m) {
+#if defined(__GNUC__) || defined(__clang__)
+        return static_cast<Index>(__builtin_popcountll(m));
+#else
+        Index n = 0;
+        for (; m; m &= m - 1) ++n;
+        return n;
+#endif
+    }
+
+    template <class Visit>
+    void forEachWhile(Visit&& visit) const {
+        if (!dense()) {
+            const Index* rows = list();
+            for (Index i = 0; i < count_; ++i)
+                if (!visit(rows[i])) return;
+            return;
+        }
+        const std::size_t words = static_cast<std::size_t>(-mode_);
+        for (std::size_t w = 0; w < words; ++w)
+            for (std::uint64_t m = words_[w]; m; m &= m - 1)
+                if (!visit(static_cast<Index>(w * 64 + lowestBit(m)))) return;
+    }
+
+    const Index* list() const { return mode_ == 0 ? inline_ : rows_; }
+    Index* list() { return mode_ == 0 ? inline_ : rows_; }
+    Index listCapacity() const { return mode_ == 0 ? 2 : mode_; }
+
+    void setBit(Index row) {
+        std::uint64_t& word = words_[static_cast<std::size_t>(row) >> 6];
+        const std::uint64_t bit = std::uint64_t{1} << (row & 63);
+        if (!(word & bit)) {
+            word |= bit;
+            ++count_;
+        }
+    }
+
+    void steal(RowSet& other) {
+        count_ = other.count_;
+        mode_ = other.mode_;
+        if (mode_ == 0) {
+            inline_[0] = other.inline_[0];
+            inline_[1] = other.inline_[1];
+        } else if (mode_ > 0) {
+            rows_ = other.rows_;
+        } else {
+            words_ = other.words_;
+        }
+        other.count_ = 0;
+        other.mode_ = 0;
+    }
+
+    // Room for capacity rows in the list, keeping its rows.
+    void reserveList(Index capacity) {
+        if (capacity <= listCapacity()) return;
+        const Index grown = std::max<Index>(capacity, listCapacity() > INT_MAX / 2 ? INT_MAX : 2 * listCapacity());
+        Index* rows = new Index[static_cast<std::size_t>(grown)];
+        std::copy(list(), list() + count_, rows);
+        if (mode_ > 0) delete[] rows_;
+        rows_ = rows;
+        mode_ = grown;
+    }
+
+    void makeEmptyList(Index capacity) {
+        if (dense()) release();
+        count_ = 0;
+        reserveList(capacity);
+    }
+
+    void makeEmptyDense(const RowSpace& space) {
+        if (!(dense() && static_cast<std::size_t>(-mode_) == space.words)) {
+            release();
+            words_ = new std::uint64_t[std::max<std::size_t>(space.words, 1)];
+            mode_ = -static_cast<Index>(std::max<std::size_t>(space.words, 1));
+        }
+        std::memset(words_, 0, static_cast<std::size_t>(-mode_) * sizeof(std::uint64_t));
+        count_ = 0;
+    }
+
+    void toDense(const RowSpace& space) {
+        const std::size_t words = std::max<std::size_t>(space.words, 1);
+        std::uint64_t* bits = new std::uint64_t[words]();
+        const Index* rows = list();
+        for (Index i = 0; i < count_; ++i)
+            bits[static_cast<std::size_t>(rows[i]) >> 6] |= std::uint64_t{1} << (rows[i] & 63);
+        const Index count = count_;
+        release();
+        words_ = bits;
+        mode_ = -static_cast<Index>(words);
+        count_ = count;
+    }
+
+    template <class Gained>
+    void mergeList(const Index* rows, Index count, const RowSpace& space, Gained&& gained) {
+        const Index* mine = list();
+        Index i = 0;
+        Index j = 0;
+        std::vector<Index> merged;
+        merged.reserve(static_cast<std::size_t>(count_) + static_cast<std::size_t>(count));
+        while (i < count_ || j < count) {
+            if (j == count || (i < count_ && mine[i] < rows[j])) {
+                merged.push_back(mine[i++]);
+            } else if (i == count_ || rows[j] < mine[i]) {
+                merged.push_back(rows[j]);
+                gained(rows[j++]);
+            } else {
+                merged.push_back(mine[i++]);
+                ++j;
+            }
+        }
+        if (static_cast<Index>(merged.size()) == count_) return;
+        assign(merged.data(), merged.size(), space);
+    }
+
+    Index count_;
+    // 0: the rows in inline_ (at most two); above 0: a list on the heap of
+    // that capacity; below 0: bits on the heap, -mode_ words.
+    Index mode_;
+    union {
+        Index inline_[2];
+        Index* rows_;
+        std::uint64_t* words_;
+    };
+};
