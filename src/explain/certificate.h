@@ -5,9 +5,10 @@
 // that the join of its projections holds.
 #pragma once
 
-#include <functional>
+#include <memory>
 #include <vector>
 
+#include "chase/fast_chase.h"
 #include "chase/problem.h"
 
 struct Certificate {
@@ -16,11 +17,15 @@ struct Certificate {
     // attributes (lossless with nothing to prove).
     Index fullRow = -1;
     std::vector<ChaseStep> steps;  // the proof, in the order to take it
-    // Lossy only: the chased tableau's cell of a problem row in a column:
-    // 0 for "a", otherwise 1 + the lowest problem row sharing its symbol.
-    std::function<Index(Index row, Index column)> symbolOf;
+    // The engine run the certificate comes from: its problem names the rows
+    // and dependencies, and for a lossy verdict its final state is the
+    // chased tableau (FastChaseRun::symbolOf).
+    std::shared_ptr<const FastChaseRun> run;
+
+    const Problem& problem() const { return run->problem(); }
 };
 
-// The verdict of the fast fixpoint with its certificate, for the problem
-// built from the shared state.
-Certificate certify(const Problem& problem);
+// The verdict of the fast fixpoint on the shared state, with its certificate.
+// A lossless verdict that needs steps takes a second run with the step log
+// on, so that a lossy one, which needs none, costs no log.
+Certificate certify();

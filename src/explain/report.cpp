@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "state/globals.h"
 
@@ -94,7 +95,10 @@ std::string symbolText(const Problem& problem, StepReplay::Symbol symbol) {
 }
 
 void writeStep(std::ostream& out, const Problem& problem, StepReplay& replay, std::size_t number,
-               const ChaseStep& step) {
+               ChaseStep step) {
+    // A pair of rows is the same pair either way round; the lower row first
+    // reads as the chase as written takes its pairs.
+    if (step.earlier > step.later) std::swap(step.earlier, step.later);
     const auto d = static_cast<std::size_t>(step.dependency);
     out << "step " << number << ": F" << problem.record[d] + 1 << " on "
         << rowLabel(problem, step.earlier) << ", " << rowLabel(problem, step.later) << ": ";
@@ -128,7 +132,8 @@ void writeStep(std::ostream& out, const Problem& problem, StepReplay& replay, st
 
 }  // namespace
 
-void writeReport(std::ostream& out, const Problem& problem, const Certificate& certificate) {
+void writeReport(std::ostream& out, const Certificate& certificate) {
+    const Problem& problem = certificate.problem();
     out << "attributes: ";
     writeJoined(out, columnNames, ", ");
     out << '\n';
@@ -177,7 +182,7 @@ void writeReport(std::ostream& out, const Problem& problem, const Certificate& c
         const auto row = static_cast<Index>(r);
         out << rowLabel(problem, row);
         for (Index c = 0; c < problem.columns; ++c) {
-            const Index symbol = certificate.symbolOf(row, c);
+            const Index symbol = certificate.run->symbolOf(row, c);
             out << '\t';
             if (symbol == 0) {
                 out << 'a';
@@ -189,7 +194,4 @@ void writeReport(std::ostream& out, const Problem& problem, const Certificate& c
     }
 }
 
-void explainState(std::ostream& out) {
-    const Problem problem = buildProblem();
-    writeReport(out, problem, certify(problem));
-}
+void explainState(std::ostream& out) { writeReport(out, certify()); }

@@ -9,10 +9,10 @@
 #include "chase/problem.h"
 #include "explain/certificate.h"
 
-// Reads dekk, ff and columnNames for the names. The problem must be the one
-// built from them, and the certificate the one certify gave for it.
-void writeReport(std::ostream& out, const Problem& problem, const Certificate& certificate);
+// Reads dekk, ff and columnNames for the names; the certificate must be the
+// one certify gave for them.
+void writeReport(std::ostream& out, const Certificate& certificate);
 
-// The whole report for the records in the shared state: the problem built
-// from them, the fast fixpoint's certificate, and the lines above.
+// The whole report for the records in the shared state: the fast fixpoint's
+// certificate and the lines above.
 void explainState(std::ostream& out);
