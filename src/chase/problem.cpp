@@ -3,21 +3,19 @@
 #include <algorithm>
 #include <iterator>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "state/globals.h"
+#include "text/name_index.h"
 
 namespace {
 
 // Appends the distinct columns that names name, in increasing order.
-void appendColumns(const NameArray& names,
-                   const std::unordered_map<std::string_view, Index>& columnOf,
-                   std::vector<Index>& out) {
+void appendColumns(const NameArray& names, const NameIndex& columnOf, std::vector<Index>& out) {
     const std::size_t from = out.size();
     for (const std::string_view name : names) {
-        const auto found = columnOf.find(name);
-        if (found != columnOf.end()) out.push_back(found->second);
+        const std::int64_t found = columnOf.find(name);
+        if (found >= 0) out.push_back(static_cast<Index>(found));
     }
     std::sort(out.begin() + static_cast<std::ptrdiff_t>(from), out.end());
     out.erase(std::unique(out.begin() + static_cast<std::ptrdiff_t>(from), out.end()), out.end());
@@ -47,10 +45,7 @@ struct RowKeyEqual {
 Problem buildProblem() {
     Problem problem;
     problem.columns = static_cast<Index>(columnNames.size());
-    std::unordered_map<std::string_view, Index> columnOf;
-    columnOf.reserve(columnNames.size());
-    for (std::size_t c = 0; c < columnNames.size(); ++c)
-        columnOf.emplace(columnNames[c], static_cast<Index>(c));
+    const NameIndex columnOf(columnNames);
 
     // Two components with the same attributes give two rows that map onto each
     // other, and a tableau with one of them removed is an equivalent query; the
@@ -92,18 +87,23 @@ Problem buildProblem() {
 
 namespace {
 
-// For each column, the dependencies whose side names it.
+// For each column, the dependencies whose side names it, in increasing
+// order. The offsets are counted in place, so a relation of many columns
+// needs one array of them.
 Lists dependenciesByColumn(const Problem& problem, const Lists& sides) {
-    std::vector<std::size_t> counts(static_cast<std::size_t>(problem.columns) + 1, 0);
-    for (Index c : sides.items) ++counts[static_cast<std::size_t>(c) + 1];
     Lists byColumn;
-    byColumn.start.assign(counts.size(), 0);
-    for (std::size_t c = 1; c < counts.size(); ++c) byColumn.start[c] = byColumn.start[c - 1] + counts[c];
+    std::vector<std::uint32_t>& start = byColumn.start;
+    start.assign(static_cast<std::size_t>(problem.columns) + 1, 0);
+    for (Index c : sides.items) ++start[static_cast<std::size_t>(c) + 1];
+    for (std::size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
+    // start[c + 1] is the end of list c; filling from the back leaves it at
+    // the list's beginning, one place too far on.
     byColumn.items.resize(sides.items.size());
-    std::vector<std::size_t> next(byColumn.start.begin(), byColumn.start.end() - 1);
-    for (std::size_t d = 0; d < sides.size(); ++d)
+    for (std::size_t d = sides.size(); d-- > 0;)
         for (const Index* c = sides.begin(d); c != sides.end(d); ++c)
-            byColumn.items[next[static_cast<std::size_t>(*c)]++] = static_cast<Index>(d);
+            byColumn.items[--start[static_cast<std::size_t>(*c) + 1]] = static_cast<Index>(d);
+    for (std::size_t c = 0; c + 1 < start.size(); ++c) start[c] = start[c + 1];
+    start.back() = static_cast<std::uint32_t>(byColumn.items.size());
     return byColumn;
 }
 

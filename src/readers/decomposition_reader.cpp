@@ -2,9 +2,9 @@
 
 #include <ostream>
 #include <string_view>
-#include <unordered_set>
 
 #include "state/globals.h"
+#include "text/name_index.h"
 #include "text/toolkit.h"
 
 void fillDekk(std::string text) {
@@ -26,13 +26,15 @@ void fillDekk(std::string text) {
 }
 
 void determineColumnNames() {
-    // A set beside the list: a relation of many thousand attributes would make
-    // the comparison with every entry quadratic.
-    std::unordered_set<std::string_view> seen(columnNames.begin(), columnNames.end());
+    // An index beside the list: a relation of many thousand attributes would
+    // make the comparison with every entry quadratic.
+    NameIndex seen(columnNames);
     const std::size_t records = static_cast<std::size_t>(dekNum > 0 ? dekNum : 0);
     for (std::size_t i = 0; i < records && i < dekk.size(); ++i) {
         for (const std::string_view name : dekk[i].columns) {
-            if (seen.insert(name).second) columnNames.emplace_back(name);
+            if (seen.find(name) >= 0) continue;
+            columnNames.emplace_back(name);
+            seen.add(columnNames.size() - 1);
         }
     }
 }
