@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <string_view>
 #include <unordered_set>
 
@@ -10,12 +11,58 @@
 
 namespace {
 
+// Column numbers by name. The components' names, read in order, meet the
+// columns in the order of columnNames, so a name that is the next column's is
+// that column, without hashing; an index of all columns is built only once a
+// name comes again. Dependencies name few distinct attributes even where the
+// relation has a million: their columns come from an index of their names
+// alone and one pass over columnNames.
+class ColumnLookup {
+public:
+    ColumnLookup() : dependencyIndex_(dependencyNames_) {
+        const std::size_t records = static_cast<std::size_t>(ffNum > 0 ? ffNum : 0);
+        for (std::size_t d = 0; d < records && d < ff.size(); ++d) {
+            for (const NameArray* side : {&ff[d].left, &ff[d].right})
+                for (const std::string_view name : *side)
+                    if (dependencyIndex_.find(name) < 0) {
+                        dependencyNames_.emplace_back(name);
+                        dependencyIndex_.add(dependencyNames_.size() - 1);
+                    }
+        }
+        dependencyColumn_.assign(dependencyNames_.size(), -1);
+        if (dependencyNames_.empty()) return;
+        for (std::size_t c = 0; c < columnNames.size(); ++c) {
+            const std::int64_t k = dependencyIndex_.find(columnNames[c]);
+            if (k >= 0) dependencyColumn_[static_cast<std::size_t>(k)] = static_cast<Index>(c);
+        }
+    }
+
+    // The column of a name of the components, in their order.
+    Index inOrder(std::string_view name) {
+        if (next_ < columnNames.size() && columnNames[next_] == name) return static_cast<Index>(next_++);
+        if (!index_) index_ = std::make_unique<NameIndex>(columnNames);
+        return static_cast<Index>(index_->find(name));
+    }
+    // The column of a name of the dependencies, or -1.
+    Index ofDependencyName(std::string_view name) const {
+        return dependencyColumn_[static_cast<std::size_t>(dependencyIndex_.find(name))];
+    }
+
+private:
+    std::size_t next_ = 0;
+    std::unique_ptr<NameIndex> index_;
+    std::vector<std::string> dependencyNames_;
+    NameIndex dependencyIndex_;
+    std::vector<Index> dependencyColumn_;
+};
+
 // Appends the distinct columns that names name, in increasing order.
-void appendColumns(const NameArray& names, const NameIndex& columnOf, std::vector<Index>& out) {
+template <class Lookup>
+void appendColumns(const NameArray& names, Lookup&& columnOf, std::vector<Index>& out) {
     const std::size_t from = out.size();
     for (const std::string_view name : names) {
-        const std::int64_t found = columnOf.find(name);
-        if (found >= 0) out.push_back(static_cast<Index>(found));
+        const Index found = columnOf(name);
+        if (found >= 0) out.push_back(found);
     }
     std::sort(out.begin() + static_cast<std::ptrdiff_t>(from), out.end());
     out.erase(std::unique(out.begin() + static_cast<std::ptrdiff_t>(from), out.end()), out.end());
@@ -45,7 +92,9 @@ struct RowKeyEqual {
 Problem buildProblem() {
     Problem problem;
     problem.columns = static_cast<Index>(columnNames.size());
-    const NameIndex columnOf(columnNames);
+    ColumnLookup columnOf;
+    auto inOrder = [&](std::string_view name) { return columnOf.inOrder(name); };
+    auto any = [&](std::string_view name) { return columnOf.ofDependencyName(name); };
 
     // Two components with the same attributes give two rows that map onto each
     // other, and a tableau with one of them removed is an equivalent query; the
@@ -53,7 +102,7 @@ Problem buildProblem() {
     std::unordered_set<RowKey, RowKeyHash, RowKeyEqual> seen;
     const std::size_t components = static_cast<std::size_t>(dekNum > 0 ? dekNum : 0);
     for (std::size_t i = 0; i < components && i < dekk.size(); ++i) {
-        appendColumns(dekk[i].columns, columnOf, problem.rows.items);
+        appendColumns(dekk[i].columns, inOrder, problem.rows.items);
         problem.rows.close();
         if (!seen.insert(RowKey{&problem.rows, problem.rows.size() - 1}).second) {
             problem.rows.start.pop_back();
@@ -67,9 +116,9 @@ Problem buildProblem() {
     const std::size_t dependencies = static_cast<std::size_t>(ffNum > 0 ? ffNum : 0);
     for (std::size_t d = 0; d < dependencies && d < ff.size(); ++d) {
         const std::size_t leftFrom = problem.left.items.size();
-        appendColumns(ff[d].left, columnOf, problem.left.items);
+        appendColumns(ff[d].left, any, problem.left.items);
         right.clear();
-        appendColumns(ff[d].right, columnOf, right);
+        appendColumns(ff[d].right, any, right);
         const std::size_t rightFrom = problem.right.items.size();
         std::set_difference(right.begin(), right.end(),
                             problem.left.items.begin() + static_cast<std::ptrdiff_t>(leftFrom),

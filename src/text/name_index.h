@@ -5,6 +5,7 @@
 // rehash reads a name only when its hash matches.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -13,8 +14,12 @@
 
 class NameIndex {
 public:
-    // names must outlive the index and only grow; each name once.
-    explicit NameIndex(const std::vector<std::string>& names) : names_(names) {
+    // names must outlive the index and only grow; each name once. expected
+    // names are indexed without growing the table.
+    explicit NameIndex(const std::vector<std::string>& names, std::size_t expected = 0) : names_(names) {
+        std::size_t slots = 64;
+        while (slots < 2 * std::max(expected, names.size())) slots *= 2;
+        slots_.assign(slots, Slot{});
         for (std::size_t i = 0; i < names.size(); ++i) add(i);
     }
 
@@ -28,6 +33,16 @@ public:
             if (slot.at == kEmpty) return -1;
             if (slot.hash == h && names_[slot.at] == name) return slot.at;
         }
+    }
+
+    // Asks the processor for the slot a lookup of name will read first, so
+    // that a run of lookups waits for memory once rather than once each.
+    void prefetch(std::string_view name) const {
+#if defined(__GNUC__) || defined(__clang__)
+        if (!slots_.empty()) __builtin_prefetch(&slots_[hash(name) & (slots_.size() - 1)]);
+#else
+        (void)name;
+#endif
     }
 
     // Indexes the name at position i of the list.
