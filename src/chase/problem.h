@@ -5,21 +5,28 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 using Index = std::int32_t;
 
 // A list of column lists in two flat arrays: list i is
-// items[start[i] .. start[i + 1]).
+// items[start[i] .. start[i + 1]). Offsets of four bytes: a list per column
+// of a million columns is then 4 MB; more items than they reach (which no
+// memory here would hold with the names they come from) count as memory
+// exhausted.
 struct Lists {
     std::vector<Index> items;
-    std::vector<std::size_t> start{0};
+    std::vector<std::uint32_t> start{0};
 
     std::size_t size() const { return start.size() - 1; }
     const Index* begin(std::size_t i) const { return items.data() + start[i]; }
     const Index* end(std::size_t i) const { return items.data() + start[i + 1]; }
     std::size_t length(std::size_t i) const { return start[i + 1] - start[i]; }
-    void close() { start.push_back(items.size()); }
+    void close() {
+        if (items.size() > UINT32_MAX) throw std::bad_alloc();
+        start.push_back(static_cast<std::uint32_t>(items.size()));
+    }
 };
 
 // Names that name no column are left out: on the left they leave a cell that

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -87,6 +88,48 @@ private:
     std::size_t size_ = 0;
 };
 
+// Each row's count of "a" cells, bit-sliced: plane p holds bit p of every
+// row's count, 64 rows a word, so a word of rows gaining "a" in one column
+// is counted with a few word operations instead of one per row (a left side
+// that names no column gives every row every right column).
+class RowCounters {
+public:
+    RowCounters(const Problem& problem, std::size_t words)
+        : words_(words), target_(static_cast<std::uint64_t>(problem.columns)) {
+        while ((target_ >> planes_) != 0) ++planes_;
+        bits_.assign(planes_ * words_, 0);
+        for (std::size_t r = 0; r < problem.rows.size(); ++r) {
+            const std::uint64_t count = problem.rows.length(r);
+            for (std::size_t p = 0; p < planes_; ++p)
+                if ((count >> p) & 1) bits_[p * words_ + (r >> 6)] |= std::uint64_t{1} << (r & 63);
+        }
+    }
+    // One more "a" cell for each row in bits of the word.
+    void add(std::size_t word, std::uint64_t bits) {
+        for (std::size_t p = 0; p < planes_ && bits; ++p) {
+            std::uint64_t& plane = bits_[p * words_ + word];
+            const std::uint64_t carry = plane & bits;
+            plane ^= bits;
+            bits = carry;
+        }
+    }
+    // The rows of the word with "a" in every column.
+    std::uint64_t full(std::size_t word) const {
+        std::uint64_t rows = ~std::uint64_t{0};
+        for (std::size_t p = 0; p < planes_; ++p) {
+            const std::uint64_t plane = bits_[p * words_ + word];
+            rows &= ((target_ >> p) & 1) ? plane : ~plane;
+        }
+        return rows;
+    }
+
+private:
+    std::size_t words_;
+    std::uint64_t target_;
+    std::size_t planes_ = 0;
+    std::vector<std::uint64_t> bits_;  // [plane * words + word]
+};
+
 struct SharedClass {
     RowSet members;
     Index column = 0;
@@ -111,13 +154,11 @@ public:
         : problem_(problem), byLeft_(byLeft), byRight_(byRight), steps_(steps),
           space_(RowSpace::of(static_cast<Index>(problem.rows.size()), shape)),
           columns_(static_cast<std::size_t>(problem.columns)), distinguished_(columns_),
-          distinguishedCount_(problem.rows.size(), 0), columnSlot_(columns_, -1),
-          dirty_(columns_, 0), distinguishedQueue_(problem.dependencies()),
+          distinguishedCount_(problem, space_.words), flags_(columns_, 0), distinguishedQueue_(problem.dependencies()),
           everythingQueue_(problem.dependencies()) {
         for (std::size_t r = 0; r < problem.rows.size(); ++r) {
             for (const Index* c = problem.rows.begin(r); c != problem.rows.end(r); ++c)
                 distinguished_[static_cast<std::size_t>(*c)].pushBack(static_cast<Index>(r), space_);
-            distinguishedCount_[r] = static_cast<Index>(problem.rows.length(r));
             if (problem.rows.length(r) == columns_ && fullRow_ < 0) fullRow_ = static_cast<Index>(r);
         }
         for (const RowSet& set : distinguished_) usage_.denseSets = usage_.denseSets || set.dense();
@@ -273,12 +314,13 @@ private:
         const auto column = static_cast<std::size_t>(y);
         RowSet& target = distinguished_[column];
         markDirty(y, kDistinguishedChange);
-        auto gained = [&](Index row) { countDistinguished(row); };
-        if (columnSlot_[column] < 0) {
+        auto gained = [&](std::size_t word, std::uint64_t bits) { countDistinguished(word, bits); };
+        if (slot(y) < 0) {
             // No shared symbols here: each row lacking "a" holds its own.
-            target.unite(group, space_, [&](Index row) {
-                countDistinguished(row);
-                if (steps_) steps_->push_back(ChaseStep{d, witness, row});
+            target.unite(group, space_, [&](std::size_t word, std::uint64_t bits) {
+                countDistinguished(word, bits);
+                if (steps_)
+                    RowSet::forEachIn(word, bits, [&](Index row) { steps_->push_back(ChaseStep{d, witness, row}); });
             });
             usage_.denseSets = usage_.denseSets || target.dense();
             return;
@@ -304,11 +346,10 @@ private:
     // One shared row symbol for every row of group in column y, none of
     // which holds "a" there. The largest class among them takes the others.
     void shareSymbol(Index d, const RowSet& group, Index y) {
-        const auto column = static_cast<std::size_t>(y);
         Index anchor = group.first();
         Index survivor = classOf(anchor, y);
-        if (columnSlot_[column] >= 0) {
-            for (const Index k : columnClasses_[static_cast<std::size_t>(columnSlot_[column])].dense) {
+        if (slot(y) >= 0) {
+            for (const Index k : columnClasses_[static_cast<std::size_t>(slot(y))].dense) {
                 const RowSet& members = classes_[static_cast<std::size_t>(k)].members;
                 if (k == survivor || (survivor >= 0 && members.size() <= sizeOf(survivor))) continue;
                 const Index common = RowSet::firstCommon(group, members);
@@ -343,7 +384,7 @@ private:
         }
         SharedClass& shared = classes_[static_cast<std::size_t>(survivor)];
         const bool wasDense = shared.members.dense();
-        shared.members.uniteRows(privateRows_.data(), privateRows_.size(), space_, [](Index) {});
+        shared.members.uniteRows(privateRows_.data(), privateRows_.size(), space_, [](std::size_t, std::uint64_t) {});
         shared.lowest = std::min(shared.lowest, privateRows_.front());
         if (!shared.members.dense()) {
             for (const Index row : privateRows_) cells_.insert(cellKey(row, y), survivor);
@@ -364,13 +405,20 @@ private:
         return k;
     }
 
+    // The ColumnClasses of a column, or -1 while it has no shared class.
+    Index slot(Index column) const {
+        if (!(flags_[static_cast<std::size_t>(column)] & kHasClasses)) return -1;
+        return slotOf_.find(column)->second;
+    }
+
     ColumnClasses& columnClassesOf(Index column) {
-        Index& slot = columnSlot_[static_cast<std::size_t>(column)];
-        if (slot < 0) {
-            slot = static_cast<Index>(columnClasses_.size());
+        std::uint8_t& flags = flags_[static_cast<std::size_t>(column)];
+        if (!(flags & kHasClasses)) {
+            flags |= kHasClasses;
+            slotOf_.emplace(column, static_cast<Index>(columnClasses_.size()));
             columnClasses_.emplace_back();
         }
-        return columnClasses_[static_cast<std::size_t>(slot)];
+        return columnClasses_[static_cast<std::size_t>(slot(column))];
     }
 
     Index sizeOf(Index k) const { return classes_[static_cast<std::size_t>(k)].members.size(); }
@@ -388,7 +436,7 @@ private:
         SharedClass& into = classes_[static_cast<std::size_t>(a)];
         SharedClass& from = classes_[static_cast<std::size_t>(b)];
         const bool wasDense = into.members.dense();
-        into.members.unite(from.members, space_, [](Index) {});
+        into.members.unite(from.members, space_, [](std::size_t, std::uint64_t) {});
         into.lowest = std::min(into.lowest, from.lowest);
         dropClass(b, a);
         if (into.members.dense() && !wasDense) becameDense(a);
@@ -411,9 +459,9 @@ private:
     // The live shared classes of column x; drops the gone ones from its list.
     template <class Visit>
     void forEachClass(Index x, Visit&& visit) {
-        const Index slot = columnSlot_[static_cast<std::size_t>(x)];
-        if (slot < 0) return;
-        ColumnClasses& lists = columnClasses_[static_cast<std::size_t>(slot)];
+        const Index at = slot(x);
+        if (at < 0) return;
+        ColumnClasses& lists = columnClasses_[static_cast<std::size_t>(at)];
         for (const Index k : lists.dense) visit(k);
         std::size_t kept = 0;
         for (std::size_t i = 0; i < lists.sparse.size(); ++i) {
@@ -428,15 +476,15 @@ private:
     // The live shared class holding the cell, or kPrivate; the cell must not
     // hold "a".
     Index classOf(Index row, Index column) const {
-        const Index slot = columnSlot_[static_cast<std::size_t>(column)];
-        if (slot < 0) return kPrivate;
+        const Index at = slot(column);
+        if (at < 0) return kPrivate;
         Index k = cells_.find(cellKey(row, column));
         if (k >= 0) {
             while (k >= 0 && classes_[static_cast<std::size_t>(k)].parent != k)
                 k = classes_[static_cast<std::size_t>(k)].parent;
             return k;
         }
-        for (const Index dense : columnClasses_[static_cast<std::size_t>(slot)].dense)
+        for (const Index dense : columnClasses_[static_cast<std::size_t>(at)].dense)
             if (classes_[static_cast<std::size_t>(dense)].members.contains(row)) return dense;
         return kPrivate;
     }
@@ -447,18 +495,22 @@ private:
 
     // -- bookkeeping ----------------------------------------------------------
 
-    void countDistinguished(Index row) {
-        if (static_cast<std::size_t>(++distinguishedCount_[static_cast<std::size_t>(row)]) == columns_ &&
-            fullRow_ < 0)
-            fullRow_ = row;
+    void countDistinguished(std::size_t word, std::uint64_t bits) {
+        distinguishedCount_.add(word, bits);
+        if (fullRow_ >= 0) return;
+        if (const std::uint64_t full = distinguishedCount_.full(word) & bits)
+            RowSet::forEachIn(word, full, [&](Index row) {
+                if (fullRow_ < 0) fullRow_ = row;
+            });
     }
 
     static constexpr std::uint8_t kDistinguishedChange = 1;
     static constexpr std::uint8_t kSharedChange = 2;
+    static constexpr std::uint8_t kHasClasses = 4;
 
     void markDirty(Index column, std::uint8_t change) {
-        std::uint8_t& flags = dirty_[static_cast<std::size_t>(column)];
-        if (!flags) dirtyColumns_.push_back(column);
+        std::uint8_t& flags = flags_[static_cast<std::size_t>(column)];
+        if (!(flags & (kDistinguishedChange | kSharedChange))) dirtyColumns_.push_back(column);
         flags |= change;
     }
 
@@ -469,11 +521,11 @@ private:
             const auto c = static_cast<std::size_t>(column);
             for (const Index* d = byLeft_.begin(c); d != byLeft_.end(c); ++d) {
                 everythingQueue_.push(*d);
-                if (dirty_[c] & kDistinguishedChange) distinguishedQueue_.push(*d);
+                if (flags_[c] & kDistinguishedChange) distinguishedQueue_.push(*d);
             }
-            if (dirty_[c] & kDistinguishedChange)
+            if (flags_[c] & kDistinguishedChange)
                 for (const Index* d = byRight_.begin(c); d != byRight_.end(c); ++d) distinguishedQueue_.push(*d);
-            dirty_[c] = 0;
+            flags_[c] &= kHasClasses;
         }
         dirtyColumns_.clear();
     }
@@ -491,14 +543,14 @@ private:
     std::size_t columns_;
 
     std::vector<RowSet> distinguished_;       // per column, the rows holding "a"
-    std::vector<Index> distinguishedCount_;  // per row, its "a" cells
+    RowCounters distinguishedCount_;         // per row, its "a" cells
     std::deque<SharedClass> classes_;        // a deque: groups point into it while it grows
-    std::vector<Index> columnSlot_;          // per column, its ColumnClasses or -1
+    std::unordered_map<Index, Index> slotOf_;  // column to its ColumnClasses, where it has any
     std::vector<ColumnClasses> columnClasses_;
     CellTable cells_;
     RowSet allRows_;
 
-    std::vector<std::uint8_t> dirty_;
+    std::vector<std::uint8_t> flags_;  // per column: changes not yet passed on, whether it has classes
     std::vector<Index> dirtyColumns_;
     DependencyQueue distinguishedQueue_;
     DependencyQueue everythingQueue_;

@@ -129,9 +129,10 @@ public:
         assign(rows.data(), rows.size(), space);
     }
 
-    // Adds every row of other; gained(row) is called for each row new to this
-    // set, in increasing order. A list turns into bits once the union holds
-    // more rows than the space's threshold.
+    // Adds every row of other; gained(word, bits) is called for the rows new
+    // to this set, a word of them at a time (rows 64 * word + each bit), in
+    // increasing order. A list turns into bits once the union holds more rows
+    // than the space's threshold.
     template <class Gained>
     void unite(const RowSet& other, const RowSpace& space, Gained&& gained) {
         if (other.empty()) return;
@@ -154,10 +155,8 @@ public:
                 const std::uint64_t added = other.words_[w] & ~words_[w];
                 if (!added) continue;
                 words_[w] |= added;
-                for (std::uint64_t m = added; m; m &= m - 1) {
-                    ++count_;
-                    gained(static_cast<Index>(w * 64 + lowestBit(m)));
-                }
+                count_ += popcount(added);
+                gained(w, added);
             }
             return;
         }
@@ -175,8 +174,14 @@ public:
         for (std::size_t i = 0; i < count; ++i)
             if (!contains(rows[i])) {
                 setBit(rows[i]);
-                gained(rows[i]);
+                gained(static_cast<std::size_t>(rows[i]) >> 6, std::uint64_t{1} << (rows[i] & 63));
             }
+    }
+
+    // Calls visit(row) for each row of a gained word.
+    template <class Visit>
+    static void forEachIn(std::size_t word, std::uint64_t bits, Visit&& visit) {
+        for (; bits; bits &= bits - 1) visit(static_cast<Index>(word * 64 + lowestBit(bits)));
     }
 
     // out becomes a & b; out must be neither. Bits when both are bits, a
@@ -271,13 +276,11 @@ private:
 #endif
     }
     static Index popcount(std::uint64_t m) {
-#if defined(__GNUC__) || defined(__clang__)
-        return static_cast<Index>(__builtin_popcountll(m));
-#else
-        Index n = 0;
-        for (; m; m &= m - 1) ++n;
-        return n;
-#endif
+        // Without a target flag the builtin is a library call per word.
+        m = m - ((m >> 1) & 0x5555555555555555ULL);
+        m = (m & 0x3333333333333333ULL) + ((m >> 2) & 0x3333333333333333ULL);
+        m = (m + (m >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+        return static_cast<Index>((m * 0x0101010101010101ULL) >> 56);
     }
 
     template <class Visit>
@@ -362,26 +365,40 @@ private:
         count_ = count;
     }
 
+    // Merges a list of rows into this list, in place.
     template <class Gained>
     void mergeList(const Index* rows, Index count, const RowSpace& space, Gained&& gained) {
-        const Index* mine = list();
-        Index i = 0;
-        Index j = 0;
-        std::vector<Index> merged;
-        merged.reserve(static_cast<std::size_t>(count_) + static_cast<std::size_t>(count));
-        while (i < count_ || j < count) {
-            if (j == count || (i < count_ && mine[i] < rows[j])) {
-                merged.push_back(mine[i++]);
-            } else if (i == count_ || rows[j] < mine[i]) {
-                merged.push_back(rows[j]);
-                gained(rows[j++]);
-            } else {
-                merged.push_back(mine[i++]);
-                ++j;
+        Index added = 0;
+        {
+            const Index* mine = list();
+            Index i = 0;
+            for (Index j = 0; j < count; ++j) {
+                while (i < count_ && mine[i] < rows[j]) ++i;
+                if (i < count_ && mine[i] == rows[j]) continue;
+                ++added;
+                gained(static_cast<std::size_t>(rows[j]) >> 6, std::uint64_t{1} << (rows[j] & 63));
             }
         }
-        if (static_cast<Index>(merged.size()) == count_) return;
-        assign(merged.data(), merged.size(), space);
+        if (added == 0) return;
+        const Index total = count_ + added;
+        if (total > space.denseAbove) {
+            toDense(space);
+            for (Index j = 0; j < count; ++j) setBit(rows[j]);
+            return;
+        }
+        reserveList(total);
+        Index* mine = list();
+        Index i = count_ - 1;
+        Index j = count - 1;
+        for (Index k = total - 1; j >= 0; --k) {
+            if (i >= 0 && mine[i] >= rows[j]) {
+                if (mine[i] == rows[j]) --j;
+                mine[k] = mine[i--];
+            } else {
+                mine[k] = rows[j--];
+            }
+        }
+        count_ = total;
     }
 
     Index count_;

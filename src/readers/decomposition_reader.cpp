@@ -1,10 +1,11 @@
 #include "readers/decomposition_reader.h"
 
+#include <algorithm>
 #include <ostream>
 #include <string_view>
-#include <unordered_set>
 
 #include "state/globals.h"
+#include "text/name_index.h"
 #include "text/toolkit.h"
 
 void fillDekk(std::string text) {
@@ -26,13 +27,30 @@ void fillDekk(std::string text) {
 }
 
 void determineColumnNames() {
-    // A set beside the list: a relation of many thousand attributes would make
-    // the comparison with every entry quadratic.
-    std::unordered_set<std::string_view> seen(columnNames.begin(), columnNames.end());
     const std::size_t records = static_cast<std::size_t>(dekNum > 0 ? dekNum : 0);
+    // Room for the names up front: growing a list of a million names moves
+    // every one of them. At most one per 8 bytes of names, so that many
+    // repeats of one name cost little.
+    std::size_t names = 0;
+    std::size_t bytes = 0;
     for (std::size_t i = 0; i < records && i < dekk.size(); ++i) {
-        for (const std::string_view name : dekk[i].columns) {
-            if (seen.insert(name).second) columnNames.emplace_back(name);
+        names += dekk[i].columns.size();
+        for (const std::string_view name : dekk[i].columns) bytes += name.size() + 1;
+    }
+    const std::size_t expected = std::min(names, bytes / 8);
+    columnNames.reserve(columnNames.size() + expected);
+    // An index beside the list: a relation of many thousand attributes would
+    // make the comparison with every entry quadratic.
+    NameIndex seen(columnNames, expected);
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < records && i < dekk.size(); ++i) {
+        const NameArray& names = dekk[i].columns;
+        for (std::size_t j = 0; j < names.size(); ++j) {
+            if (j + kAhead < names.size()) seen.prefetch(names[j + kAhead]);
+            const std::string_view name = names[j];
+            if (seen.find(name) >= 0) continue;
+            columnNames.emplace_back(name);
+            seen.add(columnNames.size() - 1);
         }
     }
 }

@@ -1,0 +1,95 @@
+// A hash index over a list of distinct names: from a name to its position in
+// the list. The list stays the caller's; the index keeps only positions and
+// hashes, eight bytes a slot, so a relation of a million attributes costs a
+// few megabytes here instead of a heap node per name, and a probe or a
+// rehash reads a name only when its hash matches.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class NameIndex {
+public:
+    // names must outlive the index and only grow; each name once. expected
+    // names are indexed without growing the table.
+    explicit NameIndex(const std::vector<std::string>& names, std::size_t expected = 0) : names_(names) {
+        std::size_t slots = 64;
+        while (slots < 2 * std::max(expected, names.size())) slots *= 2;
+        slots_.assign(slots, Slot{});
+        for (std::size_t i = 0; i < names.size(); ++i) add(i);
+    }
+
+    // The position of name in the list, or -1.
+    std::int64_t find(std::string_view name) const {
+        if (slots_.empty()) return -1;
+        const std::size_t mask = slots_.size() - 1;
+        const std::uint32_t h = hash(name);
+        for (std::size_t s = h & mask;; s = (s + 1) & mask) {
+            const Slot& slot = slots_[s];
+            if (slot.at == kEmpty) return -1;
+            if (slot.hash == h && names_[slot.at] == name) return slot.at;
+        }
+    }
+
+    // Asks the processor for the slot a lookup of name will read first, so
+    // that a run of lookups waits for memory once rather than once each.
+    void prefetch(std::string_view name) const {
+#if defined(__GNUC__) || defined(__clang__)
+        if (!slots_.empty()) __builtin_prefetch(&slots_[hash(name) & (slots_.size() - 1)]);
+#else
+        (void)name;
+#endif
+    }
+
+    // Indexes the name at position i of the list.
+    void add(std::size_t i) {
+        if ((count_ + 1) * 2 > slots_.size()) grow();
+        place(Slot{static_cast<std::uint32_t>(i), hash(names_[i])});
+        ++count_;
+    }
+
+private:
+    static constexpr std::uint32_t kEmpty = ~std::uint32_t{0};
+    struct Slot {
+        std::uint32_t at = kEmpty;
+        std::uint32_t hash = 0;  // its low bits place it: tables stay below 2^32 slots
+    };
+
+    static std::uint32_t hash(std::string_view name) {
+        std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ name.size();
+        std::size_t i = 0;
+        for (; i + 8 <= name.size(); i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, name.data() + i, 8);
+            h = (h ^ word) * 0xBF58476D1CE4E5B9ULL;
+            h ^= h >> 29;
+        }
+        std::uint64_t tail = 0;
+        if (i < name.size()) std::memcpy(&tail, name.data() + i, name.size() - i);
+        h = (h ^ tail) * 0x94D049BB133111EBULL;
+        return static_cast<std::uint32_t>((h ^ (h >> 31)) >> 32);
+    }
+
+    void place(const Slot& slot) {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t s = slot.hash & mask;
+        while (slots_[s].at != kEmpty) s = (s + 1) & mask;
+        slots_[s] = slot;
+    }
+
+    void grow() {
+        std::vector<Slot> old;
+        old.swap(slots_);
+        slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+        for (const Slot& slot : old)
+            if (slot.at != kEmpty) place(slot);
+    }
+
+    const std::vector<std::string>& names_;
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+};
