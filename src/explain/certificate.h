@@ -10,13 +10,14 @@
 
 #include "chase/fast_chase.h"
 #include "chase/problem.h"
+#include "explain/proof.h"
 
 struct Certificate {
     bool lossless = false;
     // The problem row that ends full, or -1 when the relation has no
     // attributes (lossless with nothing to prove).
     Index fullRow = -1;
-    std::vector<ChaseStep> steps;  // the proof, in the order to take it
+    std::vector<ProofStep> steps;  // the proof, in the order to take it
     // The engine run the certificate comes from: its problem names the rows
     // and dependencies, and for a lossy verdict its final state is the
     // chased tableau (FastChaseRun::symbolOf).

@@ -59,8 +59,9 @@ public:
 
     // The labels on the path between two nodes of one tree; false when they
     // are in different trees.
-    bool explain(Index a, Index b, std::vector<Index>& labels) {
+    bool explain(Index a, Index b, std::vector<Index>& labels) const {
         ++stamp_;
+        mark_.resize(parent_.size(), 0);
         for (Index n = a; n >= 0; n = parent_[static_cast<std::size_t>(n)])
             mark_[static_cast<std::size_t>(n)] = stamp_;
         Index meet = b;
@@ -79,7 +80,6 @@ private:
         const auto node = static_cast<Index>(parent_.size());
         parent_.push_back(-1);
         label_.push_back(kMarked);
-        mark_.push_back(0);
         classOf_.push_back(node);
         size_.push_back(1);
         return node;
@@ -119,13 +119,13 @@ private:
     std::unordered_map<std::uint64_t, Index> cells_;
     std::vector<Index> distinguished_;
     std::vector<Index> parent_, label_, classOf_, size_;
-    std::vector<std::uint32_t> mark_;
-    std::uint32_t stamp_ = 0;
+    mutable std::vector<std::uint32_t> mark_;
+    mutable std::uint32_t stamp_ = 0;
 };
 
 }  // namespace
 
-std::vector<ChaseStep> sliceProof(const Problem& problem, const std::vector<ChaseStep>& log,
+std::vector<ProofStep> sliceProof(const Problem& problem, const std::vector<ChaseStep>& log,
                                   Index fullRow) {
     ProofForest forest(problem);
     for (std::size_t s = 0; s < log.size(); ++s) {
@@ -136,31 +136,40 @@ std::vector<ChaseStep> sliceProof(const Problem& problem, const std::vector<Chas
                         static_cast<Index>(s));
     }
 
-    std::vector<std::uint8_t> needed(log.size(), 0);
+    // For each needed step, the columns its equating is needed in.
+    std::unordered_map<Index, std::vector<Index>> neededIn;
     std::vector<Index> work;
     std::vector<Index> labels;
-    auto need = [&](Index a, Index b) {
+    auto need = [&](Index a, Index b, Index column) {
         labels.clear();
         // Cells the log never made equal: the checker of the report says so.
         if (!forest.explain(a, b, labels)) return;
         for (Index label : labels) {
-            if (label == ProofForest::kMarked || needed[static_cast<std::size_t>(label)]) continue;
-            needed[static_cast<std::size_t>(label)] = 1;
-            work.push_back(label);
+            if (label == ProofForest::kMarked) continue;
+            std::vector<Index>& columns = neededIn[label];
+            if (columns.empty()) work.push_back(label);
+            if (std::find(columns.begin(), columns.end(), column) == columns.end()) columns.push_back(column);
         }
     };
     for (Index c = 0; c < problem.columns; ++c)
-        need(forest.cell(fullRow, c), forest.distinguished(c));
+        need(forest.cell(fullRow, c), forest.distinguished(c), c);
     while (!work.empty()) {
         const ChaseStep& step = log[static_cast<std::size_t>(work.back())];
         work.pop_back();
         const auto d = static_cast<std::size_t>(step.dependency);
         for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x)
-            need(forest.cell(step.earlier, *x), forest.cell(step.later, *x));
+            need(forest.cell(step.earlier, *x), forest.cell(step.later, *x), *x);
     }
 
-    std::vector<ChaseStep> proof;
-    for (std::size_t s = 0; s < log.size(); ++s)
-        if (needed[s]) proof.push_back(log[s]);
+    std::vector<Index> order;
+    order.reserve(neededIn.size());
+    for (const auto& entry : neededIn) order.push_back(entry.first);
+    std::sort(order.begin(), order.end());
+    std::vector<ProofStep> proof;
+    for (Index s : order) {
+        std::vector<Index>& columns = neededIn[s];
+        std::sort(columns.begin(), columns.end());
+        proof.push_back({log[static_cast<std::size_t>(s)], std::move(columns)});
+    }
     return proof;
 }

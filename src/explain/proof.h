@@ -7,9 +7,16 @@
 
 #include "chase/problem.h"
 
+struct ProofStep {
+    ChaseStep step;
+    // The right-side columns in which the full row needs what this step
+    // equates, in increasing order (the step equates all of them).
+    std::vector<Index> columns;
+};
+
 // log: chronological steps, each valid given the ones before it, whose replay
 // on the marked tableau gives fullRow "a" in every column. Returns the steps
 // of the log that the full row depends on, in log order; replayed alone they
 // still give the full row, and each of them changes at least one cell.
-std::vector<ChaseStep> sliceProof(const Problem& problem, const std::vector<ChaseStep>& log,
+std::vector<ProofStep> sliceProof(const Problem& problem, const std::vector<ChaseStep>& log,
                                   Index fullRow);

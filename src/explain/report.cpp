@@ -94,8 +94,12 @@ std::string symbolText(const Problem& problem, StepReplay::Symbol symbol) {
     return "b" + std::to_string(problem.component[static_cast<std::size_t>(symbol.lowestRow)] + 1);
 }
 
+// Says what the step changes in the columns the full row needs it for; the
+// replay follows those columns only, so a step over thousands of right-side
+// columns costs no more than what the proof uses of it.
 void writeStep(std::ostream& out, const Problem& problem, StepReplay& replay, std::size_t number,
-               ChaseStep step) {
+               const ProofStep& proofStep) {
+    ChaseStep step = proofStep.step;
     // A pair of rows is the same pair either way round; the lower row first
     // reads as the chase as written takes its pairs.
     if (step.earlier > step.later) std::swap(step.earlier, step.later);
@@ -110,7 +114,7 @@ void writeStep(std::ostream& out, const Problem& problem, StepReplay& replay, st
             out << (x == problem.left.begin(d) ? "" : ", ") << columnNames[static_cast<std::size_t>(*x)];
     }
     const char* separator = ", so ";
-    for (const Index* y = problem.right.begin(d); y != problem.right.end(d); ++y) {
+    for (const Index* y = proofStep.columns.data(); y != proofStep.columns.data() + proofStep.columns.size(); ++y) {
         const Index earlier = replay.cell(step.earlier, *y);
         const Index later = replay.cell(step.later, *y);
         const StepReplay::Symbol first = replay.symbolOf(earlier);

@@ -137,12 +137,14 @@ TEST_F(Explain, SliceKeepsOnlyWhatTheFullRowNeeds) {
     loadBlocks({"A,B", "B,C", "C,D"}, {"B->C", "C->D"});
     const Problem problem = buildProblem();
     const std::vector<ChaseStep> log = {{1, 1, 2}, {0, 0, 1}, {1, 0, 2}};
-    const std::vector<ChaseStep> proof = sliceProof(problem, log, 0);
+    const std::vector<ProofStep> proof = sliceProof(problem, log, 0);
     ASSERT_EQ(proof.size(), 2u);
-    EXPECT_EQ(proof[0].dependency, 0);
-    EXPECT_EQ(proof[0].later, 1);
-    EXPECT_EQ(proof[1].dependency, 1);
-    EXPECT_EQ(proof[1].later, 2);
+    EXPECT_EQ(proof[0].step.dependency, 0);
+    EXPECT_EQ(proof[0].step.later, 1);
+    EXPECT_EQ(proof[0].columns, std::vector<Index>{2});  // C
+    EXPECT_EQ(proof[1].step.dependency, 1);
+    EXPECT_EQ(proof[1].step.later, 2);
+    EXPECT_EQ(proof[1].columns, std::vector<Index>{3});  // D
 }
 
 }  // namespace
