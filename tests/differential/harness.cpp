@@ -1,5 +1,7 @@
 #include "harness.h"
 
+#include "checker.h"
+
 #include <algorithm>
 #include <map>
 #include <sstream>
@@ -239,6 +241,10 @@ std::optional<std::string> disagreement(const Input& input, PathTally* tally) {
                                                 expectedTail) != 0)) {
             problem = "the output file does not end with the verdict\n";
         }
+        // The certificate of lossless-explain, put to the checker that trusts
+        // no engine.
+        if (!problem)
+            if (const auto wrong = certificate::explainAndCheck()) problem = "certificate: " + *wrong + "\n";
     }
     resetRunState();
     debug = wasDebug;

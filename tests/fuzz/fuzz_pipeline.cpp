@@ -12,6 +12,7 @@
 #include "chase/tableau.h"
 #include "main/driver.h"
 #include "state/globals.h"
+#include "checker.h"
 
 namespace {
 
@@ -53,7 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     resetRunState();
     std::istringstream in(input);
     std::ostringstream out;
-    if (copyAndJudge(in, out) != RunResult::kComplete) fail("the run did not complete", input);
+    const RunResult result = copyAndJudge(in, out);
+    // Text in two-byte units is refused before a byte of it is copied.
+    const bool utf16 = input.size() >= 2 && (input.compare(0, 2, "\xFF\xFE") == 0 || input.compare(0, 2, "\xFE\xFF") == 0);
+    if (utf16) {
+        if (result != RunResult::kReadFailed || !out.str().empty()) fail("a UTF-16 input was read", input);
+        resetRunState();
+        return 0;
+    }
+    if (result != RunResult::kComplete) fail("the run did not complete", input);
 
     const std::string written = out.str();
     const std::string copy = expectedCopy(input);
@@ -73,6 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (fastChaseIsLossless(way) != lossless) fail("two fast ways disagree", input);
     if (plainIsAffordable() && (doChasePlain() == kLossless) != lossless)
         fail("the chase as written disagrees", input);
+    if (const auto wrong = certificate::explainAndCheck()) {
+        std::fprintf(stderr, "%s\n", wrong->c_str());
+        fail("the certificate does not hold", input);
+    }
     resetRunState();
     return 0;
 }
