@@ -44,6 +44,9 @@ ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& b
             const auto row = static_cast<Index>(r);
             std::size_t size = 0;
             bool isWitness = false;
+            // The row's steps up to the last unit it made active: what later
+            // rows lean on. What it gains after that no other row needs.
+            std::size_t witnessSteps = 0;
             auto add = [&](Index c, Index d, Index by) {
                 auto& slot = inRow[static_cast<std::size_t>(c)];
                 if (slot) return;
@@ -53,12 +56,13 @@ ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& b
                 ++size;
                 // A row that is its own witness got y in an earlier pass, whose
                 // steps were kept.
-                if (steps && d >= 0 && by != row) rowSteps.push_back(ChaseStep{d, by, row});
+                if (steps && d >= 0 && by != row) rowSteps.push_back(ChaseStep{d, by, row, c});
                 Index& head = waitingHead[static_cast<std::size_t>(c)];
                 for (Index unit = head; unit >= 0; unit = waitingNext[static_cast<std::size_t>(unit)]) {
                     if (witness[static_cast<std::size_t>(unit)] < 0) {
                         witness[static_cast<std::size_t>(unit)] = row;
                         activated = isWitness = true;
+                        witnessSteps = rowSteps.size();
                     }
                 }
                 head = -1;
@@ -71,6 +75,7 @@ ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& b
                     } else if (inRow[static_cast<std::size_t>(y)]) {
                         witness[unit] = row;
                         activated = isWitness = true;
+                        witnessSteps = rowSteps.size();
                     } else {
                         Index& head = waitingHead[static_cast<std::size_t>(y)];
                         if (head < 0) waitingColumns.push_back(y);
@@ -95,9 +100,11 @@ ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& b
                 }
                 work += byLeft.length(c) + 1;
             }
-            // A witness's steps stay: later rows' steps lean on its cells.
+            // A witness's steps stay, as far as its units need them: later
+            // rows' steps lean on its cells.
             if (steps && (isWitness || size == columns))
-                steps->insert(steps->end(), rowSteps.begin(), rowSteps.end());
+                steps->insert(steps->end(), rowSteps.begin(),
+                              rowSteps.begin() + static_cast<std::ptrdiff_t>(size == columns ? rowSteps.size() : witnessSteps));
             rowSteps.clear();
             if (size == columns) return ClosureResult{Outcome::kFullRowFound, row};
 

@@ -320,7 +320,7 @@ private:
             target.unite(group, space_, [&](std::size_t word, std::uint64_t bits) {
                 countDistinguished(word, bits);
                 if (steps_)
-                    RowSet::forEachIn(word, bits, [&](Index row) { steps_->push_back(ChaseStep{d, witness, row}); });
+                    RowSet::forEachIn(word, bits, [&](Index row) { steps_->push_back(ChaseStep{d, witness, row, y}); });
             });
             usage_.denseSets = usage_.denseSets || target.dense();
             return;
@@ -329,7 +329,7 @@ private:
         privateRows_.clear();
         for (const Index row : rows_) {
             if (target.contains(row)) continue;  // came with a class just now
-            if (steps_) steps_->push_back(ChaseStep{d, witness, row});
+            if (steps_) steps_->push_back(ChaseStep{d, witness, row, y});
             const Index k = classOf(row, y);
             if (k < 0) {
                 privateRows_.push_back(row);
@@ -372,7 +372,7 @@ private:
         privateRows_.clear();
         for (const Index row : rows_) {
             if (survivor >= 0 && classes_[static_cast<std::size_t>(survivor)].members.contains(row)) continue;
-            if (steps_ && row != anchor) steps_->push_back(ChaseStep{d, anchor, row});
+            if (steps_ && row != anchor) steps_->push_back(ChaseStep{d, anchor, row, y});
             const Index k = classOf(row, y);
             if (k < 0) privateRows_.push_back(row);
             else survivor = survivor >= 0 ? mergeClasses(survivor, k) : k;

@@ -123,6 +123,40 @@ private:
     mutable std::uint32_t stamp_ = 0;
 };
 
+// A chase step equates every right-side column at once, where the engine
+// took one: so a step of the slice can find its columns equal already,
+// through the other columns of steps before it. Such a step changes nothing
+// and goes; the tableau is the same without it. Only the columns the proof
+// needs count (others never reach the full row), and past a bound of work
+// the check is left out rather than let the report cost more than the run.
+std::vector<ProofStep> dropStepsThatChangeNothing(const Problem& problem, std::vector<ProofStep> proof) {
+    constexpr std::uint64_t kMaxWork = std::uint64_t{1} << 22;
+    std::vector<std::uint8_t> used(static_cast<std::size_t>(problem.columns), 0);
+    for (const ProofStep& step : proof)
+        for (Index c : step.columns) used[static_cast<std::size_t>(c)] = 1;
+    std::uint64_t work = 0;
+    for (const ProofStep& step : proof) {
+        const auto d = static_cast<std::size_t>(step.step.dependency);
+        for (const Index* y = problem.right.begin(d); y != problem.right.end(d); ++y)
+            work += used[static_cast<std::size_t>(*y)];
+    }
+    if (work > kMaxWork) return proof;
+
+    ProofForest replay(problem);
+    std::vector<ProofStep> kept;
+    for (ProofStep& step : proof) {
+        const auto d = static_cast<std::size_t>(step.step.dependency);
+        bool changed = false;
+        for (const Index* y = problem.right.begin(d); y != problem.right.end(d); ++y) {
+            if (!used[static_cast<std::size_t>(*y)]) continue;
+            changed = replay.join(replay.cell(step.step.earlier, *y), replay.cell(step.step.later, *y),
+                                  ProofForest::kMarked) || changed;
+        }
+        if (changed) kept.push_back(std::move(step));
+    }
+    return kept;
+}
+
 }  // namespace
 
 std::vector<ProofStep> sliceProof(const Problem& problem, const std::vector<ChaseStep>& log,
@@ -131,7 +165,13 @@ std::vector<ProofStep> sliceProof(const Problem& problem, const std::vector<Chas
     for (std::size_t s = 0; s < log.size(); ++s) {
         const ChaseStep& step = log[s];
         const auto d = static_cast<std::size_t>(step.dependency);
-        for (const Index* y = problem.right.begin(d); y != problem.right.end(d); ++y)
+        const Index* from = problem.right.begin(d);
+        const Index* to = problem.right.end(d);
+        if (step.column >= 0) {  // what the engine did with the step
+            from = &step.column;
+            to = from + 1;
+        }
+        for (const Index* y = from; y != to; ++y)
             forest.join(forest.cell(step.earlier, *y), forest.cell(step.later, *y),
                         static_cast<Index>(s));
     }
@@ -165,11 +205,32 @@ std::vector<ProofStep> sliceProof(const Problem& problem, const std::vector<Chas
     order.reserve(neededIn.size());
     for (const auto& entry : neededIn) order.push_back(entry.first);
     std::sort(order.begin(), order.end());
+    // The engine may take one pair for one dependency several times, a
+    // column at a time; as a chase step it equates every right-side column
+    // at once, so the first time takes the columns of all of them.
     std::vector<ProofStep> proof;
+    std::unordered_map<std::uint64_t, std::size_t> firstOfPair;
     for (Index s : order) {
-        std::vector<Index>& columns = neededIn[s];
-        std::sort(columns.begin(), columns.end());
-        proof.push_back({log[static_cast<std::size_t>(s)], std::move(columns)});
+        ChaseStep step = log[static_cast<std::size_t>(s)];
+        step.column = -1;
+        const auto low = static_cast<std::uint64_t>(std::min(step.earlier, step.later));
+        const auto high = static_cast<std::uint64_t>(std::max(step.earlier, step.later));
+        const std::uint64_t pair = (low * 0x9E3779B97F4A7C15ULL + high) * 0xBF58476D1CE4E5B9ULL +
+                                   static_cast<std::uint64_t>(step.dependency);
+        const auto [at, first] = firstOfPair.emplace(pair, proof.size());
+        const ProofStep* earlier = first ? nullptr : &proof[at->second];
+        if (earlier && earlier->step.dependency == step.dependency &&
+            std::min(earlier->step.earlier, earlier->step.later) == static_cast<Index>(low) &&
+            std::max(earlier->step.earlier, earlier->step.later) == static_cast<Index>(high)) {
+            std::vector<Index>& columns = proof[at->second].columns;
+            columns.insert(columns.end(), neededIn[s].begin(), neededIn[s].end());
+            continue;
+        }
+        proof.push_back({step, std::move(neededIn[s])});
     }
-    return proof;
+    for (ProofStep& step : proof) {
+        std::sort(step.columns.begin(), step.columns.end());
+        step.columns.erase(std::unique(step.columns.begin(), step.columns.end()), step.columns.end());
+    }
+    return dropStepsThatChangeNothing(problem, std::move(proof));
 }
