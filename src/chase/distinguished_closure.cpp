@@ -9,6 +9,10 @@ ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& b
     // Its witness is the row that made it active, or -1 while it is not.
     const std::size_t units = problem.right.items.size();
     std::vector<Index> witness(units, -1);
+    // The dependency of each unit, for the step log.
+    std::vector<std::size_t> unitDependency(steps ? units : 0);
+    for (std::size_t d = 0; steps && d < dependencies; ++d)
+        for (std::size_t unit = problem.right.start[d]; unit < problem.right.start[d + 1]; ++unit) unitDependency[unit] = d;
     std::vector<Index> emptyLeft;
     for (std::size_t d = 0; d < dependencies; ++d)
         if (problem.left.length(d) == 0) emptyLeft.push_back(static_cast<Index>(d));
@@ -35,6 +39,29 @@ ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& b
     std::vector<Index> waitingColumns;
     std::vector<Index> queue;
     std::vector<ChaseStep> rowSteps;
+    // Per column of the row, the step of rowSteps that added it, or -1; and
+    // per step, whether a unit the row made active needs it.
+    std::vector<Index> stepOfColumn(steps ? columns : 0, -1);
+    std::vector<std::uint8_t> neededStep;
+    std::vector<Index> pending;
+    // The steps that give the row "a" in column c, and those they rest on.
+    auto needColumn = [&](Index c) {
+        pending.push_back(c);
+        while (!pending.empty()) {
+            const Index s = stepOfColumn[static_cast<std::size_t>(pending.back())];
+            pending.pop_back();
+            if (s < 0 || neededStep[static_cast<std::size_t>(s)]) continue;
+            neededStep[static_cast<std::size_t>(s)] = 1;
+            const auto d = static_cast<std::size_t>(rowSteps[static_cast<std::size_t>(s)].dependency);
+            for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x) pending.push_back(*x);
+        }
+    };
+    // What a unit of dependency d in column y needs of the row that makes it active.
+    auto needUnit = [&](std::size_t d, Index y) {
+        if (!steps) return;
+        needColumn(y);
+        for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x) needColumn(*x);
+    };
     std::uint64_t work = 0;
 
     bool activated = true;
@@ -43,10 +70,6 @@ ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& b
         for (std::size_t r = 0; r < problem.rows.size(); ++r) {
             const auto row = static_cast<Index>(r);
             std::size_t size = 0;
-            bool isWitness = false;
-            // The row's steps up to the last unit it made active: what later
-            // rows lean on. What it gains after that no other row needs.
-            std::size_t witnessSteps = 0;
             auto add = [&](Index c, Index d, Index by) {
                 auto& slot = inRow[static_cast<std::size_t>(c)];
                 if (slot) return;
@@ -56,13 +79,17 @@ ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& b
                 ++size;
                 // A row that is its own witness got y in an earlier pass, whose
                 // steps were kept.
-                if (steps && d >= 0 && by != row) rowSteps.push_back(ChaseStep{d, by, row, c});
+                if (steps && d >= 0 && by != row) {
+                    stepOfColumn[static_cast<std::size_t>(c)] = static_cast<Index>(rowSteps.size());
+                    rowSteps.push_back(ChaseStep{d, by, row, c});
+                    neededStep.push_back(0);
+                }
                 Index& head = waitingHead[static_cast<std::size_t>(c)];
                 for (Index unit = head; unit >= 0; unit = waitingNext[static_cast<std::size_t>(unit)]) {
                     if (witness[static_cast<std::size_t>(unit)] < 0) {
                         witness[static_cast<std::size_t>(unit)] = row;
-                        activated = isWitness = true;
-                        witnessSteps = rowSteps.size();
+                        activated = true;
+                        if (steps) needUnit(unitDependency[static_cast<std::size_t>(unit)], c);
                     }
                 }
                 head = -1;
@@ -74,8 +101,8 @@ ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& b
                         add(y, static_cast<Index>(d), witness[unit]);
                     } else if (inRow[static_cast<std::size_t>(y)]) {
                         witness[unit] = row;
-                        activated = isWitness = true;
-                        witnessSteps = rowSteps.size();
+                        activated = true;
+                        needUnit(d, y);
                     } else {
                         Index& head = waitingHead[static_cast<std::size_t>(y)];
                         if (head < 0) waitingColumns.push_back(y);
@@ -100,12 +127,15 @@ ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& b
                 }
                 work += byLeft.length(c) + 1;
             }
-            // A witness's steps stay, as far as its units need them: later
-            // rows' steps lean on its cells.
-            if (steps && (isWitness || size == columns))
-                steps->insert(steps->end(), rowSteps.begin(),
-                              rowSteps.begin() + static_cast<std::ptrdiff_t>(size == columns ? rowSteps.size() : witnessSteps));
+            // A full row keeps its steps; a witness the ones its units need,
+            // since later rows' steps lean on those cells of it.
+            if (steps) {
+                for (std::size_t s = 0; s < rowSteps.size(); ++s)
+                    if (size == columns || neededStep[s]) steps->push_back(rowSteps[s]);
+                for (const Index c : touchedColumns) stepOfColumn[static_cast<std::size_t>(c)] = -1;
+            }
             rowSteps.clear();
+            neededStep.clear();
             if (size == columns) return ClosureResult{Outcome::kFullRowFound, row};
 
             for (const Index c : touchedColumns) inRow[static_cast<std::size_t>(c)] = 0;

@@ -26,6 +26,12 @@ Index FastChaseRun::symbolOf(Index row, Index column) const {
     return std::binary_search(rows.begin(r), rows.end(r), column) ? 0 : 1 + row;
 }
 
+std::uint64_t defaultClosureBudget(const Problem& problem) {
+    const std::uint64_t size = problem.rows.size() + static_cast<std::uint64_t>(problem.columns) +
+                               problem.rows.items.size() + problem.left.items.size() + problem.right.items.size();
+    return 16 * size + (1u << 20);
+}
+
 FastChaseRun runFastChase(const FastChaseOptions& options) {
     FastChaseRun run;
     FastChaseRun::Input& input = *run.input_;
@@ -46,10 +52,8 @@ FastChaseRun runFastChase(const FastChaseOptions& options) {
 
     input.byLeft = dependenciesByLeftColumn(problem);
     if (options.closureFirst) {
-        const std::uint64_t size = problem.rows.size() + static_cast<std::uint64_t>(problem.columns) +
-                                   problem.rows.items.size() + problem.left.items.size() +
-                                   problem.right.items.size();
-        const std::uint64_t budget = options.closureBudget ? options.closureBudget : 16 * size + (1u << 20);
+        const std::uint64_t budget =
+            options.closureBudget ? options.closureBudget : options.closureBudgetFactor * defaultClosureBudget(problem);
         const ClosureResult closure = closeOverDistinguishedCells(problem, input.byLeft, budget, options.steps);
         run.closureRan_ = true;
         run.closureOverBudget_ = closure.outcome == Outcome::kOverBudget;

@@ -29,7 +29,8 @@ class RowPartitions;
 struct FastChaseOptions {
     // First a quick closure over "a" cells alone, which often finds a full row.
     bool closureFirst = true;
-    // The quick closure's work limit; 0 for the one chosen from the input's size.
+    // The quick closure's work limit; 0 for the one chosen from the input's
+    // size (defaultClosureBudget), times closureBudgetFactor.
     std::uint64_t closureBudget = 0;
     RowSetShape rowSets = RowSetShape::kChosen;
     // When not null, receives the chase steps (problem indices) that lead to
@@ -38,6 +39,7 @@ struct FastChaseOptions {
     // decomposition, and every merge the full fixpoint made. Costs nothing
     // when null.
     std::vector<ChaseStep>* steps = nullptr;
+    std::uint64_t closureBudgetFactor = 1;
 };
 
 // What decided the verdict.
@@ -86,6 +88,9 @@ private:
     bool closureOverBudget_ = false;
     Index fullRow_ = -1;
 };
+
+// The quick closure's work limit for a problem: a small multiple of its size.
+std::uint64_t defaultClosureBudget(const Problem& problem);
 
 // Reads dekk, columnNames and ff only.
 FastChaseRun runFastChase(const FastChaseOptions& options = {});
