@@ -45,7 +45,9 @@ FastChaseRun runFastChase(const FastChaseOptions& options) {
     if (problem.rows.size() < 2 || problem.dependencies() == 0) return run;
 
     input.byLeft = dependenciesByLeftColumn(problem);
-    if (options.closureFirst) {
+    const bool closureFirst = options.closure == ClosureFirst::kAlways ||
+                              (options.closure == ClosureFirst::kChosen && problem.rows.size() > kClosureAboveRows);
+    if (closureFirst) {
         const std::uint64_t size = problem.rows.size() + static_cast<std::uint64_t>(problem.columns) +
                                    problem.rows.items.size() + problem.left.items.size() +
                                    problem.right.items.size();
