@@ -51,7 +51,9 @@ FastChaseRun runFastChase(const FastChaseOptions& options) {
         const std::uint64_t size = problem.rows.size() + static_cast<std::uint64_t>(problem.columns) +
                                    problem.rows.items.size() + problem.left.items.size() +
                                    problem.right.items.size();
-        const std::uint64_t budget = options.closureBudget ? options.closureBudget : 16 * size + (1u << 20);
+        // A deep chain takes about one and a half times its size, a left side
+        // that names no column once its size.
+        const std::uint64_t budget = options.closureBudget ? options.closureBudget : 8 * size + (1u << 18);
         const ClosureResult closure = closeOverDistinguishedCells(problem, input.byLeft, budget, options.steps);
         run.closureRan_ = true;
         run.closureOverBudget_ = closure.outcome == Outcome::kOverBudget;
