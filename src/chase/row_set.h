@@ -198,8 +198,9 @@ public:
             out.makeEmptyDense(space);
             Index count = 0;
             for (std::size_t w = 0; w < space.words; ++w) {
-                out.words_[w] = a.words_[w] & b.words_[w];
-                count += popcount(out.words_[w]);
+                const std::uint64_t both = a.words_[w] & b.words_[w];
+                out.words_[w] = both;
+                if (both) count += popcount(both);  // most words of a narrow group are empty
             }
             out.count_ = count;
             return;
