@@ -29,7 +29,9 @@ Index FastChaseRun::symbolOf(Index row, Index column) const {
 std::uint64_t defaultClosureBudget(const Problem& problem) {
     const std::uint64_t size = problem.rows.size() + static_cast<std::uint64_t>(problem.columns) +
                                problem.rows.items.size() + problem.left.items.size() + problem.right.items.size();
-    return 16 * size + (1u << 20);
+    // A deep chain takes about one and a half times its size, a left side
+    // that names no column once its size.
+    return 8 * size + (1u << 18);
 }
 
 FastChaseRun runFastChase(const FastChaseOptions& options) {
@@ -51,7 +53,9 @@ FastChaseRun runFastChase(const FastChaseOptions& options) {
     if (problem.rows.size() < 2 || problem.dependencies() == 0) return run;
 
     input.byLeft = dependenciesByLeftColumn(problem);
-    if (options.closureFirst) {
+    const bool closureFirst = options.closure == ClosureFirst::kAlways ||
+                              (options.closure == ClosureFirst::kChosen && problem.rows.size() > kClosureAboveRows);
+    if (closureFirst) {
         const std::uint64_t budget =
             options.closureBudget ? options.closureBudget : options.closureBudgetFactor * defaultClosureBudget(problem);
         const ClosureResult closure = closeOverDistinguishedCells(problem, input.byLeft, budget, options.steps);

@@ -7,14 +7,16 @@
 // from any computation of that fixpoint. All of them work on the numeric
 // problem (problem.h): column numbers instead of names, distinct components
 // only. The marking alone decides when a component lists every attribute,
-// or when nothing can change; otherwise the quick closure over "a" cells comes
-// first (distinguished_closure.h), and when it finds no full row, the full
-// fixpoint over row partitions decides (row_partitions.h).
+// or when nothing can change; otherwise, on more than 64 distinct rows, the
+// quick closure over "a" cells comes first (distinguished_closure.h), and
+// when it finds no full row, the full fixpoint over row partitions decides
+// (row_partitions.h).
 //
 // The same run gives what a certificate needs: the chase steps that lead to
 // the verdict, and the chased tableau of a decomposition that is not lossless.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -24,11 +26,17 @@
 
 class RowPartitions;
 
+// Above this many distinct rows the quick closure runs first: on fewer, every
+// row set fits a word and the full fixpoint is as cheap.
+constexpr std::size_t kClosureAboveRows = 64;
+
+// Whether the quick closure over "a" cells runs before the full fixpoint.
+enum class ClosureFirst { kChosen, kAlways, kNever };
+
 // Which ways to the fixpoint to take. The tool always takes the default; the
 // tests take each way alone, to check each against the chase as written.
 struct FastChaseOptions {
-    // First a quick closure over "a" cells alone, which often finds a full row.
-    bool closureFirst = true;
+    ClosureFirst closure = ClosureFirst::kChosen;
     // The quick closure's work limit; 0 for the one chosen from the input's
     // size (defaultClosureBudget), times closureBudgetFactor.
     std::uint64_t closureBudget = 0;

@@ -142,11 +142,7 @@ public:
                 mergeList(other.list(), other.count_, space, gained);
                 return;
             }
-            // Bits of few rows, as an intersection of two sets in bits gives.
-            std::vector<Index> rows;
-            rows.reserve(static_cast<std::size_t>(other.count_));
-            other.forEach([&](Index row) { rows.push_back(row); });
-            mergeList(rows.data(), other.count_, space, gained);
+            mergeBits(other, space, gained);
             return;
         }
         if (other.dense()) {
@@ -185,14 +181,26 @@ public:
     }
 
     // out becomes a & b; out must be neither. Bits when both are bits, a
-    // list otherwise.
+    // list otherwise, unless out holds bits already: scratch sets then keep
+    // their block instead of trading it for a list and back.
     static void intersect(const RowSet& a, const RowSet& b, RowSet& out, const RowSpace& space) {
+        if (out.dense() && !(a.dense() && b.dense()) && static_cast<std::size_t>(-out.mode_) == space.words) {
+            std::memset(out.words_, 0, space.words * sizeof(std::uint64_t));
+            out.count_ = 0;
+            const RowSet& small = !a.dense() && (b.dense() || a.count_ <= b.count_) ? a : b;
+            const RowSet& other = &small == &a ? b : a;
+            small.forEach([&](Index row) {
+                if (other.contains(row)) out.setBit(row);
+            });
+            return;
+        }
         if (a.dense() && b.dense()) {
             out.makeEmptyDense(space);
             Index count = 0;
             for (std::size_t w = 0; w < space.words; ++w) {
-                out.words_[w] = a.words_[w] & b.words_[w];
-                count += popcount(out.words_[w]);
+                const std::uint64_t both = a.words_[w] & b.words_[w];
+                out.words_[w] = both;
+                if (both) count += popcount(both);  // most words of a narrow group are empty
             }
             out.count_ = count;
             return;
@@ -363,6 +371,54 @@ private:
         words_ = bits;
         mode_ = -static_cast<Index>(words);
         count_ = count;
+    }
+
+    // Merges the rows of a set in bits into this list, in place: the rows of
+    // other are read from the top down.
+    template <class Gained>
+    void mergeBits(const RowSet& other, const RowSpace& space, Gained&& gained) {
+        Index added = 0;
+        other.forEach([&](Index row) {
+            if (contains(row)) return;
+            ++added;
+            gained(static_cast<std::size_t>(row) >> 6, std::uint64_t{1} << (row & 63));
+        });
+        if (added == 0) return;
+        const Index total = count_ + added;
+        if (total > space.denseAbove) {
+            toDense(space);
+            other.forEach([&](Index row) { setBit(row); });
+            return;
+        }
+        reserveList(total);
+        Index* mine = list();
+        Index i = count_ - 1;
+        Index k = total - 1;
+        for (std::size_t w = static_cast<std::size_t>(-other.mode_); w-- > 0;) {
+            for (std::uint64_t m = other.words_[w]; m;) {
+                const std::size_t bit = highestBit(m);
+                m &= ~(std::uint64_t{1} << bit);
+                const Index row = static_cast<Index>(w * 64 + bit);
+                while (i >= 0 && mine[i] > row) mine[k--] = mine[i--];
+                if (i >= 0 && mine[i] == row) {
+                    mine[k--] = mine[i--];
+                } else {
+                    mine[k--] = row;
+                }
+            }
+        }
+        count_ = total;
+    }
+
+    // The index of the highest set bit of m, which is not 0.
+    static std::size_t highestBit(std::uint64_t m) {
+#if defined(__GNUC__) || defined(__clang__)
+        return 63 - static_cast<std::size_t>(__builtin_clzll(m));
+#else
+        std::size_t n = 63;
+        while (!(m & (std::uint64_t{1} << n))) --n;
+        return n;
+#endif
     }
 
     // Merges a list of rows into this list, in place.

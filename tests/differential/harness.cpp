@@ -140,11 +140,12 @@ struct Way {
 
 const Way kWays[] = {
     {"fast", {}, false},
-    {"fast with the step log", {true, 0, RowSetShape::kChosen, nullptr}, true},
-    {"quick closure over budget, then the fixpoint", {true, 1, RowSetShape::kChosen, nullptr}, true},
-    {"full fixpoint alone", {false, 0, RowSetShape::kChosen, nullptr}, true},
-    {"full fixpoint alone, lists only", {false, 0, RowSetShape::kAlwaysSparse, nullptr}, true},
-    {"full fixpoint alone, bits only", {false, 0, RowSetShape::kAlwaysDense, nullptr}, true},
+    {"fast with the step log", {}, true},
+    {"quick closure first", {ClosureFirst::kAlways, 0, RowSetShape::kChosen, nullptr}, true},
+    {"quick closure over budget, then the fixpoint", {ClosureFirst::kAlways, 1, RowSetShape::kChosen, nullptr}, true},
+    {"full fixpoint alone", {ClosureFirst::kNever, 0, RowSetShape::kChosen, nullptr}, true},
+    {"full fixpoint alone, lists only", {ClosureFirst::kNever, 0, RowSetShape::kAlwaysSparse, nullptr}, true},
+    {"full fixpoint alone, bits only", {ClosureFirst::kNever, 0, RowSetShape::kAlwaysDense, nullptr}, true},
 };
 
 void tallyRun(PathTally& tally, const std::string& way, const FastChaseRun& run) {

@@ -15,6 +15,8 @@
 // | quick closure, no full row                | randomSharedInput: lossless through a       |
 // |                                           | shared symbol only, or lossy                |
 // | quick closure over budget                 | every input, with a budget of one step      |
+// |   (threshold: chosen above 64 rows)        | and the closure forced; the chosen way on   |
+// |                                           | wide inputs and randomSharedInput's star    |
 // | full fixpoint alone                       | every input the marking leaves open         |
 // | sets in bits (threshold: 2 rows a word)   | the chosen shape on more than 64 rows or    |
 // |                                           | sets of 3+ rows on up to 64, forced bits    |

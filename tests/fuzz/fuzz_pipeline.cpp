@@ -74,10 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Each engine alone, each side of the list/bits threshold, and the quick
     // closure cut off at once, so that every path sees the fuzzer's inputs.
-    const FastChaseOptions ways[] = {{true, 1, RowSetShape::kChosen, nullptr},
-                                     {false, 0, RowSetShape::kChosen, nullptr},
-                                     {false, 0, RowSetShape::kAlwaysSparse, nullptr},
-                                     {false, 0, RowSetShape::kAlwaysDense, nullptr}};
+    const FastChaseOptions ways[] = {{ClosureFirst::kAlways, 0, RowSetShape::kChosen, nullptr},
+                                     {ClosureFirst::kAlways, 1, RowSetShape::kChosen, nullptr},
+                                     {ClosureFirst::kNever, 0, RowSetShape::kChosen, nullptr},
+                                     {ClosureFirst::kNever, 0, RowSetShape::kAlwaysSparse, nullptr},
+                                     {ClosureFirst::kNever, 0, RowSetShape::kAlwaysDense, nullptr}};
     for (const FastChaseOptions& way : ways)
         if (fastChaseIsLossless(way) != lossless) fail("two fast ways disagree", input);
     if (plainIsAffordable() && (doChasePlain() == kLossless) != lossless)
