@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The benchmark: builds the tool in Release, generates the workloads with
 # fixed seeds, and prints for each the wall time and peak memory of the whole
-# `lossless` process beside the same tool as it was before the fixpoint over
+# `lossless` process, then those of `lossless-explain` with its certificate
+# checked, beside the same tool as it was before the fixpoint over
 # row partitions (commit 8c1a2e4, built from `git archive` into its own
 # folder) and the chase run exactly as written (`lossless-plain`, the same
 # tool with the pass-by-pass chase and no trace).
@@ -128,6 +129,20 @@ for run in "${runs[@]}"; do
   printf '%-27s %7.2fM | %6ss %8s %6sMB %6s | %s | %s | %s\n' "$name" \
     "$(awk -v b="$bytes" 'BEGIN{print b/1048576}')" "$t" "$(mb "$peak")" "$limit_mb" "$growth" \
     "$before_figures" "$plain_figures" "$verdict"
+  # lossless-explain on the same input: its time against 3 times that of
+  # lossless plus the time to write a report of that size (a copy of it),
+  # its peak against the limit plus the report, and its certificate put to
+  # the checker, which trusts no engine.
+  read -r et ekb estatus < <("$measure" 600 sh -c 'exec "$0" "$1" > "$2"' "$build/lossless-explain" "$in" "$data/$file.report")
+  [ "$estatus" = 0 ] || { echo "$name: lossless-explain exited with $estatus"; exit 1; }
+  read -r ct _ _ < <("$measure" 600 cp "$data/$file.report" "$data/$file.report-copy")
+  report_bytes=$(wc -c < "$data/$file.report")
+  rm -f "$data/$file.report-copy"
+  "$build/tests/certificate/lossless-check" "$in" "$data/$file.report" || { echo "$name: the certificate does not hold"; exit 1; }
+  printf '%-27s %8s | %6ss %8s %6sMB | allowed %6ss, report %.1fMB, certificate checked\n' "  explain" "" "$et" "$(mb "$ekb")" \
+    "$(awk -v l="$limit_mb" -v r="$report_bytes" 'BEGIN { printf "%.1f", l + r / 1048576 }')" \
+    "$(awk -v a="$t" -v c="$ct" 'BEGIN { printf "%.3f", 3 * a + c }')" "$(awk -v r="$report_bytes" 'BEGIN { print r / 1048576 }')"
+  rm -f "$data/$file.report"
   if [ "$workload" = blank-runs ]; then
     cp_times=()
     for _ in 1 2 3; do

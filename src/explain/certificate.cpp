@@ -18,7 +18,7 @@ Certificate certify() {
     // The quick closure keeps only the steps of witnesses and of the full
     // row, where the full fixpoint logs every cell it gives "a" in bulk:
     // once the verdict is known to be lossless, let it look further.
-    options.closureBudgetFactor = 32;
+    options.closureBudgetFactor = 64;
     certificate.run = std::make_shared<const FastChaseRun>(runFastChase(options));
     certificate.fullRow = certificate.run->fullRow();
     certificate.steps = sliceProof(certificate.problem(), log, certificate.fullRow);
