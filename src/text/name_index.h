@@ -35,6 +35,18 @@ public:
         }
     }
 
+    // Room for expected names without growing the table again.
+    void reserve(std::size_t expected) {
+        if (2 * expected <= slots_.size()) return;
+        std::size_t slots = slots_.size();
+        while (slots < 2 * expected) slots *= 2;
+        std::vector<Slot> old;
+        old.swap(slots_);
+        slots_.assign(slots, Slot{});
+        for (const Slot& slot : old)
+            if (slot.at != kEmpty) place(slot);
+    }
+
     // Asks the processor for the slot a lookup of name will read first, so
     // that a run of lookups waits for memory once rather than once each.
     void prefetch(std::string_view name) const {

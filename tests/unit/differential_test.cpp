@@ -2,6 +2,9 @@
 
 #include <random>
 
+#include "chase/chase_loop.h"
+#include "chase/fast_chase.h"
+#include "chase/tableau.h"
 #include "harness.h"
 #include "test_support.h"
 
@@ -36,6 +39,25 @@ TEST_F(Differential, KnownHardInputsAgree) {
         const auto problem = differential::disagreement(input);
         EXPECT_FALSE(problem) << *problem;
     }
+}
+
+// The chased tableau a certificate reads names each class after its lowest
+// row. The chase as written keeps the earlier row's symbol of each pair, and
+// a later pair can hand a class the symbol of a row above its lowest: here
+// X->K gives rows 1 and 3 the symbol b, then Y->K makes rows 2 and 3 agree
+// and row 2's bb replaces b in rows 1 and 3 alike.
+TEST_F(Differential, ChasedTableauNamesAClassAfterItsLowestRow) {
+    loadBlocks({"X", "Y", "X,Y", "K"}, {"X->K", "Y->K"});
+    Tableau chased = buildMarkedTableau();
+    runChaseLoop(chased, 5, 3);
+    const FastChaseRun run = runFastChase();
+    ASSERT_FALSE(run.lossless());
+    for (Index row = 0; row < 3; ++row) {
+        EXPECT_EQ(chased.rows[static_cast<std::size_t>(row)][2], 2) << "row " << row;
+        EXPECT_EQ(run.symbolOf(row, 2), 1) << "row " << row;
+    }
+    EXPECT_EQ(run.symbolOf(3, 2), 0);
+    EXPECT_EQ(run.symbolOf(3, 0), 4);  // its own symbol
 }
 
 TEST_F(Differential, SeededRandomInputsAgree) {
