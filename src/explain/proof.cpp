@@ -101,14 +101,7 @@ private:
     }
 
     // Union-find of the classes, beside the forest.
-    Index find(Index node) {
-        auto at = [this](Index i) -> Index& { return classOf_[static_cast<std::size_t>(i)]; };
-        while (at(node) != node) {
-            at(node) = at(at(node));
-            node = at(node);
-        }
-        return node;
-    }
+    Index find(Index node) { return findRoot(classOf_, node); }
     void unite(Index ra, Index rb) {
         if (size_[static_cast<std::size_t>(ra)] < size_[static_cast<std::size_t>(rb)]) std::swap(ra, rb);
         classOf_[static_cast<std::size_t>(rb)] = ra;

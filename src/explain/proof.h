@@ -7,6 +7,17 @@
 
 #include "chase/problem.h"
 
+// The root of node's class in a union-find held as parent links, halving
+// the path on the way.
+inline Index findRoot(std::vector<Index>& parent, Index node) {
+    auto at = [&parent](Index i) -> Index& { return parent[static_cast<std::size_t>(i)]; };
+    while (at(node) != node) {
+        at(node) = at(at(node));
+        node = at(node);
+    }
+    return node;
+}
+
 struct ProofStep {
     ChaseStep step;
     // The right-side columns in which the full row needs what this step

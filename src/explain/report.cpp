@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "explain/proof.h"
 #include "state/globals.h"
 
 namespace {
@@ -58,14 +59,7 @@ public:
     }
 
 private:
-    Index find(Index node) {
-        auto at = [this](Index i) -> Index& { return parent_[static_cast<std::size_t>(i)]; };
-        while (at(node) != node) {
-            at(node) = at(at(node));
-            node = at(node);
-        }
-        return node;
-    }
+    Index find(Index node) { return findRoot(parent_, node); }
 
     const Problem& problem_;
     std::unordered_map<std::uint64_t, Index> cells_;
