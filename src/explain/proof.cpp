@@ -23,16 +23,12 @@ public:
     }
 
     Index cell(Index row, Index column) {
-        const std::uint64_t key = static_cast<std::uint64_t>(row) *
-                                      static_cast<std::uint64_t>(problem_.columns) +
-                                  static_cast<std::uint64_t>(column);
+        const std::uint64_t key = cellKey(problem_, row, column);
         const auto found = cells_.find(key);
         if (found != cells_.end()) return found->second;
         const Index node = newNode();
         cells_.emplace(key, node);
-        const auto r = static_cast<std::size_t>(row);
-        if (std::binary_search(problem_.rows.begin(r), problem_.rows.end(r), column))
-            join(node, distinguished(column), kMarked);
+        if (isMarked(problem_, row, column)) join(node, distinguished(column), kMarked);
         return node;
     }
 

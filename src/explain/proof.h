@@ -3,9 +3,24 @@
 // taken (a backward slice).
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "chase/problem.h"
+
+// A cell's number in a hash of cells: rows times columns overflow 32 bits.
+inline std::uint64_t cellKey(const Problem& problem, Index row, Index column) {
+    return static_cast<std::uint64_t>(row) * static_cast<std::uint64_t>(problem.columns) +
+           static_cast<std::uint64_t>(column);
+}
+
+// True when the marking puts "a" in the cell: the row's component lists the
+// column.
+inline bool isMarked(const Problem& problem, Index row, Index column) {
+    const auto r = static_cast<std::size_t>(row);
+    return std::binary_search(problem.rows.begin(r), problem.rows.end(r), column);
+}
 
 // The root of node's class in a union-find held as parent links, halving
 // the path on the way.

@@ -26,14 +26,11 @@ public:
     };
 
     Index cell(Index row, Index column) {
-        const std::uint64_t key = static_cast<std::uint64_t>(row) *
-                                      static_cast<std::uint64_t>(problem_.columns) +
-                                  static_cast<std::uint64_t>(column);
+        const std::uint64_t key = cellKey(problem_, row, column);
         const auto found = cells_.find(key);
         if (found != cells_.end()) return found->second;
         const auto node = static_cast<Index>(parent_.size());
-        const auto r = static_cast<std::size_t>(row);
-        const bool marked = std::binary_search(problem_.rows.begin(r), problem_.rows.end(r), column);
+        const bool marked = isMarked(problem_, row, column);
         parent_.push_back(node);
         symbol_.push_back({marked, row, 1});
         cells_.emplace(key, node);
