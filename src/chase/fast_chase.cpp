@@ -26,6 +26,20 @@ Index FastChaseRun::symbolOf(Index row, Index column) const {
     return std::binary_search(rows.begin(r), rows.end(r), column) ? 0 : 1 + row;
 }
 
+void FastChaseRun::rowSymbols(Index first, Index count, Index* cells) const {
+    if (partitions_) {
+        partitions_->rowSymbols(first, count, cells);
+        return;
+    }
+    const Lists& rows = input_->problem.rows;
+    const auto columns = static_cast<std::size_t>(input_->problem.columns);
+    for (Index row = first; row < first + count; ++row, cells += columns) {
+        const auto r = static_cast<std::size_t>(row);
+        std::fill(cells, cells + columns, 1 + row);
+        for (const Index* c = rows.begin(r); c != rows.end(r); ++c) cells[*c] = 0;
+    }
+}
+
 std::uint64_t defaultClosureBudget(const Problem& problem) {
     const std::uint64_t size = problem.rows.size() + static_cast<std::uint64_t>(problem.columns) +
                                problem.rows.items.size() + problem.left.items.size() + problem.right.items.size();

@@ -80,6 +80,11 @@ public:
     // cell of component problem().component[row] holds
     // problem().component[symbol - 1] + 1 letters b there.
     Index symbolOf(Index row, Index column) const;
+    // symbolOf for every column of rows first .. first + count - 1, row
+    // after row, into cells[0 .. count * columns): a report of millions of
+    // cells reads them a block of rows at a time, each column's row set once
+    // for the block.
+    void rowSymbols(Index first, Index count, Index* cells) const;
     // The full fixpoint, when it ran (for the tests' record of paths).
     const RowPartitions* partitions() const { return partitions_.get(); }
 

@@ -179,6 +179,19 @@ public:
     }
 
     Index fullRow() const { return fullRow_; }
+
+    void rowSymbols(Index first, Index count, Index* cells) const {
+        for (std::size_t c = 0; c < columns_; ++c) {
+            const RowSet& distinguished = distinguished_[c];
+            const auto column = static_cast<Index>(c);
+            const bool shared = flags_[c] & kHasClasses;
+            Index* cell = cells + c;
+            for (Index row = first; row < first + count; ++row, cell += columns_) {
+                if (distinguished.contains(row)) *cell = 0;
+                else *cell = shared ? symbolOf(row, column) : 1 + row;  // without classes a row keeps its own
+            }
+        }
+    }
     const Usage& usage() const { return usage_; }
 
     Index symbolOf(Index row, Index column) const {
@@ -573,4 +586,8 @@ RowPartitions::~RowPartitions() = default;
 bool RowPartitions::findsFullRow() { return state_->findsFullRow(); }
 Index RowPartitions::fullRow() const { return state_->fullRow(); }
 Index RowPartitions::symbolOf(Index row, Index column) const { return state_->symbolOf(row, column); }
+
+void RowPartitions::rowSymbols(Index first, Index count, Index* cells) const {
+    state_->rowSymbols(first, count, cells);
+}
 const RowPartitions::Usage& RowPartitions::usage() const { return state_->usage(); }

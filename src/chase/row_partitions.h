@@ -54,6 +54,8 @@ public:
     // itself for its own symbol). The chase as written gives the earlier
     // row's symbol to a merged class, so this is its count of letters b.
     Index symbolOf(Index row, Index column) const;
+    // symbolOf for every column of count rows from first, row after row.
+    void rowSymbols(Index first, Index count, Index* cells) const;
     const Usage& usage() const;
 
 private:

@@ -1,8 +1,12 @@
 #include "explain/report.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <memory>
 #include <cstdint>
 #include <ostream>
+#include <type_traits>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,6 +16,65 @@
 #include "state/globals.h"
 
 namespace {
+
+// The report's bytes, handed to the stream in large pieces: a counterexample
+// of millions of cells put through the stream cell by cell costs several
+// times what writing it does. A failed write stays in the stream's state,
+// where the caller looks for it.
+class Output {
+public:
+    explicit Output(std::ostream& out) : out_(out), buffer_(new char[kPiece]) {}
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    Output& operator<<(std::string_view text) {
+        if (text.size() > kPiece - used_) {
+            flush();
+            if (text.size() > kPiece) {
+                out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+                return *this;
+            }
+        }
+        std::memcpy(buffer_.get() + used_, text.data(), text.size());
+        used_ += text.size();
+        return *this;
+    }
+    Output& operator<<(const char* text) { return *this << std::string_view(text); }
+    Output& operator<<(const std::string& text) { return *this << std::string_view(text); }
+    Output& operator<<(char c) {
+        if (used_ == kPiece) flush();
+        buffer_[used_++] = c;
+        return *this;
+    }
+    template <class Number, class = std::enable_if_t<std::is_integral_v<Number>>>
+    Output& operator<<(Number number) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+        return *this << std::string_view(digits, static_cast<std::size_t>(end - digits));
+    }
+
+    // Room for up to size bytes (at most a piece), to be filled from the
+    // pointer returned and handed back with commit.
+    char* room(std::size_t size) {
+        if (size > kPiece - used_) flush();
+        return buffer_.get() + used_;
+    }
+    void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
+
+    void flush() {
+        out_.write(buffer_.get(), static_cast<std::streamsize>(used_));
+        used_ = 0;
+    }
+
+private:
+    static constexpr std::size_t kPiece = std::size_t{1} << 17;
+    std::ostream& out_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
+};
+
+constexpr std::size_t kCellBytes = 16;
+constexpr std::size_t kCellsAtOnce = 4096;  // kCellBytes of each fit a piece of Output
 
 // The proof's steps taken once more, to say what each one changes: one class
 // per set of cells that share a symbol, "a" or the symbol of its lowest row.
@@ -66,7 +129,7 @@ private:
 };
 
 template <class Names>
-void writeJoined(std::ostream& out, const Names& names, const char* separator) {
+void writeJoined(Output& out, const Names& names, const char* separator) {
     bool first = true;
     for (const std::string_view name : names) {
         if (!first) out << separator;
@@ -88,7 +151,7 @@ std::string symbolText(const Problem& problem, StepReplay::Symbol symbol) {
 // Says what the step changes in the columns the full row needs it for; the
 // replay follows those columns only, so a step over thousands of right-side
 // columns costs no more than what the proof uses of it.
-void writeStep(std::ostream& out, const Problem& problem, StepReplay& replay, std::size_t number,
+void writeStep(Output& out, const Problem& problem, StepReplay& replay, std::size_t number,
                const ProofStep& proofStep) {
     ChaseStep step = proofStep.step;
     // A pair of rows is the same pair either way round; the lower row first
@@ -125,9 +188,7 @@ void writeStep(std::ostream& out, const Problem& problem, StepReplay& replay, st
     out << '\n';
 }
 
-}  // namespace
-
-void writeReport(std::ostream& out, const Certificate& certificate) {
+void writeReport(Output& out, const Certificate& certificate) {
     const Problem& problem = certificate.problem();
     out << "attributes: ";
     writeJoined(out, columnNames, ", ");
@@ -173,20 +234,53 @@ void writeReport(std::ostream& out, const Certificate& certificate) {
            " column, which the relation itself does not (b<k>: a value shared with row R<k>)\n";
     writeJoined(out, columnNames, "\t");
     out << '\n';
-    for (std::size_t r = 0; r < problem.rows.size(); ++r) {
-        const auto row = static_cast<Index>(r);
+    // Blocks of up to 64 rows (a word of a row set), of about a million
+    // cells at most.
+    const auto columns = static_cast<std::size_t>(problem.columns);
+    const auto block = static_cast<Index>(std::clamp<std::size_t>((std::size_t{1} << 20) / columns, 1, 64));
+    std::vector<Index> symbols;
+    const auto rows = static_cast<Index>(problem.rows.size());
+    for (Index row = 0; row < rows; ++row) {
+        const Index inBlock = row % block;
+        if (inBlock == 0) {
+            const Index count = std::min(block, rows - row);
+            symbols.resize(static_cast<std::size_t>(count) * columns);
+            certificate.run->rowSymbols(row, count, symbols.data());
+        }
         out << rowLabel(problem, row);
-        for (Index c = 0; c < problem.columns; ++c) {
-            const Index symbol = certificate.run->symbolOf(row, c);
-            out << '\t';
-            if (symbol == 0) {
-                out << 'a';
-            } else {
-                out << 'b' << problem.component[static_cast<std::size_t>(symbol - 1)] + 1;
+        // Most cells of a wide tableau hold the row's own symbol.
+        const std::string own = "\tb" + std::to_string(problem.component[static_cast<std::size_t>(row)] + 1);
+        const Index* cells = symbols.data() + static_cast<std::size_t>(inBlock) * columns;
+        for (const Index* from = cells; from != cells + columns;) {
+            // A tab, b and the ten digits of an Index at most, per cell.
+            const Index* to = from + std::min<std::size_t>(kCellsAtOnce, static_cast<std::size_t>(cells + columns - from));
+            char* at = out.room(kCellBytes * static_cast<std::size_t>(to - from));
+            for (; from != to; ++from) {
+                const Index symbol = *from;
+                if (symbol == 0) {
+                    *at++ = '\t';
+                    *at++ = 'a';
+                } else if (symbol == row + 1) {
+                    std::memcpy(at, own.data(), own.size());
+                    at += own.size();
+                } else {
+                    *at++ = '\t';
+                    *at++ = 'b';
+                    at = std::to_chars(at, at + 11, problem.component[static_cast<std::size_t>(symbol - 1)] + 1).ptr;
+                }
             }
+            out.commit(at);
         }
         out << '\n';
     }
+}
+
+}  // namespace
+
+void writeReport(std::ostream& out, const Certificate& certificate) {
+    Output buffered(out);
+    writeReport(buffered, certificate);
+    buffered.flush();
 }
 
 void explainState(std::ostream& out) { writeReport(out, certify()); }
