@@ -112,6 +112,20 @@ std::optional<std::string> hookProblem(const FastChaseRun& run, const std::vecto
             return std::string("the step log does not reach the full row");
         return std::nullopt;
     }
+    // Read a block of rows at a time, in blocks of growing odd sizes, the
+    // cells must be the ones read one at a time.
+    const auto rows = static_cast<Index>(problem.rows.size());
+    const auto columns = static_cast<std::size_t>(problem.columns);
+    std::vector<Index> block;
+    for (Index first = 0, size = 1; first < rows; first += size, size = 2 * size + 1) {
+        size = std::min(size, rows - first);
+        block.assign(static_cast<std::size_t>(size) * columns, -1);
+        run.rowSymbols(first, size, block.data());
+        for (Index r = 0; r < size; ++r)
+            for (std::size_t c = 0; c < columns; ++c)
+                if (block[static_cast<std::size_t>(r) * columns + c] != run.symbolOf(first + r, static_cast<Index>(c)))
+                    return "rowSymbols and symbolOf differ in row " + std::to_string(first + r);
+    }
     // The chase as written names a merged class after whichever row's symbol
     // won, so the tableaux are compared up to renaming: equal cells give
     // equal symbols and "a" is "a", in both.
