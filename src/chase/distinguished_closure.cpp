@@ -1,7 +1,9 @@
 #include "chase/distinguished_closure.h"
 
+#include <algorithm>
+
 ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& byLeft, std::uint64_t budget,
-                                          std::vector<ChaseStep>* steps) {
+                                          std::vector<ChaseStep>* steps, Index firstRow) {
     const auto columns = static_cast<std::size_t>(problem.columns);
     const std::size_t dependencies = problem.dependencies();
     const std::size_t stepsBefore = steps ? steps->size() : 0;
@@ -32,6 +34,7 @@ ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& b
     std::vector<Index> touchedColumns;
     std::vector<Index> counter(dependencies, 0);
     std::vector<Index> touchedDependencies;
+    std::vector<Index> completeFromMarking;
     // Inactive units waiting for their column to turn up in the row, as
     // lists threaded through the units: a unit waits in one list at a time.
     std::vector<Index> waitingHead(columns, -1);
@@ -63,12 +66,57 @@ ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& b
         for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x) needColumn(*x);
     };
     std::uint64_t work = 0;
+    bool activated = false;
 
-    bool activated = true;
-    while (activated) {
-        activated = false;
-        for (std::size_t r = 0; r < problem.rows.size(); ++r) {
-            const auto row = static_cast<Index>(r);
+    // Every unit whose witness the marking already holds is active before
+    // the first row is closed: otherwise the rows before a unit's witness
+    // need another pass for it, and a key's row that comes first (as 3NF
+    // synthesis puts it) waits a pass for every row after it.
+    for (std::size_t r = 0; r < problem.rows.size() && work <= budget; ++r) {
+        for (const Index* c = problem.rows.begin(r); c != problem.rows.end(r); ++c) {
+            const auto column = static_cast<std::size_t>(*c);
+            inRow[column] = 1;
+            for (const Index* d = byLeft.begin(column); d != byLeft.end(column); ++d) {
+                const auto dependency = static_cast<std::size_t>(*d);
+                Index& count = counter[dependency];
+                if (count == 0) touchedDependencies.push_back(*d);
+                if (static_cast<std::size_t>(++count) == problem.left.length(dependency))
+                    completeFromMarking.push_back(*d);
+            }
+            work += byLeft.length(column) + 1;
+        }
+        auto witnessed = [&](const Index* unit) {
+            Index& by = witness[static_cast<std::size_t>(unit - problem.right.items.data())];
+            if (by < 0) by = static_cast<Index>(r);
+        };
+        for (const Index d : completeFromMarking) {
+            const auto dependency = static_cast<std::size_t>(d);
+            const Index* first = problem.right.begin(dependency);
+            const Index* last = problem.right.end(dependency);
+            // The shorter of the two lists is walked: a key's dependency
+            // names thousands of columns, a row two of them.
+            if (problem.right.length(dependency) <= problem.rows.length(r)) {
+                for (const Index* y = first; y != last; ++y)
+                    if (inRow[static_cast<std::size_t>(*y)]) witnessed(y);
+                work += problem.right.length(dependency);
+            } else {
+                for (const Index* c = problem.rows.begin(r); c != problem.rows.end(r); ++c) {
+                    const Index* y = std::lower_bound(first, last, *c);
+                    if (y != last && *y == *c) witnessed(y);
+                }
+                work += problem.rows.length(r);
+            }
+        }
+        completeFromMarking.clear();
+        for (const Index* c = problem.rows.begin(r); c != problem.rows.end(r); ++c) inRow[static_cast<std::size_t>(*c)] = 0;
+        for (const Index d : touchedDependencies) counter[static_cast<std::size_t>(d)] = 0;
+        touchedDependencies.clear();
+    }
+    if (work > budget) return ClosureResult{Outcome::kOverBudget, -1};
+
+    // Closes one row over the active units; true when it is full.
+    auto closeRow = [&](Index row) -> bool {
+            const auto r = static_cast<std::size_t>(row);
             std::size_t size = 0;
             auto add = [&](Index c, Index d, Index by) {
                 auto& slot = inRow[static_cast<std::size_t>(c)];
@@ -136,7 +184,7 @@ ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& b
             }
             rowSteps.clear();
             neededStep.clear();
-            if (size == columns) return ClosureResult{Outcome::kFullRowFound, row};
+            if (size == columns) return true;
 
             for (const Index c : touchedColumns) inRow[static_cast<std::size_t>(c)] = 0;
             touchedColumns.clear();
@@ -145,10 +193,23 @@ ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& b
             for (const Index c : waitingColumns) waitingHead[static_cast<std::size_t>(c)] = -1;
             waitingColumns.clear();
             queue.clear();
-            if (work > budget) {
-                if (steps) steps->resize(stepsBefore);
-                return ClosureResult{Outcome::kOverBudget, -1};
-            }
+            return false;
+    };
+    auto overBudget = [&]() {
+        if (steps) steps->resize(stepsBefore);
+        return ClosureResult{Outcome::kOverBudget, -1};
+    };
+
+    if (firstRow >= 0) {
+        if (closeRow(firstRow)) return ClosureResult{Outcome::kFullRowFound, firstRow};
+        if (work > budget) return overBudget();
+    }
+    activated = true;
+    while (activated) {
+        activated = false;
+        for (std::size_t r = 0; r < problem.rows.size(); ++r) {
+            if (closeRow(static_cast<Index>(r))) return ClosureResult{Outcome::kFullRowFound, static_cast<Index>(r)};
+            if (work > budget) return overBudget();
         }
     }
     if (steps) steps->resize(stepsBefore);

@@ -29,6 +29,8 @@ struct ClosureResult {
 // each after the steps that give its witness the "a" cells it needs: a row's
 // steps are kept when it is found full or becomes a witness, so that replayed
 // in order on the marked tableau they reach the full row. On any other
-// outcome steps is left as it was.
+// outcome steps is left as it was. firstRow, when not -1, is closed before
+// the first pass: a row that a run before found full, which may then be found
+// full without closing any other row.
 ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& byLeft, std::uint64_t budget,
-                                          std::vector<ChaseStep>* steps);
+                                          std::vector<ChaseStep>* steps, Index firstRow = -1);

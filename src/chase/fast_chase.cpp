@@ -41,11 +41,9 @@ void FastChaseRun::rowSymbols(Index first, Index count, Index* cells) const {
 }
 
 std::uint64_t defaultClosureBudget(const Problem& problem) {
-    const std::uint64_t size = problem.rows.size() + static_cast<std::uint64_t>(problem.columns) +
-                               problem.rows.items.size() + problem.left.items.size() + problem.right.items.size();
     // A deep chain takes about one and a half times its size, a left side
     // that names no column once its size.
-    return 8 * size + (1u << 18);
+    return 8 * problem.size() + (1u << 18);
 }
 
 FastChaseRun runFastChase(const FastChaseOptions& options) {
@@ -72,7 +70,7 @@ FastChaseRun runFastChase(const FastChaseOptions& options) {
     if (closureFirst) {
         const std::uint64_t budget =
             options.closureBudget ? options.closureBudget : options.closureBudgetFactor * defaultClosureBudget(problem);
-        const ClosureResult closure = closeOverDistinguishedCells(problem, input.byLeft, budget, options.steps);
+        const ClosureResult closure = closeOverDistinguishedCells(problem, input.byLeft, budget, options.steps, options.closureFirstRow);
         run.closureRan_ = true;
         run.closureOverBudget_ = closure.outcome == Outcome::kOverBudget;
         if (closure.outcome == Outcome::kFullRowFound) {

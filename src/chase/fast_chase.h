@@ -48,6 +48,9 @@ struct FastChaseOptions {
     // when null.
     std::vector<ChaseStep>* steps = nullptr;
     std::uint64_t closureBudgetFactor = 1;
+    // A row the quick closure closes first, or -1: the full row of a run
+    // before, when a second run is to log the steps.
+    Index closureFirstRow = -1;
 };
 
 // What decided the verdict.

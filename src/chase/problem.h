@@ -44,6 +44,12 @@ struct Problem {
     std::vector<Index> component;
     std::vector<Index> record;
     std::size_t dependencies() const { return left.size(); }
+    // Rows, columns and every list item: what reading the input costs, in
+    // units that work limits are counted in.
+    std::uint64_t size() const {
+        return rows.size() + static_cast<std::uint64_t>(columns) + rows.items.size() + left.items.size() +
+               right.items.size();
+    }
 };
 
 // Reads dekk, ff and columnNames.

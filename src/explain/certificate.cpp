@@ -19,6 +19,7 @@ Certificate certify() {
     // row, where the full fixpoint logs every cell it gives "a" in bulk:
     // once the verdict is known to be lossless, let it look further.
     options.closureBudgetFactor = 64;
+    options.closureFirstRow = certificate.fullRow;
     certificate.run = std::make_shared<const FastChaseRun>(runFastChase(options));
     certificate.fullRow = certificate.run->fullRow();
     certificate.steps = sliceProof(certificate.problem(), log, certificate.fullRow);

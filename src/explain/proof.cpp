@@ -116,10 +116,13 @@ private:
 // took one: so a step of the slice can find its columns equal already,
 // through the other columns of steps before it. Such a step changes nothing
 // and goes; the tableau is the same without it. Only the columns the proof
-// needs count (others never reach the full row), and past a bound of work
-// the check is left out rather than let the report cost more than the run.
+// needs count (others never reach the full row), and past a bound of work,
+// about what reading the input costs, the check is left out rather than let
+// the report cost several times the run: a step of many right-side columns
+// taken for one row after another (a key's dependency fanning out to each
+// column) would make it quadratic.
 std::vector<ProofStep> dropStepsThatChangeNothing(const Problem& problem, std::vector<ProofStep> proof) {
-    constexpr std::uint64_t kMaxWork = std::uint64_t{1} << 22;
+    const std::uint64_t kMaxWork = problem.size() + (std::uint64_t{1} << 16);
     std::vector<std::uint8_t> used(static_cast<std::size_t>(problem.columns), 0);
     for (const ProofStep& step : proof)
         for (Index c : step.columns) used[static_cast<std::size_t>(c)] = 1;
