@@ -1,6 +1,49 @@
 #include "chase/distinguished_closure.h"
 
-#include <algorithm>
+#include "chase/row_set.h"
+
+namespace {
+
+// Gives each inactive unit (d, y) the lowest row whose component holds all
+// of d's left side and y, when there is one; returns the work done, which
+// stops soon after budget. All rows at once: the rows holding "a" in each
+// column as a row set, intersected over each left side (word-parallel where
+// they are dense, as a key's column is).
+std::uint64_t witnessFromMarking(const Problem& problem, std::uint64_t budget, std::vector<Index>& witness) {
+    const RowSpace space = RowSpace::of(static_cast<Index>(problem.rows.size()), RowSetShape::kChosen);
+    std::vector<RowSet> marked(static_cast<std::size_t>(problem.columns));
+    for (std::size_t r = 0; r < problem.rows.size(); ++r)
+        for (const Index* c = problem.rows.begin(r); c != problem.rows.end(r); ++c)
+            marked[static_cast<std::size_t>(*c)].pushBack(static_cast<Index>(r), space);
+    std::uint64_t work = problem.rows.items.size();
+    auto cost = [&](const RowSet& a, const RowSet& b) -> std::uint64_t {
+        if (a.dense() && b.dense()) return space.words;
+        return static_cast<std::uint64_t>(std::min(a.dense() ? b.size() : a.size(), b.dense() ? a.size() : b.size())) + 1;
+    };
+    RowSet intersection[2];
+    for (std::size_t d = 0; d < problem.dependencies() && work <= budget; ++d) {
+        const Index* x = problem.left.begin(d);
+        if (x == problem.left.end(d)) continue;  // active from the start
+        const RowSet* group = &marked[static_cast<std::size_t>(*x)];
+        for (++x; x != problem.left.end(d) && !group->empty(); ++x) {
+            RowSet& into = group == &intersection[0] ? intersection[1] : intersection[0];
+            const RowSet& other = marked[static_cast<std::size_t>(*x)];
+            work += cost(*group, other);
+            RowSet::intersect(*group, other, into, space);
+            group = &into;
+        }
+        if (group->empty()) continue;
+        for (std::size_t unit = problem.right.start[d]; unit < problem.right.start[d + 1]; ++unit) {
+            if (witness[unit] >= 0) continue;
+            const RowSet& target = marked[static_cast<std::size_t>(problem.right.items[unit])];
+            work += cost(*group, target);
+            witness[unit] = RowSet::firstCommon(*group, target);
+        }
+    }
+    return work;
+}
+
+}  // namespace
 
 ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& byLeft, std::uint64_t budget,
                                           std::vector<ChaseStep>* steps, Index firstRow) {
@@ -34,7 +77,6 @@ ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& b
     std::vector<Index> touchedColumns;
     std::vector<Index> counter(dependencies, 0);
     std::vector<Index> touchedDependencies;
-    std::vector<Index> completeFromMarking;
     // Inactive units waiting for their column to turn up in the row, as
     // lists threaded through the units: a unit waits in one list at a time.
     std::vector<Index> waitingHead(columns, -1);
@@ -72,46 +114,7 @@ ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& b
     // the first row is closed: otherwise the rows before a unit's witness
     // need another pass for it, and a key's row that comes first (as 3NF
     // synthesis puts it) waits a pass for every row after it.
-    for (std::size_t r = 0; r < problem.rows.size() && work <= budget; ++r) {
-        for (const Index* c = problem.rows.begin(r); c != problem.rows.end(r); ++c) {
-            const auto column = static_cast<std::size_t>(*c);
-            inRow[column] = 1;
-            for (const Index* d = byLeft.begin(column); d != byLeft.end(column); ++d) {
-                const auto dependency = static_cast<std::size_t>(*d);
-                Index& count = counter[dependency];
-                if (count == 0) touchedDependencies.push_back(*d);
-                if (static_cast<std::size_t>(++count) == problem.left.length(dependency))
-                    completeFromMarking.push_back(*d);
-            }
-            work += byLeft.length(column) + 1;
-        }
-        auto witnessed = [&](const Index* unit) {
-            Index& by = witness[static_cast<std::size_t>(unit - problem.right.items.data())];
-            if (by < 0) by = static_cast<Index>(r);
-        };
-        for (const Index d : completeFromMarking) {
-            const auto dependency = static_cast<std::size_t>(d);
-            const Index* first = problem.right.begin(dependency);
-            const Index* last = problem.right.end(dependency);
-            // The shorter of the two lists is walked: a key's dependency
-            // names thousands of columns, a row two of them.
-            if (problem.right.length(dependency) <= problem.rows.length(r)) {
-                for (const Index* y = first; y != last; ++y)
-                    if (inRow[static_cast<std::size_t>(*y)]) witnessed(y);
-                work += problem.right.length(dependency);
-            } else {
-                for (const Index* c = problem.rows.begin(r); c != problem.rows.end(r); ++c) {
-                    const Index* y = std::lower_bound(first, last, *c);
-                    if (y != last && *y == *c) witnessed(y);
-                }
-                work += problem.rows.length(r);
-            }
-        }
-        completeFromMarking.clear();
-        for (const Index* c = problem.rows.begin(r); c != problem.rows.end(r); ++c) inRow[static_cast<std::size_t>(*c)] = 0;
-        for (const Index d : touchedDependencies) counter[static_cast<std::size_t>(d)] = 0;
-        touchedDependencies.clear();
-    }
+    work += witnessFromMarking(problem, budget, witness);
     if (work > budget) return ClosureResult{Outcome::kOverBudget, -1};
 
     // Closes one row over the active units; true when it is full.

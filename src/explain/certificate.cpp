@@ -20,6 +20,7 @@ Certificate certify() {
     // once the verdict is known to be lossless, let it look further.
     options.closureBudgetFactor = 64;
     options.closureFirstRow = certificate.fullRow;
+    certificate.run.reset();  // the two runs' states are not held at once
     certificate.run = std::make_shared<const FastChaseRun>(runFastChase(options));
     certificate.fullRow = certificate.run->fullRow();
     certificate.steps = sliceProof(certificate.problem(), log, certificate.fullRow);

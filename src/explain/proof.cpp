@@ -131,8 +131,8 @@ std::vector<ProofStep> dropStepsThatChangeNothing(const Problem& problem, std::v
         const auto d = static_cast<std::size_t>(step.step.dependency);
         for (const Index* y = problem.right.begin(d); y != problem.right.end(d); ++y)
             work += used[static_cast<std::size_t>(*y)];
+        if (work > kMaxWork) return proof;
     }
-    if (work > kMaxWork) return proof;
 
     ProofForest replay(problem);
     std::vector<ProofStep> kept;
