@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_map>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -22,12 +22,17 @@ public:
         distinguished_.assign(static_cast<std::size_t>(problem.columns), -1);
     }
 
+    // Room for about this many nodes, so that growing by doubling does not
+    // hold twice what a long log needs.
+    void reserve(std::size_t nodes) {
+        for (std::vector<Index>* v : {&parent_, &label_, &classOf_, &size_}) v->reserve(nodes);
+    }
+
     Index cell(Index row, Index column) {
-        const std::uint64_t key = cellKey(problem_, row, column);
-        const auto found = cells_.find(key);
-        if (found != cells_.end()) return found->second;
-        const Index node = newNode();
-        cells_.emplace(key, node);
+        const auto next = static_cast<Index>(parent_.size());
+        const Index node = cells_.numberOf(cellKey(problem_, row, column), next);
+        if (node != next) return node;
+        newNode();
         if (isMarked(problem_, row, column)) join(node, distinguished(column), kMarked);
         return node;
     }
@@ -105,7 +110,7 @@ private:
     }
 
     const Problem& problem_;
-    std::unordered_map<std::uint64_t, Index> cells_;
+    CellNumbers cells_;
     std::vector<Index> distinguished_;
     std::vector<Index> parent_, label_, classOf_, size_;
     mutable std::vector<std::uint32_t> mark_;
@@ -136,6 +141,7 @@ std::vector<ProofStep> dropStepsThatChangeNothing(const Problem& problem, std::v
 
     ProofForest replay(problem);
     std::vector<ProofStep> kept;
+    kept.reserve(proof.size());
     for (ProofStep& step : proof) {
         const auto d = static_cast<std::size_t>(step.step.dependency);
         bool changed = false;
@@ -154,6 +160,8 @@ std::vector<ProofStep> dropStepsThatChangeNothing(const Problem& problem, std::v
 std::vector<ProofStep> sliceProof(const Problem& problem, const std::vector<ChaseStep>& log,
                                   Index fullRow) {
     ProofForest forest(problem);
+    // Two cells a step, and the left sides' cells of about as many.
+    forest.reserve(4 * log.size() + static_cast<std::size_t>(problem.columns));
     for (std::size_t s = 0; s < log.size(); ++s) {
         const ChaseStep& step = log[s];
         const auto d = static_cast<std::size_t>(step.dependency);
@@ -168,8 +176,9 @@ std::vector<ProofStep> sliceProof(const Problem& problem, const std::vector<Chas
                         static_cast<Index>(s));
     }
 
-    // For each needed step, the columns its equating is needed in.
-    std::unordered_map<Index, std::vector<Index>> neededIn;
+    // Each needed step with a column its equating is needed in.
+    std::vector<std::pair<Index, Index>> needs;
+    std::vector<std::uint8_t> queued(log.size(), 0);
     std::vector<Index> work;
     std::vector<Index> labels;
     auto need = [&](Index a, Index b, Index column) {
@@ -178,9 +187,11 @@ std::vector<ProofStep> sliceProof(const Problem& problem, const std::vector<Chas
         if (!forest.explain(a, b, labels)) return;
         for (Index label : labels) {
             if (label == ProofForest::kMarked) continue;
-            std::vector<Index>& columns = neededIn[label];
-            if (columns.empty()) work.push_back(label);
-            if (std::find(columns.begin(), columns.end(), column) == columns.end()) columns.push_back(column);
+            needs.emplace_back(label, column);
+            if (!queued[static_cast<std::size_t>(label)]) {
+                queued[static_cast<std::size_t>(label)] = 1;
+                work.push_back(label);
+            }
         }
     };
     for (Index c = 0; c < problem.columns; ++c)
@@ -193,36 +204,45 @@ std::vector<ProofStep> sliceProof(const Problem& problem, const std::vector<Chas
             need(forest.cell(step.earlier, *x), forest.cell(step.later, *x), *x);
     }
 
-    std::vector<Index> order;
-    order.reserve(neededIn.size());
-    for (const auto& entry : neededIn) order.push_back(entry.first);
-    std::sort(order.begin(), order.end());
     // The engine may take one pair for one dependency several times, a
     // column at a time; as a chase step it equates every right-side column
     // at once, so the first time takes the columns of all of them.
-    std::vector<ProofStep> proof;
-    std::unordered_map<std::uint64_t, std::size_t> firstOfPair;
-    for (Index s : order) {
-        ChaseStep step = log[static_cast<std::size_t>(s)];
-        step.column = -1;
-        const auto low = static_cast<std::uint64_t>(std::min(step.earlier, step.later));
-        const auto high = static_cast<std::uint64_t>(std::max(step.earlier, step.later));
-        const std::uint64_t pair = (low * 0x9E3779B97F4A7C15ULL + high) * 0xBF58476D1CE4E5B9ULL +
-                                   static_cast<std::uint64_t>(step.dependency);
-        const auto [at, first] = firstOfPair.emplace(pair, proof.size());
-        const ProofStep* earlier = first ? nullptr : &proof[at->second];
-        if (earlier && earlier->step.dependency == step.dependency &&
-            std::min(earlier->step.earlier, earlier->step.later) == static_cast<Index>(low) &&
-            std::max(earlier->step.earlier, earlier->step.later) == static_cast<Index>(high)) {
-            std::vector<Index>& columns = proof[at->second].columns;
-            columns.insert(columns.end(), neededIn[s].begin(), neededIn[s].end());
-            continue;
+    struct Taken {
+        Index dependency, low, high, step;
+        bool operator<(const Taken& o) const {
+            return std::tie(dependency, low, high, step) < std::tie(o.dependency, o.low, o.high, o.step);
         }
-        proof.push_back({step, std::move(neededIn[s])});
+    };
+    std::vector<Taken> taken;
+    for (std::size_t s = 0; s < log.size(); ++s) {
+        if (!queued[s]) continue;
+        const ChaseStep& step = log[s];
+        taken.push_back({step.dependency, std::min(step.earlier, step.later), std::max(step.earlier, step.later),
+                         static_cast<Index>(s)});
     }
-    for (ProofStep& step : proof) {
-        std::sort(step.columns.begin(), step.columns.end());
-        step.columns.erase(std::unique(step.columns.begin(), step.columns.end()), step.columns.end());
+    std::sort(taken.begin(), taken.end());
+    std::vector<Index> firstTaken(log.size(), -1);
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        const bool samePair = i > 0 && taken[i].dependency == taken[i - 1].dependency &&
+                              taken[i].low == taken[i - 1].low && taken[i].high == taken[i - 1].high;
+        firstTaken[static_cast<std::size_t>(taken[i].step)] =
+            samePair ? firstTaken[static_cast<std::size_t>(taken[i - 1].step)] : taken[i].step;
+    }
+    for (auto& entry : needs) entry.first = firstTaken[static_cast<std::size_t>(entry.first)];
+    std::sort(needs.begin(), needs.end());
+    needs.erase(std::unique(needs.begin(), needs.end()), needs.end());
+
+    std::vector<ProofStep> proof;
+    std::size_t steps = 0;
+    for (std::size_t i = 0; i < needs.size(); ++i) steps += i == 0 || needs[i].first != needs[i - 1].first;
+    proof.reserve(steps);
+    for (std::size_t i = 0; i < needs.size(); ++i) {
+        if (i == 0 || needs[i].first != needs[i - 1].first) {
+            ChaseStep step = log[static_cast<std::size_t>(needs[i].first)];
+            step.column = -1;
+            proof.push_back({step, {}});
+        }
+        proof.back().columns.push_back(needs[i].second);
     }
     return dropStepsThatChangeNothing(problem, std::move(proof));
 }

@@ -89,14 +89,12 @@ public:
     };
 
     Index cell(Index row, Index column) {
-        const std::uint64_t key = cellKey(problem_, row, column);
-        const auto found = cells_.find(key);
-        if (found != cells_.end()) return found->second;
-        const auto node = static_cast<Index>(parent_.size());
+        const auto next = static_cast<Index>(parent_.size());
+        const Index node = cells_.numberOf(cellKey(problem_, row, column), next);
+        if (node != next) return node;
         const bool marked = isMarked(problem_, row, column);
         parent_.push_back(node);
         symbol_.push_back({marked, row, 1});
-        cells_.emplace(key, node);
         if (marked) {
             auto [a, inserted] = distinguished_.emplace(column, node);
             if (!inserted) unite(a->second, node);
@@ -122,7 +120,7 @@ private:
     Index find(Index node) { return findRoot(parent_, node); }
 
     const Problem& problem_;
-    std::unordered_map<std::uint64_t, Index> cells_;
+    CellNumbers cells_;
     std::unordered_map<Index, Index> distinguished_;  // column -> a cell marked "a"
     std::vector<Index> parent_;
     std::vector<Symbol> symbol_;
