@@ -1,5 +1,7 @@
 #include "chase/distinguished_closure.h"
 
+#include <algorithm>
+
 #include "chase/row_set.h"
 
 namespace {
@@ -18,7 +20,9 @@ std::uint64_t witnessFromMarking(const Problem& problem, std::uint64_t budget, s
     std::uint64_t work = problem.rows.items.size();
     auto cost = [&](const RowSet& a, const RowSet& b) -> std::uint64_t {
         if (a.dense() && b.dense()) return space.words;
-        return static_cast<std::uint64_t>(std::min(a.dense() ? b.size() : a.size(), b.dense() ? a.size() : b.size())) + 1;
+        if (a.dense()) return static_cast<std::uint64_t>(b.size()) + 1;
+        if (b.dense()) return static_cast<std::uint64_t>(a.size()) + 1;
+        return static_cast<std::uint64_t>(a.size()) + static_cast<std::uint64_t>(b.size()) + 1;
     };
     RowSet intersection[2];
     for (std::size_t d = 0; d < problem.dependencies() && work <= budget; ++d) {
@@ -119,84 +123,84 @@ ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& b
 
     // Closes one row over the active units; true when it is full.
     auto closeRow = [&](Index row) -> bool {
-            const auto r = static_cast<std::size_t>(row);
-            std::size_t size = 0;
-            auto add = [&](Index c, Index d, Index by) {
-                auto& slot = inRow[static_cast<std::size_t>(c)];
-                if (slot) return;
-                slot = 1;
-                touchedColumns.push_back(c);
-                queue.push_back(c);
-                ++size;
-                // A row that is its own witness got y in an earlier pass, whose
-                // steps were kept.
-                if (steps && d >= 0 && by != row) {
-                    stepOfColumn[static_cast<std::size_t>(c)] = static_cast<Index>(rowSteps.size());
-                    rowSteps.push_back(ChaseStep{d, by, row, c});
-                    neededStep.push_back(0);
-                }
-                Index& head = waitingHead[static_cast<std::size_t>(c)];
-                for (Index unit = head; unit >= 0; unit = waitingNext[static_cast<std::size_t>(unit)]) {
-                    if (witness[static_cast<std::size_t>(unit)] < 0) {
-                        witness[static_cast<std::size_t>(unit)] = row;
-                        activated = true;
-                        if (steps) needUnit(unitDependency[static_cast<std::size_t>(unit)], c);
-                    }
-                }
-                head = -1;
-            };
-            auto leftComplete = [&](std::size_t d) {
-                for (std::size_t unit = problem.right.start[d]; unit < problem.right.start[d + 1]; ++unit) {
-                    const Index y = problem.right.items[unit];
-                    if (witness[unit] >= 0) {
-                        add(y, static_cast<Index>(d), witness[unit]);
-                    } else if (inRow[static_cast<std::size_t>(y)]) {
-                        witness[unit] = row;
-                        activated = true;
-                        needUnit(d, y);
-                    } else {
-                        Index& head = waitingHead[static_cast<std::size_t>(y)];
-                        if (head < 0) waitingColumns.push_back(y);
-                        waitingNext[unit] = head;
-                        head = static_cast<Index>(unit);
-                    }
-                }
-                work += problem.right.length(d);
-            };
-
-            for (const Index* c = problem.rows.begin(r); c != problem.rows.end(r); ++c) add(*c, -1, -1);
-            for (const Index d : emptyLeft) leftComplete(static_cast<std::size_t>(d));
-            while (!queue.empty() && size < columns) {
-                const auto c = static_cast<std::size_t>(queue.back());
-                queue.pop_back();
-                for (const Index* d = byLeft.begin(c); d != byLeft.end(c); ++d) {
-                    const auto dependency = static_cast<std::size_t>(*d);
-                    Index& count = counter[dependency];
-                    if (count == 0) touchedDependencies.push_back(*d);
-                    if (static_cast<std::size_t>(++count) == problem.left.length(dependency))
-                        leftComplete(dependency);
-                }
-                work += byLeft.length(c) + 1;
+        const auto r = static_cast<std::size_t>(row);
+        std::size_t size = 0;
+        auto add = [&](Index c, Index d, Index by) {
+            auto& slot = inRow[static_cast<std::size_t>(c)];
+            if (slot) return;
+            slot = 1;
+            touchedColumns.push_back(c);
+            queue.push_back(c);
+            ++size;
+            // A row that is its own witness got y in an earlier pass, whose
+            // steps were kept.
+            if (steps && d >= 0 && by != row) {
+                stepOfColumn[static_cast<std::size_t>(c)] = static_cast<Index>(rowSteps.size());
+                rowSteps.push_back(ChaseStep{d, by, row, c});
+                neededStep.push_back(0);
             }
-            // A full row keeps its steps; a witness the ones its units need,
-            // since later rows' steps lean on those cells of it.
-            if (steps) {
-                for (std::size_t s = 0; s < rowSteps.size(); ++s)
-                    if (size == columns || neededStep[s]) steps->push_back(rowSteps[s]);
-                for (const Index c : touchedColumns) stepOfColumn[static_cast<std::size_t>(c)] = -1;
+            Index& head = waitingHead[static_cast<std::size_t>(c)];
+            for (Index unit = head; unit >= 0; unit = waitingNext[static_cast<std::size_t>(unit)]) {
+                if (witness[static_cast<std::size_t>(unit)] < 0) {
+                    witness[static_cast<std::size_t>(unit)] = row;
+                    activated = true;
+                    if (steps) needUnit(unitDependency[static_cast<std::size_t>(unit)], c);
+                }
             }
-            rowSteps.clear();
-            neededStep.clear();
-            if (size == columns) return true;
+            head = -1;
+        };
+        auto leftComplete = [&](std::size_t d) {
+            for (std::size_t unit = problem.right.start[d]; unit < problem.right.start[d + 1]; ++unit) {
+                const Index y = problem.right.items[unit];
+                if (witness[unit] >= 0) {
+                    add(y, static_cast<Index>(d), witness[unit]);
+                } else if (inRow[static_cast<std::size_t>(y)]) {
+                    witness[unit] = row;
+                    activated = true;
+                    needUnit(d, y);
+                } else {
+                    Index& head = waitingHead[static_cast<std::size_t>(y)];
+                    if (head < 0) waitingColumns.push_back(y);
+                    waitingNext[unit] = head;
+                    head = static_cast<Index>(unit);
+                }
+            }
+            work += problem.right.length(d);
+        };
 
-            for (const Index c : touchedColumns) inRow[static_cast<std::size_t>(c)] = 0;
-            touchedColumns.clear();
-            for (const Index d : touchedDependencies) counter[static_cast<std::size_t>(d)] = 0;
-            touchedDependencies.clear();
-            for (const Index c : waitingColumns) waitingHead[static_cast<std::size_t>(c)] = -1;
-            waitingColumns.clear();
-            queue.clear();
-            return false;
+        for (const Index* c = problem.rows.begin(r); c != problem.rows.end(r); ++c) add(*c, -1, -1);
+        for (const Index d : emptyLeft) leftComplete(static_cast<std::size_t>(d));
+        while (!queue.empty() && size < columns) {
+            const auto c = static_cast<std::size_t>(queue.back());
+            queue.pop_back();
+            for (const Index* d = byLeft.begin(c); d != byLeft.end(c); ++d) {
+                const auto dependency = static_cast<std::size_t>(*d);
+                Index& count = counter[dependency];
+                if (count == 0) touchedDependencies.push_back(*d);
+                if (static_cast<std::size_t>(++count) == problem.left.length(dependency))
+                    leftComplete(dependency);
+            }
+            work += byLeft.length(c) + 1;
+        }
+        // A full row keeps its steps; a witness the ones its units need,
+        // since later rows' steps lean on those cells of it.
+        if (steps) {
+            for (std::size_t s = 0; s < rowSteps.size(); ++s)
+                if (size == columns || neededStep[s]) steps->push_back(rowSteps[s]);
+            for (const Index c : touchedColumns) stepOfColumn[static_cast<std::size_t>(c)] = -1;
+        }
+        rowSteps.clear();
+        neededStep.clear();
+        if (size == columns) return true;
+
+        for (const Index c : touchedColumns) inRow[static_cast<std::size_t>(c)] = 0;
+        touchedColumns.clear();
+        for (const Index d : touchedDependencies) counter[static_cast<std::size_t>(d)] = 0;
+        touchedDependencies.clear();
+        for (const Index c : waitingColumns) waitingHead[static_cast<std::size_t>(c)] = -1;
+        waitingColumns.clear();
+        queue.clear();
+        return false;
     };
     auto overBudget = [&]() {
         if (steps) steps->resize(stepsBefore);

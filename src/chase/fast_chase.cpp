@@ -70,7 +70,8 @@ FastChaseRun runFastChase(const FastChaseOptions& options) {
     if (closureFirst) {
         const std::uint64_t budget =
             options.closureBudget ? options.closureBudget : options.closureBudgetFactor * defaultClosureBudget(problem);
-        const ClosureResult closure = closeOverDistinguishedCells(problem, input.byLeft, budget, options.steps, options.closureFirstRow);
+        const ClosureResult closure =
+            closeOverDistinguishedCells(problem, input.byLeft, budget, options.steps, options.closureFirstRow);
         run.closureRan_ = true;
         run.closureOverBudget_ = closure.outcome == Outcome::kOverBudget;
         if (closure.outcome == Outcome::kFullRowFound) {

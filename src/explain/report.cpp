@@ -251,7 +251,8 @@ void writeReport(Output& out, const Certificate& certificate) {
         const Index* cells = symbols.data() + static_cast<std::size_t>(inBlock) * columns;
         for (const Index* from = cells; from != cells + columns;) {
             // A tab, b and the ten digits of an Index at most, per cell.
-            const Index* to = from + std::min<std::size_t>(kCellsAtOnce, static_cast<std::size_t>(cells + columns - from));
+            const Index* to =
+                from + std::min<std::size_t>(kCellsAtOnce, static_cast<std::size_t>(cells + columns - from));
             char* at = out.room(kCellBytes * static_cast<std::size_t>(to - from));
             for (; from != to; ++from) {
                 const Index symbol = *from;
