@@ -148,3 +148,20 @@ TEST_F(Explain, SliceKeepsOnlyWhatTheFullRowNeeds) {
 }
 
 }  // namespace
+
+// The proof's cell table grows by rehashing and probes linearly: keys that
+// share their low bits (a row's cells in a tableau whose column count is a
+// power of two) and the largest keys must keep their numbers through growth.
+TEST(CellNumbers, KeepsEveryNumberThroughGrowth) {
+    CellNumbers cells;
+    std::vector<std::uint64_t> keys;
+    for (std::uint64_t i = 0; i < 3000; ++i) {
+        keys.push_back((i + 1) << 32);
+        keys.push_back(i);
+        keys.push_back(~std::uint64_t{0} - 1 - i);
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        ASSERT_EQ(cells.numberOf(keys[i], static_cast<Index>(i)), static_cast<Index>(i)) << "key " << keys[i];
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(cells.numberOf(keys[i], -7), static_cast<Index>(i)) << "key " << keys[i];
+}
