@@ -18,8 +18,10 @@ std::uint64_t witnessFromMarking(const Problem& problem, std::uint64_t budget, s
         for (const Index* c = problem.rows.begin(r); c != problem.rows.end(r); ++c)
             marked[static_cast<std::size_t>(*c)].pushBack(static_cast<Index>(r), space);
     std::uint64_t work = problem.rows.items.size();
+    // A word of bits is a fraction of a step of the closure, which reaches
+    // into memory at random.
     auto cost = [&](const RowSet& a, const RowSet& b) -> std::uint64_t {
-        if (a.dense() && b.dense()) return space.words;
+        if (a.dense() && b.dense()) return space.words / 8 + 1;
         if (a.dense()) return static_cast<std::uint64_t>(b.size()) + 1;
         if (b.dense()) return static_cast<std::uint64_t>(a.size()) + 1;
         return static_cast<std::uint64_t>(a.size()) + static_cast<std::uint64_t>(b.size()) + 1;

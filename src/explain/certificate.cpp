@@ -17,8 +17,9 @@ Certificate certify() {
     options.steps = &log;
     // The quick closure keeps only the steps of witnesses and of the full
     // row, where the full fixpoint logs every cell it gives "a" in bulk:
-    // once the verdict is known to be lossless, let it look further.
-    options.closureBudgetFactor = 64;
+    // once the verdict is known to be lossless, let it look further, though
+    // not as far as costs more than that log.
+    options.closureBudgetFactor = 4;
     options.closureFirstRow = certificate.fullRow;
     certificate.run.reset();  // the two runs' states are not held at once
     certificate.run = std::make_shared<const FastChaseRun>(runFastChase(options));

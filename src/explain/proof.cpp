@@ -155,10 +155,11 @@ std::vector<ProofStep> dropStepsThatChangeNothing(const Problem& problem, std::v
     return kept;
 }
 
-}  // namespace
-
-std::vector<ProofStep> sliceProof(const Problem& problem, const std::vector<ChaseStep>& log,
-                                  Index fullRow) {
+// What the full row needs of the log, found through the proof forest: any
+// log, merges of row symbols included. Adds to needs each needed step with a
+// right-side column its equating is needed in, and marks it in needed.
+void needsThroughForest(const Problem& problem, const std::vector<ChaseStep>& log, Index fullRow,
+                        std::vector<std::pair<Index, Index>>& needs, std::vector<std::uint8_t>& needed) {
     ProofForest forest(problem);
     // Two cells a step, and the left sides' cells of about as many.
     forest.reserve(4 * log.size() + static_cast<std::size_t>(problem.columns));
@@ -176,9 +177,6 @@ std::vector<ProofStep> sliceProof(const Problem& problem, const std::vector<Chas
                         static_cast<Index>(s));
     }
 
-    // Each needed step with a column its equating is needed in.
-    std::vector<std::pair<Index, Index>> needs;
-    std::vector<std::uint8_t> queued(log.size(), 0);
     std::vector<Index> work;
     std::vector<Index> labels;
     auto need = [&](Index a, Index b, Index column) {
@@ -188,8 +186,8 @@ std::vector<ProofStep> sliceProof(const Problem& problem, const std::vector<Chas
         for (Index label : labels) {
             if (label == ProofForest::kMarked) continue;
             needs.emplace_back(label, column);
-            if (!queued[static_cast<std::size_t>(label)]) {
-                queued[static_cast<std::size_t>(label)] = 1;
+            if (!needed[static_cast<std::size_t>(label)]) {
+                needed[static_cast<std::size_t>(label)] = 1;
                 work.push_back(label);
             }
         }
@@ -203,6 +201,82 @@ std::vector<ProofStep> sliceProof(const Problem& problem, const std::vector<Chas
         for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x)
             need(forest.cell(step.earlier, *x), forest.cell(step.later, *x), *x);
     }
+}
+
+// The same when every step of the log gives its later row "a" in its one
+// column from its earlier row, both rows holding "a" on the whole left side
+// by then (all that the quick closure logs, and the full fixpoint while it
+// spreads "a"): a cell that is "a" then has one reason, the step that made
+// it so, and the slice follows reasons back with no proof forest, which
+// costs several times as much over a long log. False, with needs and needed
+// as they were, when some step is not of that kind.
+bool needsThroughReasons(const Problem& problem, const std::vector<ChaseStep>& log, Index fullRow,
+                         std::vector<std::pair<Index, Index>>& needs, std::vector<std::uint8_t>& needed) {
+    // Per cell the step that made it "a", kMarkedCell for the marking, or
+    // -1: an array of all cells when they are not many more than the log
+    // has steps (its lookups stay in the row's few cache lines), else a
+    // table of the cells made "a".
+    constexpr Index kMarkedCell = -2;
+    const std::uint64_t cells =
+        static_cast<std::uint64_t>(problem.rows.size()) * static_cast<std::uint64_t>(problem.columns);
+    const bool dense = cells <= 4 * static_cast<std::uint64_t>(log.size());
+    std::vector<Index> byCell(dense ? static_cast<std::size_t>(cells) : 0, -1);
+    for (std::size_t r = 0; dense && r < problem.rows.size(); ++r)
+        for (const Index* c = problem.rows.begin(r); c != problem.rows.end(r); ++c)
+            byCell[static_cast<std::size_t>(cellKey(problem, static_cast<Index>(r), *c))] = kMarkedCell;
+    CellNumbers reasons;
+    auto reasonOf = [&](Index row, Index column) -> Index {
+        if (dense) return byCell[static_cast<std::size_t>(cellKey(problem, row, column))];
+        if (isMarked(problem, row, column)) return kMarkedCell;
+        return reasons.find(cellKey(problem, row, column));
+    };
+    auto distinguished = [&](Index row, Index column) { return reasonOf(row, column) != -1; };
+    for (std::size_t s = 0; s < log.size(); ++s) {
+        const ChaseStep& step = log[s];
+        if (step.column < 0 || !distinguished(step.earlier, step.column) ||
+            distinguished(step.later, step.column))
+            return false;
+        const auto d = static_cast<std::size_t>(step.dependency);
+        for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x)
+            if (!distinguished(step.earlier, *x) || !distinguished(step.later, *x)) return false;
+        const std::uint64_t key = cellKey(problem, step.later, step.column);
+        if (dense) byCell[static_cast<std::size_t>(key)] = static_cast<Index>(s);
+        else reasons.numberOf(key, static_cast<Index>(s));
+    }
+
+    std::vector<Index> work;
+    auto need = [&](Index row, Index column) {
+        const Index s = reasonOf(row, column);
+        if (s < 0) return;  // marked, or never made "a" (the checker of the report says so)
+        needs.emplace_back(s, column);
+        if (!needed[static_cast<std::size_t>(s)]) {
+            needed[static_cast<std::size_t>(s)] = 1;
+            work.push_back(s);
+        }
+    };
+    for (Index c = 0; c < problem.columns; ++c) need(fullRow, c);
+    while (!work.empty()) {
+        const ChaseStep& step = log[static_cast<std::size_t>(work.back())];
+        work.pop_back();
+        need(step.earlier, step.column);
+        const auto d = static_cast<std::size_t>(step.dependency);
+        for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x) {
+            need(step.earlier, *x);
+            need(step.later, *x);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<ProofStep> sliceProof(const Problem& problem, const std::vector<ChaseStep>& log,
+                                  Index fullRow) {
+    // Each needed step with a column its equating is needed in.
+    std::vector<std::pair<Index, Index>> needs;
+    std::vector<std::uint8_t> queued(log.size(), 0);
+    if (!needsThroughReasons(problem, log, fullRow, needs, queued))
+        needsThroughForest(problem, log, fullRow, needs, queued);
 
     // The engine may take one pair for one dependency several times, a
     // column at a time; as a chase step it equates every right-side column

@@ -50,6 +50,13 @@ public:
         return next;
     }
 
+    // The cell's number, or -1 when it has none.
+    Index find(std::uint64_t key) const {
+        if (keys_.empty()) return -1;
+        const std::size_t at = place(key);
+        return keys_[at] == key ? values_[at] : -1;
+    }
+
 private:
     static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
     // Where key is, or the empty slot where it would go.

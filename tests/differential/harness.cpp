@@ -123,7 +123,8 @@ std::optional<std::string> hookProblem(const FastChaseRun& run, const std::vecto
         run.rowSymbols(first, size, block.data());
         for (Index r = 0; r < size; ++r)
             for (std::size_t c = 0; c < columns; ++c)
-                if (block[static_cast<std::size_t>(r) * columns + c] != run.symbolOf(first + r, static_cast<Index>(c)))
+                if (block[static_cast<std::size_t>(r) * columns + c] !=
+                    run.symbolOf(first + r, static_cast<Index>(c)))
                     return "rowSymbols and symbolOf differ in row " + std::to_string(first + r);
     }
     // The chase as written names a merged class after whichever row's symbol
