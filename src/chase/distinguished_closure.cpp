@@ -34,7 +34,8 @@ std::uint64_t witnessFromMarking(const Problem& problem, std::uint64_t budget, s
         for (++x; x != problem.left.end(d) && !group->empty(); ++x) {
             RowSet& into = group == &intersection[0] ? intersection[1] : intersection[0];
             const RowSet& other = marked[static_cast<std::size_t>(*x)];
-            work += cost(*group, other);
+            // Bits left in into from an earlier dependency are cleared first.
+            work += cost(*group, other) + (into.dense() ? space.words / 8 : 0);
             RowSet::intersect(*group, other, into, space);
             group = &into;
         }
@@ -95,23 +96,35 @@ ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& b
     std::vector<Index> stepOfColumn(steps ? columns : 0, -1);
     std::vector<std::uint8_t> neededStep;
     std::vector<Index> pending;
-    // The steps that give the row "a" in column c, and those they rest on.
-    auto needColumn = [&](Index c) {
-        pending.push_back(c);
+    // Per dependency, whether its left side's columns of the row were asked
+    // for: every step and unit of one dependency rests on the same cells of
+    // the row, and a left side of thousands of columns asked for by each of
+    // thousands of steps would cost their product.
+    std::vector<std::uint8_t> leftAsked(steps ? dependencies : 0, 0);
+    std::vector<std::size_t> leftAskedOf;
+    auto askLeft = [&](std::size_t d) {
+        if (leftAsked[d]) return;
+        leftAsked[d] = 1;
+        leftAskedOf.push_back(d);
+        for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x) pending.push_back(*x);
+    };
+    // The steps that give the row "a" in the pending columns, and those they
+    // rest on.
+    auto neededSteps = [&]() {
         while (!pending.empty()) {
             const Index s = stepOfColumn[static_cast<std::size_t>(pending.back())];
             pending.pop_back();
             if (s < 0 || neededStep[static_cast<std::size_t>(s)]) continue;
             neededStep[static_cast<std::size_t>(s)] = 1;
-            const auto d = static_cast<std::size_t>(rowSteps[static_cast<std::size_t>(s)].dependency);
-            for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x) pending.push_back(*x);
+            askLeft(static_cast<std::size_t>(rowSteps[static_cast<std::size_t>(s)].dependency));
         }
     };
     // What a unit of dependency d in column y needs of the row that makes it active.
     auto needUnit = [&](std::size_t d, Index y) {
         if (!steps) return;
-        needColumn(y);
-        for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x) needColumn(*x);
+        pending.push_back(y);
+        askLeft(d);
+        neededSteps();
     };
     std::uint64_t work = 0;
     bool activated = false;
@@ -193,6 +206,8 @@ ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& b
         }
         rowSteps.clear();
         neededStep.clear();
+        for (const std::size_t d : leftAskedOf) leftAsked[d] = 0;
+        leftAskedOf.clear();
         if (size == columns) return true;
 
         for (const Index c : touchedColumns) inRow[static_cast<std::size_t>(c)] = 0;

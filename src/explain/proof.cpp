@@ -155,6 +155,33 @@ std::vector<ProofStep> dropStepsThatChangeNothing(const Problem& problem, std::v
     return kept;
 }
 
+// An engine logs one step a column, the columns of one pair of rows under one
+// dependency one after another; their left sides are the same cells, needed
+// the same way, so they are asked for once a run of such steps (a key's
+// dependency over thousands of columns would ask for them thousands of times).
+class LeftSidesAsked {
+public:
+    explicit LeftSidesAsked(const std::vector<ChaseStep>& log) : log_(log), asked_(log.size(), 0) {}
+    // True the first time a step of s's run asks; the whole run is marked
+    // then, so that each run is walked once.
+    bool first(Index s) {
+        const auto at = static_cast<std::size_t>(s);
+        if (asked_[at]) return false;
+        asked_[at] = 1;
+        for (std::size_t t = at; t > 0 && sameRun(t - 1, t); --t) asked_[t - 1] = 1;
+        for (std::size_t t = at; t + 1 < log_.size() && sameRun(t, t + 1); ++t) asked_[t + 1] = 1;
+        return true;
+    }
+
+private:
+    bool sameRun(std::size_t a, std::size_t b) const {
+        return log_[a].dependency == log_[b].dependency && log_[a].earlier == log_[b].earlier &&
+               log_[a].later == log_[b].later;
+    }
+    const std::vector<ChaseStep>& log_;
+    std::vector<std::uint8_t> asked_;
+};
+
 // What the full row needs of the log, found through the proof forest: any
 // log, merges of row symbols included. Adds to needs each needed step with a
 // right-side column its equating is needed in, and marks it in needed.
@@ -179,12 +206,20 @@ void needsThroughForest(const Problem& problem, const std::vector<ChaseStep>& lo
 
     std::vector<Index> work;
     std::vector<Index> labels;
+    // Each (step, column) once: the same edges lie on the paths of many
+    // cells, and needs would grow with every path through them.
+    CellNumbers seen;
+    Index pairs = 0;
     auto need = [&](Index a, Index b, Index column) {
         labels.clear();
         // Cells the log never made equal: the checker of the report says so.
         if (!forest.explain(a, b, labels)) return;
         for (Index label : labels) {
             if (label == ProofForest::kMarked) continue;
+            const std::uint64_t key = static_cast<std::uint64_t>(label) * static_cast<std::uint64_t>(problem.columns) +
+                                      static_cast<std::uint64_t>(column);
+            if (seen.numberOf(key, pairs) != pairs) continue;
+            ++pairs;
             needs.emplace_back(label, column);
             if (!needed[static_cast<std::size_t>(label)]) {
                 needed[static_cast<std::size_t>(label)] = 1;
@@ -194,9 +229,12 @@ void needsThroughForest(const Problem& problem, const std::vector<ChaseStep>& lo
     };
     for (Index c = 0; c < problem.columns; ++c)
         need(forest.cell(fullRow, c), forest.distinguished(c), c);
+    LeftSidesAsked asked(log);
     while (!work.empty()) {
-        const ChaseStep& step = log[static_cast<std::size_t>(work.back())];
+        const Index s = work.back();
         work.pop_back();
+        if (!asked.first(s)) continue;
+        const ChaseStep& step = log[static_cast<std::size_t>(s)];
         const auto d = static_cast<std::size_t>(step.dependency);
         for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x)
             need(forest.cell(step.earlier, *x), forest.cell(step.later, *x), *x);
@@ -236,8 +274,12 @@ bool needsThroughReasons(const Problem& problem, const std::vector<ChaseStep>& l
         if (step.column < 0 || !distinguished(step.earlier, step.column) ||
             distinguished(step.later, step.column))
             return false;
+        // The left side's cells do not change along a run of one pair under
+        // one dependency (its right side names none of them).
+        const bool runGoesOn = s > 0 && step.dependency == log[s - 1].dependency &&
+                               step.earlier == log[s - 1].earlier && step.later == log[s - 1].later;
         const auto d = static_cast<std::size_t>(step.dependency);
-        for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x)
+        for (const Index* x = problem.left.begin(d); !runGoesOn && x != problem.left.end(d); ++x)
             if (!distinguished(step.earlier, *x) || !distinguished(step.later, *x)) return false;
         const std::uint64_t key = cellKey(problem, step.later, step.column);
         if (dense) byCell[static_cast<std::size_t>(key)] = static_cast<Index>(s);
@@ -247,18 +289,22 @@ bool needsThroughReasons(const Problem& problem, const std::vector<ChaseStep>& l
     std::vector<Index> work;
     auto need = [&](Index row, Index column) {
         const Index s = reasonOf(row, column);
-        if (s < 0) return;  // marked, or never made "a" (the checker of the report says so)
+        // Marked, or never made "a" (the checker of the report says so); or
+        // needed already, in its one column: a step's cells are asked for
+        // by every step that rests on them.
+        if (s < 0 || needed[static_cast<std::size_t>(s)]) return;
+        needed[static_cast<std::size_t>(s)] = 1;
         needs.emplace_back(s, column);
-        if (!needed[static_cast<std::size_t>(s)]) {
-            needed[static_cast<std::size_t>(s)] = 1;
-            work.push_back(s);
-        }
+        work.push_back(s);
     };
     for (Index c = 0; c < problem.columns; ++c) need(fullRow, c);
+    LeftSidesAsked asked(log);
     while (!work.empty()) {
-        const ChaseStep& step = log[static_cast<std::size_t>(work.back())];
+        const Index s = work.back();
         work.pop_back();
+        const ChaseStep& step = log[static_cast<std::size_t>(s)];
         need(step.earlier, step.column);
+        if (!asked.first(s)) continue;
         const auto d = static_cast<std::size_t>(step.dependency);
         for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x) {
             need(step.earlier, *x);
@@ -295,14 +341,18 @@ std::vector<ProofStep> sliceProof(const Problem& problem, const std::vector<Chas
                          static_cast<Index>(s)});
     }
     std::sort(taken.begin(), taken.end());
-    std::vector<Index> firstTaken(log.size(), -1);
+    // Each needed step and the first step of its pair, by step.
+    std::vector<std::pair<Index, Index>> firstTaken;
+    firstTaken.reserve(taken.size());
     for (std::size_t i = 0; i < taken.size(); ++i) {
         const bool samePair = i > 0 && taken[i].dependency == taken[i - 1].dependency &&
                               taken[i].low == taken[i - 1].low && taken[i].high == taken[i - 1].high;
-        firstTaken[static_cast<std::size_t>(taken[i].step)] =
-            samePair ? firstTaken[static_cast<std::size_t>(taken[i - 1].step)] : taken[i].step;
+        firstTaken.emplace_back(taken[i].step, samePair ? firstTaken.back().second : taken[i].step);
     }
-    for (auto& entry : needs) entry.first = firstTaken[static_cast<std::size_t>(entry.first)];
+    std::sort(firstTaken.begin(), firstTaken.end());
+    for (auto& entry : needs)
+        entry.first =
+            std::lower_bound(firstTaken.begin(), firstTaken.end(), std::make_pair(entry.first, Index{-1}))->second;
     std::sort(needs.begin(), needs.end());
     needs.erase(std::unique(needs.begin(), needs.end()), needs.end());
 
