@@ -32,6 +32,9 @@
 //   key-fan-lossless   the same with K,Z instead of Z
 //   empty-left-lossless components Ai for i < 8000*SCALE; ->A0,...,Ai,...
 //   empty-left-lossy   the same and the components P and Q
+//   proof-fan          the component A,X0..Xk-1,Y0..Yk-1 and the components
+//                      A,Zi for i < k = 400*SCALE; A->X.., X..->Y.., Y..->Z..:
+//                      lossless, and every row's steps are in the proof
 //   private-wide       64 components of 16384*SCALE private attributes Cr_i;
 //                      the 63 dependencies Cr_0->Cr+1_0: not lossless
 //
@@ -264,6 +267,19 @@ void emptyLeft(std::ostream& out, double scale, bool lossless) {
     out << "\n";
 }
 
+void proofFan(std::ostream& out, double scale) {
+    const auto k = static_cast<std::size_t>(400 * scale);
+    auto names = [&](const char* prefix) {
+        std::string list;
+        for (std::size_t i = 0; i < k; ++i) list += (i ? "," : "") + std::string(prefix) + std::to_string(i);
+        return list;
+    };
+    out << "A," << names("X") << "," << names("Y") << "\n";
+    for (std::size_t i = 0; i < k; ++i) out << "A,Z" << i << "\n";
+    out << "\nA->" << names("X") << "\n" << names("X") << "->" << names("Y") << "\n"
+        << names("Y") << "->" << names("Z") << "\n";
+}
+
 void privateWide(std::ostream& out, double scale) {
     const auto width = static_cast<std::size_t>(16384 * scale);
     auto name = [](std::size_t r, std::size_t i) { return "C" + std::to_string(r) + "_" + std::to_string(i); };
@@ -298,6 +314,7 @@ int main(int argc, char* argv[]) {
     else if (workload == "empty-left-lossless") emptyLeft(out, scale, true);
     else if (workload == "empty-left-lossy") emptyLeft(out, scale, false);
     else if (workload == "private-wide") privateWide(out, scale);
+    else if (workload == "proof-fan") proofFan(out, scale);
     else {
         std::cerr << "unknown workload " << workload << "\n";
         return 2;

@@ -75,6 +75,8 @@ runs=(
   "empty-left-lossy-1 empty-left-lossy 1 no empty-left-lossy-1/4"
   "private-wide-1/4 private-wide 0.25 no -"
   "private-wide-1 private-wide 1 no private-wide-1/4"
+  "proof-fan-1/4 proof-fan 0.25 no -"
+  "proof-fan-1 proof-fan 1 no proof-fan-1/4"
 )
 
 printf '%-27s %8s | %7s %8s %8s %6s | %8s %8s | %8s %8s | %s\n' \
