@@ -28,23 +28,29 @@ std::uint64_t witnessFromMarking(const Problem& problem, std::uint64_t budget, s
     };
     RowSet intersection[2];
     for (std::size_t d = 0; d < problem.dependencies() && work <= budget; ++d) {
+        // A left side that names no column is every row's (no group): its
+        // units are active from the start, witnessed by the first row marked
+        // in their column.
+        const RowSet* group = nullptr;
         const Index* x = problem.left.begin(d);
-        if (x == problem.left.end(d)) continue;  // active from the start
-        const RowSet* group = &marked[static_cast<std::size_t>(*x)];
-        for (++x; x != problem.left.end(d) && !group->empty(); ++x) {
-            RowSet& into = group == &intersection[0] ? intersection[1] : intersection[0];
-            const RowSet& other = marked[static_cast<std::size_t>(*x)];
-            // Bits left in into from an earlier dependency are cleared first.
-            work += cost(*group, other) + (into.dense() ? space.words / 8 : 0);
-            RowSet::intersect(*group, other, into, space);
-            group = &into;
+        const Index* end = problem.left.end(d);
+        if (x != end) {
+            group = &marked[static_cast<std::size_t>(*x)];
+            for (++x; x != end && !group->empty(); ++x) {
+                RowSet& into = group == &intersection[0] ? intersection[1] : intersection[0];
+                const RowSet& other = marked[static_cast<std::size_t>(*x)];
+                // Bits left in into from an earlier dependency are cleared first.
+                work += cost(*group, other) + (into.dense() ? space.words / 8 : 0);
+                RowSet::intersect(*group, other, into, space);
+                group = &into;
+            }
+            if (group->empty()) continue;
         }
-        if (group->empty()) continue;
         for (std::size_t unit = problem.right.start[d]; unit < problem.right.start[d + 1]; ++unit) {
             if (witness[unit] >= 0) continue;
             const RowSet& target = marked[static_cast<std::size_t>(problem.right.items[unit])];
-            work += cost(*group, target);
-            witness[unit] = RowSet::firstCommon(*group, target);
+            work += group ? cost(*group, target) : 1;
+            witness[unit] = group ? RowSet::firstCommon(*group, target) : target.first();
         }
     }
     return work;
@@ -68,17 +74,6 @@ ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& b
     std::vector<Index> emptyLeft;
     for (std::size_t d = 0; d < dependencies; ++d)
         if (problem.left.length(d) == 0) emptyLeft.push_back(static_cast<Index>(d));
-    if (!emptyLeft.empty()) {
-        // Every column has a row holding "a" in it from the marking.
-        std::vector<Index> firstRowWith(columns, -1);
-        for (std::size_t r = problem.rows.size(); r-- > 0;)
-            for (const Index* c = problem.rows.begin(r); c != problem.rows.end(r); ++c)
-                firstRowWith[static_cast<std::size_t>(*c)] = static_cast<Index>(r);
-        for (const Index d : emptyLeft)
-            for (std::size_t unit = problem.right.start[static_cast<std::size_t>(d)];
-                 unit < problem.right.start[static_cast<std::size_t>(d) + 1]; ++unit)
-                witness[unit] = firstRowWith[static_cast<std::size_t>(problem.right.items[unit])];
-    }
 
     std::vector<std::uint8_t> inRow(columns, 0);
     std::vector<Index> touchedColumns;

@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "chase/cell_table.h"
+
 namespace {
 
 // Lookup results besides a shared class's number.
@@ -39,53 +41,6 @@ private:
     std::vector<std::uint8_t> queued_;
     std::size_t head_ = 0;
     std::size_t tail_ = 0;
-};
-
-// The cells of rows that joined a shared class while it was a list: (row,
-// column) to the class it joined then. A class merged away forwards to the
-// one it went into, so no entry is ever rewritten; rows of a class in bits
-// need no entry, the bits answer for them.
-class CellTable {
-public:
-    void insert(std::uint64_t key, Index value) {
-        if ((size_ + 1) * 2 > slots_.size()) grow();
-        place(key, value);
-        ++size_;
-    }
-    Index find(std::uint64_t key) const {
-        if (slots_.empty()) return kPrivate;
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t s = hash(key) & mask;; s = (s + 1) & mask) {
-            if (slots_[s].key == kEmpty) return kPrivate;
-            if (slots_[s].key == key) return slots_[s].value;
-        }
-    }
-
-private:
-    static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
-    struct Slot {
-        std::uint64_t key = kEmpty;
-        Index value = 0;
-    };
-    static std::size_t hash(std::uint64_t x) {
-        x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
-        return static_cast<std::size_t>(x ^ (x >> 31));
-    }
-    void place(std::uint64_t key, Index value) {
-        const std::size_t mask = slots_.size() - 1;
-        std::size_t s = hash(key) & mask;
-        while (slots_[s].key != kEmpty && slots_[s].key != key) s = (s + 1) & mask;
-        slots_[s] = Slot{key, value};
-    }
-    void grow() {
-        std::vector<Slot> old = std::move(slots_);
-        slots_.assign(std::max<std::size_t>(64, old.size() * 2), Slot{});
-        for (const Slot& slot : old)
-            if (slot.key != kEmpty) place(slot.key, slot.value);
-    }
-    std::vector<Slot> slots_;
-    std::size_t size_ = 0;
 };
 
 // Each row's count of "a" cells, bit-sliced: plane p holds bit p of every
@@ -400,7 +355,7 @@ private:
         shared.members.uniteRows(privateRows_.data(), privateRows_.size(), space_, [](std::size_t, std::uint64_t) {});
         shared.lowest = std::min(shared.lowest, privateRows_.front());
         if (!shared.members.dense()) {
-            for (const Index row : privateRows_) cells_.insert(cellKey(row, y), survivor);
+            for (const Index row : privateRows_) cells_.insert(cellKey(problem_, row, y), survivor);
         } else if (!wasDense) {
             becameDense(survivor);
         }
@@ -491,7 +446,7 @@ private:
     Index classOf(Index row, Index column) const {
         const Index at = slot(column);
         if (at < 0) return kPrivate;
-        Index k = cells_.find(cellKey(row, column));
+        Index k = cells_.find(cellKey(problem_, row, column));
         if (k >= 0) {
             while (k >= 0 && classes_[static_cast<std::size_t>(k)].parent != k)
                 k = classes_[static_cast<std::size_t>(k)].parent;
@@ -502,9 +457,6 @@ private:
         return kPrivate;
     }
 
-    std::uint64_t cellKey(Index row, Index column) const {
-        return static_cast<std::uint64_t>(row) * columns_ + static_cast<std::uint64_t>(column);
-    }
 
     // -- bookkeeping ----------------------------------------------------------
 
@@ -560,6 +512,10 @@ private:
     std::deque<SharedClass> classes_;        // a deque: groups point into it while it grows
     std::unordered_map<Index, Index> slotOf_;  // column to its ColumnClasses, where it has any
     std::vector<ColumnClasses> columnClasses_;
+    // The cells of rows that joined a shared class while it was a list: (row,
+    // column) to the class it joined then. A class merged away forwards to
+    // the one it went into, so no entry is ever rewritten; rows of a class
+    // in bits need no entry, the bits answer for them.
     CellTable cells_;
     RowSet allRows_;
 

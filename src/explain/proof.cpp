@@ -110,7 +110,7 @@ private:
     }
 
     const Problem& problem_;
-    CellNumbers cells_;
+    CellTable cells_;
     std::vector<Index> distinguished_;
     std::vector<Index> parent_, label_, classOf_, size_;
     mutable std::vector<std::uint32_t> mark_;
@@ -156,9 +156,14 @@ std::vector<ProofStep> dropStepsThatChangeNothing(const Problem& problem, std::v
 }
 
 // An engine logs one step a column, the columns of one pair of rows under one
-// dependency one after another; their left sides are the same cells, needed
-// the same way, so they are asked for once a run of such steps (a key's
-// dependency over thousands of columns would ask for them thousands of times).
+// dependency one after another: a run of steps over the same left-side cells.
+bool sameRun(const ChaseStep& a, const ChaseStep& b) {
+    return a.dependency == b.dependency && a.earlier == b.earlier && a.later == b.later;
+}
+
+// The left sides of a run's steps are the same cells, needed the same way,
+// so they are asked for once a run (a key's dependency over thousands of
+// columns would ask for them thousands of times).
 class LeftSidesAsked {
 public:
     explicit LeftSidesAsked(const std::vector<ChaseStep>& log) : log_(log), asked_(log.size(), 0) {}
@@ -168,16 +173,12 @@ public:
         const auto at = static_cast<std::size_t>(s);
         if (asked_[at]) return false;
         asked_[at] = 1;
-        for (std::size_t t = at; t > 0 && sameRun(t - 1, t); --t) asked_[t - 1] = 1;
-        for (std::size_t t = at; t + 1 < log_.size() && sameRun(t, t + 1); ++t) asked_[t + 1] = 1;
+        for (std::size_t t = at; t > 0 && sameRun(log_[t - 1], log_[t]); --t) asked_[t - 1] = 1;
+        for (std::size_t t = at; t + 1 < log_.size() && sameRun(log_[t], log_[t + 1]); ++t) asked_[t + 1] = 1;
         return true;
     }
 
 private:
-    bool sameRun(std::size_t a, std::size_t b) const {
-        return log_[a].dependency == log_[b].dependency && log_[a].earlier == log_[b].earlier &&
-               log_[a].later == log_[b].later;
-    }
     const std::vector<ChaseStep>& log_;
     std::vector<std::uint8_t> asked_;
 };
@@ -208,7 +209,7 @@ void needsThroughForest(const Problem& problem, const std::vector<ChaseStep>& lo
     std::vector<Index> labels;
     // Each (step, column) once: the same edges lie on the paths of many
     // cells, and needs would grow with every path through them.
-    CellNumbers seen;
+    CellTable seen;
     Index pairs = 0;
     auto need = [&](Index a, Index b, Index column) {
         labels.clear();
@@ -262,7 +263,7 @@ bool needsThroughReasons(const Problem& problem, const std::vector<ChaseStep>& l
     for (std::size_t r = 0; dense && r < problem.rows.size(); ++r)
         for (const Index* c = problem.rows.begin(r); c != problem.rows.end(r); ++c)
             byCell[static_cast<std::size_t>(cellKey(problem, static_cast<Index>(r), *c))] = kMarkedCell;
-    CellNumbers reasons;
+    CellTable reasons;
     auto reasonOf = [&](Index row, Index column) -> Index {
         if (dense) return byCell[static_cast<std::size_t>(cellKey(problem, row, column))];
         if (isMarked(problem, row, column)) return kMarkedCell;
@@ -274,10 +275,9 @@ bool needsThroughReasons(const Problem& problem, const std::vector<ChaseStep>& l
         if (step.column < 0 || !distinguished(step.earlier, step.column) ||
             distinguished(step.later, step.column))
             return false;
-        // The left side's cells do not change along a run of one pair under
-        // one dependency (its right side names none of them).
-        const bool runGoesOn = s > 0 && step.dependency == log[s - 1].dependency &&
-                               step.earlier == log[s - 1].earlier && step.later == log[s - 1].later;
+        // The left side's cells do not change along a run (its right side
+        // names none of them).
+        const bool runGoesOn = s > 0 && sameRun(log[s - 1], step);
         const auto d = static_cast<std::size_t>(step.dependency);
         for (const Index* x = problem.left.begin(d); !runGoesOn && x != problem.left.end(d); ++x)
             if (!distinguished(step.earlier, *x) || !distinguished(step.later, *x)) return false;

@@ -120,7 +120,7 @@ private:
     Index find(Index node) { return findRoot(parent_, node); }
 
     const Problem& problem_;
-    CellNumbers cells_;
+    CellTable cells_;
     std::unordered_map<Index, Index> distinguished_;  // column -> a cell marked "a"
     std::vector<Index> parent_;
     std::vector<Symbol> symbol_;

@@ -149,11 +149,11 @@ TEST_F(Explain, SliceKeepsOnlyWhatTheFullRowNeeds) {
 
 }  // namespace
 
-// The proof's cell table grows by rehashing and probes linearly: keys that
+// The cell table grows by rehashing and probes linearly: keys that
 // share their low bits (a row's cells in a tableau whose column count is a
 // power of two) and the largest keys must keep their numbers through growth.
-TEST(CellNumbers, KeepsEveryNumberThroughGrowth) {
-    CellNumbers cells;
+TEST(CellTable, KeepsEveryNumberThroughGrowth) {
+    CellTable cells;
     std::vector<std::uint64_t> keys;
     for (std::uint64_t i = 0; i < 3000; ++i) {
         keys.push_back((i + 1) << 32);

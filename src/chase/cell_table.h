@@ -1,0 +1,72 @@
+// Cells of a tableau, numbered by row * columns + column, each with an Index,
+// in an open-addressing table with linear probing: the fixpoint keeps the
+// cells of shared classes in one, a proof the cells it meets, and either may
+// hold millions of them, where a heap node per entry would cost more than the
+// entries. No key is ~0, which no cell's number reaches.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "chase/problem.h"
+
+// A cell's number: rows times columns overflow 32 bits.
+inline std::uint64_t cellKey(const Problem& problem, Index row, Index column) {
+    return static_cast<std::uint64_t>(row) * static_cast<std::uint64_t>(problem.columns) +
+           static_cast<std::uint64_t>(column);
+}
+
+class CellTable {
+public:
+    // The cell's value, or -1 when it has none.
+    Index find(std::uint64_t key) const {
+        if (slots_.empty()) return -1;
+        const Slot& slot = slots_[place(key)];
+        return slot.key == key ? slot.value : -1;
+    }
+    // Gives the cell value, in place of any it had.
+    void insert(std::uint64_t key, Index value) {
+        Slot& slot = slotFor(key);
+        if (slot.key != key) ++size_;
+        slot = Slot{key, value};
+    }
+    // The cell's value; a cell met for the first time gets next.
+    Index numberOf(std::uint64_t key, Index next) {
+        Slot& slot = slotFor(key);
+        if (slot.key == key) return slot.value;
+        slot = Slot{key, next};
+        ++size_;
+        return next;
+    }
+
+private:
+    static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
+    struct Slot {
+        std::uint64_t key = kEmpty;
+        Index value = -1;
+    };
+    // Where key is, or the empty slot where it would go; the table has one.
+    std::size_t place(std::uint64_t key) const {
+        std::uint64_t x = key;
+        x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t s = static_cast<std::size_t>(x ^ (x >> 31)) & mask;
+        while (slots_[s].key != kEmpty && slots_[s].key != key) s = (s + 1) & mask;
+        return s;
+    }
+    // The slot for key, the table grown first so that at most half of it is
+    // taken once the key is in.
+    Slot& slotFor(std::uint64_t key) {
+        if ((size_ + 1) * 2 > slots_.size()) {
+            std::vector<Slot> old = std::move(slots_);
+            slots_.assign(std::max<std::size_t>(64, old.size() * 2), Slot{});
+            for (const Slot& slot : old)
+                if (slot.key != kEmpty) slots_[place(slot.key)] = slot;
+        }
+        return slots_[place(key)];
+    }
+    std::vector<Slot> slots_;
+    std::size_t size_ = 0;
+};
