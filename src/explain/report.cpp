@@ -9,7 +9,6 @@
 #include <type_traits>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include "explain/proof.h"
@@ -78,52 +77,66 @@ constexpr std::size_t kCellsAtOnce = 4096;  // kCellBytes of each fit a piece of
 
 // The proof's steps taken once more, to say what each one changes: one class
 // per set of cells that share a symbol, "a" or the symbol of its lowest row.
+// A step equates cells of one column only, so a class lies in one column and
+// a cell's link in it is a row: the row above it in the class (plus 1), or 0
+// for a class's root. A root that is just its own cell (a cell no step has
+// touched yet, or one that won every union it was in as such) holds "a"
+// when the marking says so, else its row's own symbol; only roots of
+// classes that differ from that are kept apart. So spreading "a" from row to
+// row, most of what a proof does, keeps one link per cell it reaches.
 class StepReplay {
 public:
-    explicit StepReplay(const Problem& problem) : problem_(problem) {}
+    StepReplay(const Problem& problem, std::uint64_t cellsTouched)
+        : problem_(problem),
+          links_(static_cast<std::uint64_t>(problem.rows.size()) * static_cast<std::uint64_t>(problem.columns),
+                 cellsTouched) {}
 
     struct Symbol {
         bool distinguished;
         Index lowestRow;
-        Index cells;  // how many cells hold it
+        Index cells;  // how many cells hold it; counted for b symbols only
     };
 
-    Index cell(Index row, Index column) {
-        const auto next = static_cast<Index>(parent_.size());
-        const Index node = cells_.numberOf(cellKey(problem_, row, column), next);
-        if (node != next) return node;
-        const bool marked = isMarked(problem_, row, column);
-        parent_.push_back(node);
-        symbol_.push_back({marked, row, 1});
-        if (marked) {
-            auto [a, inserted] = distinguished_.emplace(column, node);
-            if (!inserted) unite(a->second, node);
+    Index root(Index row, Index column) {
+        for (;;) {
+            const Index up = links_.get(cellKey(problem_, row, column));
+            if (up == 0) return row;
+            const Index upUp = links_.get(cellKey(problem_, up - 1, column));
+            if (upUp == 0) return up - 1;
+            links_.set(cellKey(problem_, row, column), upUp);  // halves the path
+            row = upUp - 1;
         }
-        return node;
     }
 
-    Symbol symbolOf(Index node) { return symbol_[static_cast<std::size_t>(find(node))]; }
+    Symbol symbolOf(Index root, Index column) const {
+        const Index kept = kept_.find(cellKey(problem_, root, column));
+        if (kept >= 0) return symbols_[static_cast<std::size_t>(kept)];
+        return Symbol{isMarked(problem_, root, column), root, 1};
+    }
 
-    void unite(Index a, Index b) {
-        a = find(a);
-        b = find(b);
-        if (a == b) return;
-        Symbol& into = symbol_[static_cast<std::size_t>(a)];
-        const Symbol& from = symbol_[static_cast<std::size_t>(b)];
-        into.distinguished = into.distinguished || from.distinguished;
-        into.lowestRow = std::min(into.lowestRow, from.lowestRow);
-        into.cells += from.cells;
-        parent_[static_cast<std::size_t>(b)] = a;
+    // The two roots' classes become one, under the winner's root.
+    void unite(Index winner, Index loser, Index column, const Symbol& won, const Symbol& lost) {
+        links_.set(cellKey(problem_, loser, column), winner + 1);
+        const Symbol joined{won.distinguished, won.lowestRow, won.distinguished ? 1 : won.cells + lost.cells};
+        const Symbol alone{isMarked(problem_, winner, column), winner, 1};
+        if (joined.distinguished == alone.distinguished && joined.lowestRow == alone.lowestRow &&
+            joined.cells == alone.cells)
+            return;
+        const std::uint64_t key = cellKey(problem_, winner, column);
+        const Index kept = kept_.find(key);
+        if (kept >= 0) {
+            symbols_[static_cast<std::size_t>(kept)] = joined;
+        } else {
+            kept_.insert(key, static_cast<Index>(symbols_.size()));
+            symbols_.push_back(joined);
+        }
     }
 
 private:
-    Index find(Index node) { return findRoot(parent_, node); }
-
     const Problem& problem_;
-    CellTable cells_;
-    std::unordered_map<Index, Index> distinguished_;  // column -> a cell marked "a"
-    std::vector<Index> parent_;
-    std::vector<Symbol> symbol_;
+    CellMap links_;
+    CellTable kept_;  // root cell -> its symbol in symbols_
+    std::vector<Symbol> symbols_;
 };
 
 template <class Names>
@@ -148,7 +161,8 @@ std::string symbolText(const Problem& problem, StepReplay::Symbol symbol) {
 
 // Says what the step changes in the columns the full row needs it for; the
 // replay follows those columns only, so a step over thousands of right-side
-// columns costs no more than what the proof uses of it.
+// columns costs no more than what the proof uses of it. Columns that change
+// the same way, one after another, are said together.
 void writeStep(Output& out, const Problem& problem, StepReplay& replay, std::size_t number,
                const ProofStep& proofStep) {
     ChaseStep step = proofStep.step;
@@ -165,24 +179,50 @@ void writeStep(Output& out, const Problem& problem, StepReplay& replay, std::siz
         for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x)
             out << (x == problem.left.begin(d) ? "" : ", ") << columnNames[static_cast<std::size_t>(*x)];
     }
-    const char* separator = ", so ";
-    for (const Index* y = proofStep.columns.data(); y != proofStep.columns.data() + proofStep.columns.size(); ++y) {
-        const Index earlier = replay.cell(step.earlier, *y);
-        const Index later = replay.cell(step.later, *y);
-        const StepReplay::Symbol first = replay.symbolOf(earlier);
-        const StepReplay::Symbol second = replay.symbolOf(later);
-        if (first.distinguished == second.distinguished && first.lowestRow == second.lowestRow) continue;
+    // The change of the columns named since the last "; ": which row's
+    // symbol loses, whether other rows share it, and what wins.
+    struct Change {
+        Index loserRow;
+        bool shared;
+        StepReplay::Symbol winner;
+        bool operator==(const Change& o) const {
+            return loserRow == o.loserRow && shared == o.shared && winner.distinguished == o.winner.distinguished &&
+                   (winner.distinguished || winner.lowestRow == o.winner.lowestRow);
+        }
+    };
+    Change group{};
+    std::size_t named = 0;
+    auto endGroup = [&]() {
+        if (named == 0) return;
+        out << " of " << rowLabel(problem, group.loserRow);
+        if (group.shared) out << (named == 1 ? " and of every row sharing its symbol" : " and of every row sharing their symbols");
+        out << (named == 1 ? " becomes " : " become ") << symbolText(problem, group.winner);
+    };
+    for (const Index y : proofStep.columns) {
+        const Index earlier = replay.root(step.earlier, y);
+        const Index later = replay.root(step.later, y);
+        if (earlier == later) continue;
+        const StepReplay::Symbol first = replay.symbolOf(earlier, y);
+        const StepReplay::Symbol second = replay.symbolOf(later, y);
+        if (first.distinguished && second.distinguished) continue;  // every "a" of a column is one symbol
         // The losing symbol is replaced in every cell that holds it.
         const bool firstWins = first.distinguished || (!second.distinguished && first.lowestRow < second.lowestRow);
+        const StepReplay::Symbol& winner = firstWins ? first : second;
         const StepReplay::Symbol& loser = firstWins ? second : first;
-        const Index loserRow = firstWins ? step.later : step.earlier;
-        out << separator << columnNames[static_cast<std::size_t>(*y)] << " of "
-            << rowLabel(problem, loserRow);
-        if (loser.cells > 1) out << " and of every row sharing its symbol";
-        out << " becomes " << symbolText(problem, firstWins ? first : second);
-        separator = "; ";
-        replay.unite(earlier, later);
+        const Change change{firstWins ? step.later : step.earlier, loser.cells > 1, winner};
+        if (named > 0 && change == group) {
+            out << ", ";
+        } else {
+            endGroup();
+            out << (named == 0 ? ", so " : "; ");
+            group = change;
+            named = 0;
+        }
+        out << columnNames[static_cast<std::size_t>(y)];
+        ++named;
+        replay.unite(firstWins ? earlier : later, firstWins ? later : earlier, y, winner, loser);
     }
+    endGroup();
     out << '\n';
 }
 
@@ -219,7 +259,9 @@ void writeReport(Output& out, const Certificate& certificate) {
             << (certificate.steps.size() == 1 ? " chase step" : " chase steps")
             << " below; in each, two rows that agree on the left side of a dependency"
                " get equal symbols in its right side (\"a\" wins, else the lower row's b)\n";
-        StepReplay replay(problem);
+        std::uint64_t cellsTouched = 0;
+        for (const ProofStep& step : certificate.steps) cellsTouched += 2 * step.columns.size();
+        StepReplay replay(problem, cellsTouched);
         for (std::size_t s = 0; s < certificate.steps.size(); ++s)
             writeStep(out, problem, replay, s + 1, certificate.steps[s]);
         return;
