@@ -94,6 +94,8 @@ public:
             if (!dense_) throw std::bad_alloc();
         }
     }
+    // True when every cell is in the one array.
+    bool dense() const { return dense_ != nullptr; }
     Index get(std::uint64_t key) const {
         if (dense_) return dense_[static_cast<std::size_t>(key)];
         return std::max<Index>(sparse_.find(key), 0);

@@ -59,10 +59,11 @@ std::uint64_t witnessFromMarking(const Problem& problem, std::uint64_t budget, s
 }  // namespace
 
 ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& byLeft, std::uint64_t budget,
-                                          std::vector<ChaseStep>* steps, Index firstRow) {
+                                          StepLog* steps, Index firstRow) {
     const auto columns = static_cast<std::size_t>(problem.columns);
     const std::size_t dependencies = problem.dependencies();
     const std::size_t stepsBefore = steps ? steps->size() : 0;
+    if (steps) steps->cut();
     // Unit u of dependency d is its t-th right column: u = right.start[d] + t.
     // Its witness is the row that made it active, or -1 while it is not.
     const std::size_t units = problem.right.items.size();
@@ -85,7 +86,11 @@ ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& b
     std::vector<Index> waitingNext(units, -1);
     std::vector<Index> waitingColumns;
     std::vector<Index> queue;
-    std::vector<ChaseStep> rowSteps;
+    // A row's steps while it is closed, one a column.
+    struct RowStep {
+        Index dependency, by, column;
+    };
+    std::vector<RowStep> rowSteps;
     // Per column of the row, the step of rowSteps that added it, or -1; and
     // per step, whether a unit the row made active needs it.
     std::vector<Index> stepOfColumn(steps ? columns : 0, -1);
@@ -146,7 +151,7 @@ ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& b
             // steps were kept.
             if (steps && d >= 0 && by != row) {
                 stepOfColumn[static_cast<std::size_t>(c)] = static_cast<Index>(rowSteps.size());
-                rowSteps.push_back(ChaseStep{d, by, row, c});
+                rowSteps.push_back(RowStep{d, by, c});
                 neededStep.push_back(0);
             }
             Index& head = waitingHead[static_cast<std::size_t>(c)];
@@ -196,7 +201,8 @@ ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& b
         // since later rows' steps lean on those cells of it.
         if (steps) {
             for (std::size_t s = 0; s < rowSteps.size(); ++s)
-                if (size == columns || neededStep[s]) steps->push_back(rowSteps[s]);
+                if (size == columns || neededStep[s])
+                    steps->add(rowSteps[s].dependency, rowSteps[s].by, row, rowSteps[s].column);
             for (const Index c : touchedColumns) stepOfColumn[static_cast<std::size_t>(c)] = -1;
         }
         rowSteps.clear();
@@ -215,7 +221,7 @@ ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& b
         return false;
     };
     auto overBudget = [&]() {
-        if (steps) steps->resize(stepsBefore);
+        if (steps) steps->truncate(stepsBefore);
         return ClosureResult{Outcome::kOverBudget, -1};
     };
 
@@ -231,6 +237,6 @@ ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& b
             if (work > budget) return overBudget();
         }
     }
-    if (steps) steps->resize(stepsBefore);
+    if (steps) steps->truncate(stepsBefore);
     return ClosureResult{Outcome::kUndecided, -1};
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "chase/problem.h"
+#include "chase/step_log.h"
 
 enum class Outcome { kFullRowFound, kUndecided, kOverBudget };
 
@@ -33,4 +34,4 @@ struct ClosureResult {
 // the first pass: a row that a run before found full, which may then be found
 // full without closing any other row.
 ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& byLeft, std::uint64_t budget,
-                                          std::vector<ChaseStep>* steps, Index firstRow = -1);
+                                          StepLog* steps, Index firstRow = -1);

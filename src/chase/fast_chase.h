@@ -23,6 +23,7 @@
 
 #include "chase/problem.h"
 #include "chase/row_set.h"
+#include "chase/step_log.h"
 
 class RowPartitions;
 
@@ -46,7 +47,7 @@ struct FastChaseOptions {
     // column, "a" winning), they reach the full row of a lossless
     // decomposition, and every merge the full fixpoint made. Costs nothing
     // when null.
-    std::vector<ChaseStep>* steps = nullptr;
+    StepLog* steps = nullptr;
     std::uint64_t closureBudgetFactor = 1;
     // A row the quick closure closes first, or -1: the full row of a run
     // before, when a second run is to log the steps.

@@ -67,9 +67,4 @@ struct ChaseStep {
     Index dependency;
     Index earlier;
     Index later;
-    // The right-side column the engine equated the two rows in when it took
-    // the step, or -1 for all of them. The step itself equates them all; the
-    // column lets a proof follow what the engine did without redoing every
-    // right-side column of every step.
-    Index column = -1;
 };

@@ -105,7 +105,7 @@ struct ColumnClasses {
 class RowPartitions::State {
 public:
     State(const Problem& problem, const Lists& byLeft, const Lists& byRight, RowSetShape shape,
-          std::vector<ChaseStep>* steps)
+          StepLog* steps)
         : problem_(problem), byLeft_(byLeft), byRight_(byRight), steps_(steps),
           space_(RowSpace::of(static_cast<Index>(problem.rows.size()), shape)),
           columns_(static_cast<std::size_t>(problem.columns)), distinguished_(columns_),
@@ -288,7 +288,7 @@ private:
             target.unite(group, space_, [&](std::size_t word, std::uint64_t bits) {
                 countDistinguished(word, bits);
                 if (steps_)
-                    RowSet::forEachIn(word, bits, [&](Index row) { steps_->push_back(ChaseStep{d, witness, row, y}); });
+                    RowSet::forEachIn(word, bits, [&](Index row) { steps_->add(d, witness, row, y); });
             });
             usage_.denseSets = usage_.denseSets || target.dense();
             return;
@@ -297,7 +297,7 @@ private:
         privateRows_.clear();
         for (const Index row : rows_) {
             if (target.contains(row)) continue;  // came with a class just now
-            if (steps_) steps_->push_back(ChaseStep{d, witness, row, y});
+            if (steps_) steps_->add(d, witness, row, y);
             const Index k = classOf(row, y);
             if (k < 0) {
                 privateRows_.push_back(row);
@@ -340,7 +340,7 @@ private:
         privateRows_.clear();
         for (const Index row : rows_) {
             if (survivor >= 0 && classes_[static_cast<std::size_t>(survivor)].members.contains(row)) continue;
-            if (steps_ && row != anchor) steps_->push_back(ChaseStep{d, anchor, row, y});
+            if (steps_ && row != anchor) steps_->add(d, anchor, row, y);
             const Index k = classOf(row, y);
             if (k < 0) privateRows_.push_back(row);
             else survivor = survivor >= 0 ? mergeClasses(survivor, k) : k;
@@ -503,7 +503,7 @@ private:
     const Problem& problem_;
     const Lists& byLeft_;
     const Lists& byRight_;
-    std::vector<ChaseStep>* steps_;
+    StepLog* steps_;
     RowSpace space_;
     std::size_t columns_;
 
@@ -536,7 +536,7 @@ private:
 };
 
 RowPartitions::RowPartitions(const Problem& problem, const Lists& byLeft, const Lists& byRight,
-                             RowSetShape shape, std::vector<ChaseStep>* steps)
+                             RowSetShape shape, StepLog* steps)
     : state_(std::make_unique<State>(problem, byLeft, byRight, shape, steps)) {}
 RowPartitions::~RowPartitions() = default;
 bool RowPartitions::findsFullRow() { return state_->findsFullRow(); }

@@ -22,6 +22,7 @@
 
 #include "chase/problem.h"
 #include "chase/row_set.h"
+#include "chase/step_log.h"
 
 class RowPartitions {
 public:
@@ -35,11 +36,11 @@ public:
         bool emptyLeftSides = false;    // a dependency made every row agree
     };
 
-    // steps, when not null, receives one ChaseStep for each time cells are
-    // equated: replayed in order on the marked tableau they make every merge
+    // steps, when not null, receives each time cells are equated, with
+    // their column: replayed in order on the marked tableau they make every merge
     // the fixpoint makes, and the full row when there is one.
     RowPartitions(const Problem& problem, const Lists& byLeft, const Lists& byRight, RowSetShape shape,
-                  std::vector<ChaseStep>* steps);
+                  StepLog* steps);
     ~RowPartitions();
     RowPartitions(const RowPartitions&) = delete;
     RowPartitions& operator=(const RowPartitions&) = delete;

@@ -12,7 +12,7 @@ Certificate certify() {
             static_cast<std::size_t>(certificate.problem().columns))
         return certificate;  // no steps to find: a lossy tableau, no columns, or a full component
 
-    std::vector<ChaseStep> log;
+    StepLog log;
     FastChaseOptions options;
     options.steps = &log;
     // The quick closure keeps only the steps of witnesses and of the full

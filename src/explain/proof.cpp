@@ -155,54 +155,18 @@ std::vector<ProofStep> dropStepsThatChangeNothing(const Problem& problem, std::v
     return kept;
 }
 
-// An engine logs one step a column, the columns of one pair of rows under one
-// dependency one after another: a run of steps over the same left-side cells.
-bool sameRun(const ChaseStep& a, const ChaseStep& b) {
-    return a.dependency == b.dependency && a.earlier == b.earlier && a.later == b.later;
-}
-
-// The left sides of a run's steps are the same cells, needed the same way,
-// so they are asked for once a run (a key's dependency over thousands of
-// columns would ask for them thousands of times).
-class LeftSidesAsked {
-public:
-    explicit LeftSidesAsked(const std::vector<ChaseStep>& log) : log_(log), asked_(log.size(), 0) {}
-    // True the first time a step of s's run asks; the whole run is marked
-    // then, so that each run is walked once.
-    bool first(Index s) {
-        const auto at = static_cast<std::size_t>(s);
-        if (asked_[at]) return false;
-        asked_[at] = 1;
-        for (std::size_t t = at; t > 0 && sameRun(log_[t - 1], log_[t]); --t) asked_[t - 1] = 1;
-        for (std::size_t t = at; t + 1 < log_.size() && sameRun(log_[t], log_[t + 1]); ++t) asked_[t + 1] = 1;
-        return true;
-    }
-
-private:
-    const std::vector<ChaseStep>& log_;
-    std::vector<std::uint8_t> asked_;
-};
-
 // What the full row needs of the log, found through the proof forest: any
 // log, merges of row symbols included. Adds to needs each needed step with a
 // right-side column its equating is needed in, and marks it in needed.
-void needsThroughForest(const Problem& problem, const std::vector<ChaseStep>& log, Index fullRow,
+void needsThroughForest(const Problem& problem, const StepLog& log, Index fullRow,
                         std::vector<std::pair<Index, Index>>& needs, std::vector<std::uint8_t>& needed) {
     ProofForest forest(problem);
-    // Two cells a step, and the left sides' cells of about as many.
-    forest.reserve(4 * log.size() + static_cast<std::size_t>(problem.columns));
+    // Two cells a column, and the left sides' cells of about as many.
+    forest.reserve(4 * log.columnCount() + static_cast<std::size_t>(problem.columns));
     for (std::size_t s = 0; s < log.size(); ++s) {
-        const ChaseStep& step = log[s];
-        const auto d = static_cast<std::size_t>(step.dependency);
-        const Index* from = problem.right.begin(d);
-        const Index* to = problem.right.end(d);
-        if (step.column >= 0) {  // what the engine did with the step
-            from = &step.column;
-            to = from + 1;
-        }
-        for (const Index* y = from; y != to; ++y)
-            forest.join(forest.cell(step.earlier, *y), forest.cell(step.later, *y),
-                        static_cast<Index>(s));
+        const ChaseStep& step = log.step(s);
+        for (const Index y : log.columns(s))
+            forest.join(forest.cell(step.earlier, y), forest.cell(step.later, y), static_cast<Index>(s));
     }
 
     std::vector<Index> work;
@@ -230,85 +194,73 @@ void needsThroughForest(const Problem& problem, const std::vector<ChaseStep>& lo
     };
     for (Index c = 0; c < problem.columns; ++c)
         need(forest.cell(fullRow, c), forest.distinguished(c), c);
-    LeftSidesAsked asked(log);
     while (!work.empty()) {
-        const Index s = work.back();
+        const ChaseStep& step = log.step(static_cast<std::size_t>(work.back()));
         work.pop_back();
-        if (!asked.first(s)) continue;
-        const ChaseStep& step = log[static_cast<std::size_t>(s)];
         const auto d = static_cast<std::size_t>(step.dependency);
         for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x)
             need(forest.cell(step.earlier, *x), forest.cell(step.later, *x), *x);
     }
 }
 
-// The same when every step of the log gives its later row "a" in its one
-// column from its earlier row, both rows holding "a" on the whole left side
+// The same when every step of the log gives its later row "a" in each of its
+// columns from its earlier row, both rows holding "a" on the whole left side
 // by then (all that the quick closure logs, and the full fixpoint while it
 // spreads "a"): a cell that is "a" then has one reason, the step that made
 // it so, and the slice follows reasons back with no proof forest, which
 // costs several times as much over a long log. False, with needs and needed
 // as they were, when some step is not of that kind.
-bool needsThroughReasons(const Problem& problem, const std::vector<ChaseStep>& log, Index fullRow,
+bool needsThroughReasons(const Problem& problem, const StepLog& log, Index fullRow,
                          std::vector<std::pair<Index, Index>>& needs, std::vector<std::uint8_t>& needed) {
-    // Per cell the step that made it "a", kMarkedCell for the marking, or
-    // -1: an array of all cells when they are not many more than the log
-    // has steps (its lookups stay in the row's few cache lines), else a
-    // table of the cells made "a".
-    constexpr Index kMarkedCell = -2;
-    const std::uint64_t cells =
-        static_cast<std::uint64_t>(problem.rows.size()) * static_cast<std::uint64_t>(problem.columns);
-    const bool dense = cells <= 4 * static_cast<std::uint64_t>(log.size());
-    std::vector<Index> byCell(dense ? static_cast<std::size_t>(cells) : 0, -1);
-    for (std::size_t r = 0; dense && r < problem.rows.size(); ++r)
-        for (const Index* c = problem.rows.begin(r); c != problem.rows.end(r); ++c)
-            byCell[static_cast<std::size_t>(cellKey(problem, static_cast<Index>(r), *c))] = kMarkedCell;
-    CellTable reasons;
+    // Per cell 1 + the step that made it "a", or 0; kMarkedCell for the
+    // marking (put in up front when the map holds every cell), kAskedCell
+    // once the slice has taken the cell's reason.
+    constexpr Index kMarkedCell = -1;
+    constexpr Index kAskedCell = -2;
+    CellMap reasons(static_cast<std::uint64_t>(problem.rows.size()) * static_cast<std::uint64_t>(problem.columns),
+                    log.columnCount());
+    if (reasons.dense())
+        for (std::size_t r = 0; r < problem.rows.size(); ++r)
+            for (const Index* c = problem.rows.begin(r); c != problem.rows.end(r); ++c)
+                reasons.set(cellKey(problem, static_cast<Index>(r), *c), kMarkedCell);
     auto reasonOf = [&](Index row, Index column) -> Index {
-        if (dense) return byCell[static_cast<std::size_t>(cellKey(problem, row, column))];
-        if (isMarked(problem, row, column)) return kMarkedCell;
-        return reasons.find(cellKey(problem, row, column));
+        const Index reason = reasons.get(cellKey(problem, row, column));
+        if (reason != 0 || reasons.dense()) return reason;
+        return isMarked(problem, row, column) ? kMarkedCell : 0;
     };
-    auto distinguished = [&](Index row, Index column) { return reasonOf(row, column) != -1; };
     for (std::size_t s = 0; s < log.size(); ++s) {
-        const ChaseStep& step = log[s];
-        if (step.column < 0 || !distinguished(step.earlier, step.column) ||
-            distinguished(step.later, step.column))
-            return false;
-        // The left side's cells do not change along a run (its right side
-        // names none of them).
-        const bool runGoesOn = s > 0 && sameRun(log[s - 1], step);
+        const ChaseStep& step = log.step(s);
         const auto d = static_cast<std::size_t>(step.dependency);
-        for (const Index* x = problem.left.begin(d); !runGoesOn && x != problem.left.end(d); ++x)
-            if (!distinguished(step.earlier, *x) || !distinguished(step.later, *x)) return false;
-        const std::uint64_t key = cellKey(problem, step.later, step.column);
-        if (dense) byCell[static_cast<std::size_t>(key)] = static_cast<Index>(s);
-        else reasons.numberOf(key, static_cast<Index>(s));
+        for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x)
+            if (reasonOf(step.earlier, *x) == 0 || reasonOf(step.later, *x) == 0) return false;
+        for (const Index y : log.columns(s)) {
+            if (reasonOf(step.earlier, y) == 0 || reasonOf(step.later, y) != 0) return false;
+            reasons.set(cellKey(problem, step.later, y), static_cast<Index>(s) + 1);
+        }
     }
 
-    std::vector<Index> work;
-    auto need = [&](Index row, Index column) {
-        const Index s = reasonOf(row, column);
-        // Marked, or never made "a" (the checker of the report says so); or
-        // needed already, in its one column: a step's cells are asked for
-        // by every step that rests on them.
-        if (s < 0 || needed[static_cast<std::size_t>(s)]) return;
-        needed[static_cast<std::size_t>(s)] = 1;
-        needs.emplace_back(s, column);
-        work.push_back(s);
-    };
-    for (Index c = 0; c < problem.columns; ++c) need(fullRow, c);
-    LeftSidesAsked asked(log);
-    while (!work.empty()) {
-        const Index s = work.back();
-        work.pop_back();
-        const ChaseStep& step = log[static_cast<std::size_t>(s)];
-        need(step.earlier, step.column);
-        if (!asked.first(s)) continue;
+    // Cells whose reasons are to be taken; each is taken once, since every
+    // step resting on a cell asks for it.
+    std::vector<std::pair<Index, Index>> asked;
+    for (Index c = 0; c < problem.columns; ++c) asked.emplace_back(fullRow, c);
+    while (!asked.empty()) {
+        const auto [row, column] = asked.back();
+        asked.pop_back();
+        // Marked, taken already, or never made "a" (the checker of the
+        // report says so).
+        const Index reason = reasonOf(row, column);
+        if (reason <= 0) continue;
+        reasons.set(cellKey(problem, row, column), kAskedCell);
+        const auto s = static_cast<std::size_t>(reason - 1);
+        const ChaseStep& step = log.step(s);
+        needs.emplace_back(reason - 1, column);
+        asked.emplace_back(step.earlier, column);
+        if (needed[s]) continue;
+        needed[s] = 1;
         const auto d = static_cast<std::size_t>(step.dependency);
         for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x) {
-            need(step.earlier, *x);
-            need(step.later, *x);
+            asked.emplace_back(step.earlier, *x);
+            asked.emplace_back(step.later, *x);
         }
     }
     return true;
@@ -316,57 +268,68 @@ bool needsThroughReasons(const Problem& problem, const std::vector<ChaseStep>& l
 
 }  // namespace
 
-std::vector<ProofStep> sliceProof(const Problem& problem, const std::vector<ChaseStep>& log,
-                                  Index fullRow) {
+std::vector<ProofStep> sliceProof(const Problem& problem, const StepLog& log, Index fullRow) {
     // Each needed step with a column its equating is needed in.
     std::vector<std::pair<Index, Index>> needs;
-    std::vector<std::uint8_t> queued(log.size(), 0);
-    if (!needsThroughReasons(problem, log, fullRow, needs, queued))
-        needsThroughForest(problem, log, fullRow, needs, queued);
+    std::vector<std::uint8_t> needed(log.size(), 0);
+    if (!needsThroughReasons(problem, log, fullRow, needs, needed))
+        needsThroughForest(problem, log, fullRow, needs, needed);
 
-    // The engine may take one pair for one dependency several times, a
-    // column at a time; as a chase step it equates every right-side column
-    // at once, so the first time takes the columns of all of them.
+    // The engine may take one pair for one dependency more than once, with
+    // other steps between; as a chase step it equates every right-side
+    // column at once, so the first time takes the columns of all of them.
+    std::vector<Index> kept;  // the needed steps, in log order
+    for (std::size_t s = 0; s < log.size(); ++s)
+        if (needed[s]) kept.push_back(static_cast<Index>(s));
     struct Taken {
-        Index dependency, low, high, step;
+        Index dependency, low, high, place;  // place in kept
         bool operator<(const Taken& o) const {
-            return std::tie(dependency, low, high, step) < std::tie(o.dependency, o.low, o.high, o.step);
+            return std::tie(dependency, low, high, place) < std::tie(o.dependency, o.low, o.high, o.place);
         }
     };
     std::vector<Taken> taken;
-    for (std::size_t s = 0; s < log.size(); ++s) {
-        if (!queued[s]) continue;
-        const ChaseStep& step = log[s];
+    taken.reserve(kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const ChaseStep& step = log.step(static_cast<std::size_t>(kept[i]));
         taken.push_back({step.dependency, std::min(step.earlier, step.later), std::max(step.earlier, step.later),
-                         static_cast<Index>(s)});
+                         static_cast<Index>(i)});
     }
     std::sort(taken.begin(), taken.end());
-    // Each needed step and the first step of its pair, by step.
-    std::vector<std::pair<Index, Index>> firstTaken;
-    firstTaken.reserve(taken.size());
+    // Per place in kept, the proof step it goes to: the one of its pair's
+    // first place, numbered in log order.
+    std::vector<Index> proofStepOf(kept.size(), -1);
     for (std::size_t i = 0; i < taken.size(); ++i) {
         const bool samePair = i > 0 && taken[i].dependency == taken[i - 1].dependency &&
                               taken[i].low == taken[i - 1].low && taken[i].high == taken[i - 1].high;
-        firstTaken.emplace_back(taken[i].step, samePair ? firstTaken.back().second : taken[i].step);
+        proofStepOf[static_cast<std::size_t>(taken[i].place)] =
+            samePair ? proofStepOf[static_cast<std::size_t>(taken[i - 1].place)] : taken[i].place;
     }
-    std::sort(firstTaken.begin(), firstTaken.end());
-    for (auto& entry : needs)
-        entry.first =
-            std::lower_bound(firstTaken.begin(), firstTaken.end(), std::make_pair(entry.first, Index{-1}))->second;
-    std::sort(needs.begin(), needs.end());
-    needs.erase(std::unique(needs.begin(), needs.end()), needs.end());
-
     std::vector<ProofStep> proof;
-    std::size_t steps = 0;
-    for (std::size_t i = 0; i < needs.size(); ++i) steps += i == 0 || needs[i].first != needs[i - 1].first;
-    proof.reserve(steps);
-    for (std::size_t i = 0; i < needs.size(); ++i) {
-        if (i == 0 || needs[i].first != needs[i - 1].first) {
-            ChaseStep step = log[static_cast<std::size_t>(needs[i].first)];
-            step.column = -1;
-            proof.push_back({step, {}});
+    {
+        std::vector<Index> number(kept.size(), -1);
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            if (proofStepOf[i] != static_cast<Index>(i)) continue;
+            number[i] = static_cast<Index>(proof.size());
+            proof.push_back({log.step(static_cast<std::size_t>(kept[i])), {}});
         }
-        proof.back().columns.push_back(needs[i].second);
+        for (Index& step : proofStepOf) step = number[static_cast<std::size_t>(step)];
+    }
+
+    // The columns of each proof step, counted first so that each list is
+    // taken at its size, then in increasing order, each once.
+    auto proofStepOfNeed = [&](const std::pair<Index, Index>& need) {
+        const auto place = std::lower_bound(kept.begin(), kept.end(), need.first) - kept.begin();
+        return static_cast<std::size_t>(proofStepOf[static_cast<std::size_t>(place)]);
+    };
+    std::vector<std::size_t> count(proof.size(), 0);
+    for (const auto& need : needs) ++count[proofStepOfNeed(need)];
+    for (std::size_t i = 0; i < proof.size(); ++i) proof[i].columns.reserve(count[i]);
+    for (const auto& need : needs) proof[proofStepOfNeed(need)].columns.push_back(need.second);
+    std::vector<std::size_t>().swap(count);
+    std::vector<std::pair<Index, Index>>().swap(needs);
+    for (ProofStep& step : proof) {
+        std::sort(step.columns.begin(), step.columns.end());
+        step.columns.erase(std::unique(step.columns.begin(), step.columns.end()), step.columns.end());
     }
     return dropStepsThatChangeNothing(problem, std::move(proof));
 }

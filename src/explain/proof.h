@@ -9,6 +9,7 @@
 
 #include "chase/cell_table.h"
 #include "chase/problem.h"
+#include "chase/step_log.h"
 
 // True when the marking puts "a" in the cell: the row's component lists the
 // column.
@@ -39,5 +40,4 @@ struct ProofStep {
 // on the marked tableau gives fullRow "a" in every column. Returns the steps
 // of the log that the full row depends on, in log order; replayed alone they
 // still give the full row, and each of them changes at least one cell.
-std::vector<ProofStep> sliceProof(const Problem& problem, const std::vector<ChaseStep>& log,
-                                  Index fullRow);
+std::vector<ProofStep> sliceProof(const Problem& problem, const StepLog& log, Index fullRow);

@@ -10,6 +10,7 @@
 #include "chase/fast_chase.h"
 #include "chase/problem.h"
 #include "chase/row_partitions.h"
+#include "chase/step_log.h"
 #include "chase/tableau.h"
 #include "main/driver.h"
 #include "state/globals.h"
@@ -101,12 +102,12 @@ private:
 // Checks a run's step log and, for a lossy verdict, its chased tableau
 // against the chase as written's (chased is that tableau, one row per
 // component). Nothing when both hold.
-std::optional<std::string> hookProblem(const FastChaseRun& run, const std::vector<ChaseStep>& steps,
+std::optional<std::string> hookProblem(const FastChaseRun& run, const StepLog& steps,
                                        const Tableau& chased) {
     const Problem& problem = run.problem();
     Replay replay(problem);
     for (std::size_t i = 0; i < steps.size(); ++i)
-        if (!replay.apply(steps[i])) return "step " + std::to_string(i) + " of the log joins rows that disagree";
+        if (!replay.apply(steps.step(i))) return "step " + std::to_string(i) + " of the log joins rows that disagree";
     if (run.lossless()) {
         if (problem.columns > 0 && (run.fullRow() < 0 || !replay.fullRow(run.fullRow())))
             return std::string("the step log does not reach the full row");
@@ -237,7 +238,7 @@ std::optional<std::string> disagreement(const Input& input, PathTally* tally) {
         std::string verdicts;
         bool differs = false;
         for (const Way& way : kWays) {
-            std::vector<ChaseStep> steps;
+            StepLog steps;
             FastChaseOptions options = way.options;
             if (way.checkHooks) options.steps = &steps;
             const FastChaseRun run = runFastChase(options);

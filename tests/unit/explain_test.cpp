@@ -136,7 +136,10 @@ TEST_F(Explain, SliceKeepsOnlyWhatTheFullRowNeeds) {
     // its D, which the full row 0 never uses: it takes D from row 2.
     loadBlocks({"A,B", "B,C", "C,D"}, {"B->C", "C->D"});
     const Problem problem = buildProblem();
-    const std::vector<ChaseStep> log = {{1, 1, 2}, {0, 0, 1}, {1, 0, 2}};
+    StepLog log;
+    log.add(1, 1, 2, 3);
+    log.add(0, 0, 1, 2);
+    log.add(1, 0, 2, 3);
     const std::vector<ProofStep> proof = sliceProof(problem, log, 0);
     ASSERT_EQ(proof.size(), 2u);
     EXPECT_EQ(proof[0].step.dependency, 0);
