@@ -1,5 +1,7 @@
 #include "explain/certificate.h"
 
+#include <utility>
+
 #include "explain/proof.h"
 
 Certificate certify() {
@@ -24,6 +26,8 @@ Certificate certify() {
     certificate.run.reset();  // the two runs' states are not held at once
     certificate.run = std::make_shared<const FastChaseRun>(runFastChase(options));
     certificate.fullRow = certificate.run->fullRow();
-    certificate.steps = sliceProof(certificate.problem(), log, certificate.fullRow);
+    Proof proof = sliceProof(certificate.problem(), log, certificate.fullRow);
+    certificate.steps = std::move(proof.steps);
+    certificate.spreadsOnly = proof.spreadsOnly;
     return certificate;
 }

@@ -18,6 +18,7 @@ struct Certificate {
     // attributes (lossless with nothing to prove).
     Index fullRow = -1;
     std::vector<ProofStep> steps;  // the proof, in the order to take it
+    bool spreadsOnly = false;      // as Proof::spreadsOnly
     // The engine run the certificate comes from: its problem names the rows
     // and dependencies, and for a lossy verdict its final state is the
     // chased tableau (FastChaseRun::symbolOf).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -155,11 +156,81 @@ std::vector<ProofStep> dropStepsThatChangeNothing(const Problem& problem, std::v
     return kept;
 }
 
+// The needed steps of a log made into proof steps. The engine may take one
+// pair for one dependency more than once, with other steps between; as a
+// chase step it equates every right-side column at once, so the first time
+// takes the columns of all of them.
+class ProofBuilder {
+public:
+    ProofBuilder(const StepLog& log, const std::vector<std::uint8_t>& needed) {
+        for (std::size_t s = 0; s < log.size(); ++s)
+            if (needed[s]) kept_.push_back(static_cast<Index>(s));
+        struct Taken {
+            Index dependency, low, high, place;  // place in kept_
+            bool operator<(const Taken& o) const {
+                return std::tie(dependency, low, high, place) < std::tie(o.dependency, o.low, o.high, o.place);
+            }
+        };
+        std::vector<Taken> taken;
+        taken.reserve(kept_.size());
+        for (std::size_t i = 0; i < kept_.size(); ++i) {
+            const ChaseStep& step = log.step(static_cast<std::size_t>(kept_[i]));
+            taken.push_back({step.dependency, std::min(step.earlier, step.later), std::max(step.earlier, step.later),
+                             static_cast<Index>(i)});
+        }
+        std::sort(taken.begin(), taken.end());
+        // Per place in kept_, the first place of its pair, then the number
+        // of that place's proof step in log order.
+        proofStepOf_.assign(kept_.size(), -1);
+        for (std::size_t i = 0; i < taken.size(); ++i) {
+            const bool samePair = i > 0 && taken[i].dependency == taken[i - 1].dependency &&
+                                  taken[i].low == taken[i - 1].low && taken[i].high == taken[i - 1].high;
+            proofStepOf_[static_cast<std::size_t>(taken[i].place)] =
+                samePair ? proofStepOf_[static_cast<std::size_t>(taken[i - 1].place)] : taken[i].place;
+        }
+        std::vector<Index> number(kept_.size(), -1);
+        for (std::size_t i = 0; i < kept_.size(); ++i) {
+            if (proofStepOf_[i] != static_cast<Index>(i)) {
+                merged_ = true;
+                continue;
+            }
+            number[i] = static_cast<Index>(proof_.size());
+            proof_.push_back({log.step(static_cast<std::size_t>(kept_[i])), {}});
+        }
+        for (Index& step : proofStepOf_) step = number[static_cast<std::size_t>(step)];
+    }
+
+    // A column that step s of the log is needed in; s never goes down from
+    // one call to the next.
+    void add(Index s, Index column) {
+        while (kept_[next_] != s) ++next_;
+        proof_[static_cast<std::size_t>(proofStepOf_[next_])].columns.push_back(column);
+    }
+
+    // True when some proof step took the columns of a later time.
+    bool merged() const { return merged_; }
+
+    // The proof steps, each one's columns in increasing order, each once.
+    std::vector<ProofStep> take() {
+        for (ProofStep& step : proof_) {
+            if (!std::is_sorted(step.columns.begin(), step.columns.end()))
+                std::sort(step.columns.begin(), step.columns.end());
+            step.columns.erase(std::unique(step.columns.begin(), step.columns.end()), step.columns.end());
+        }
+        return std::move(proof_);
+    }
+
+private:
+    std::vector<Index> kept_;  // the needed steps of the log, in log order
+    std::vector<Index> proofStepOf_;
+    std::vector<ProofStep> proof_;
+    std::size_t next_ = 0;
+    bool merged_ = false;
+};
+
 // What the full row needs of the log, found through the proof forest: any
-// log, merges of row symbols included. Adds to needs each needed step with a
-// right-side column its equating is needed in, and marks it in needed.
-void needsThroughForest(const Problem& problem, const StepLog& log, Index fullRow,
-                        std::vector<std::pair<Index, Index>>& needs, std::vector<std::uint8_t>& needed) {
+// log, merges of row symbols included.
+std::vector<ProofStep> sliceThroughForest(const Problem& problem, const StepLog& log, Index fullRow) {
     ProofForest forest(problem);
     // Two cells a column, and the left sides' cells of about as many.
     forest.reserve(4 * log.columnCount() + static_cast<std::size_t>(problem.columns));
@@ -169,6 +240,9 @@ void needsThroughForest(const Problem& problem, const StepLog& log, Index fullRo
             forest.join(forest.cell(step.earlier, y), forest.cell(step.later, y), static_cast<Index>(s));
     }
 
+    // Each needed step with a right-side column its equating is needed in.
+    std::vector<std::pair<Index, Index>> needs;
+    std::vector<std::uint8_t> needed(log.size(), 0);
     std::vector<Index> work;
     std::vector<Index> labels;
     // Each (step, column) once: the same edges lie on the paths of many
@@ -201,17 +275,21 @@ void needsThroughForest(const Problem& problem, const StepLog& log, Index fullRo
         for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x)
             need(forest.cell(step.earlier, *x), forest.cell(step.later, *x), *x);
     }
+
+    std::sort(needs.begin(), needs.end());
+    ProofBuilder builder(log, needed);
+    for (const auto& [s, column] : needs) builder.add(s, column);
+    return dropStepsThatChangeNothing(problem, builder.take());
 }
 
 // The same when every step of the log gives its later row "a" in each of its
 // columns from its earlier row, both rows holding "a" on the whole left side
 // by then (all that the quick closure logs, and the full fixpoint while it
-// spreads "a"): a cell that is "a" then has one reason, the step that made
-// it so, and the slice follows reasons back with no proof forest, which
-// costs several times as much over a long log. False, with needs and needed
-// as they were, when some step is not of that kind.
-bool needsThroughReasons(const Problem& problem, const StepLog& log, Index fullRow,
-                         std::vector<std::pair<Index, Index>>& needs, std::vector<std::uint8_t>& needed) {
+// spreads "a"); a column whose cells are both "a" already changes nothing.
+// A cell that is "a" then has one reason, the step that made it so, and the
+// slice follows reasons back with no proof forest, which costs several
+// times as much over a long log. Nothing when some step is not of that kind.
+std::optional<Proof> sliceThroughReasons(const Problem& problem, const StepLog& log, Index fullRow) {
     // Per cell 1 + the step that made it "a", or 0; kMarkedCell for the
     // marking (put in up front when the map holds every cell), kAskedCell
     // once the slice has taken the cell's reason.
@@ -232,104 +310,63 @@ bool needsThroughReasons(const Problem& problem, const StepLog& log, Index fullR
         const ChaseStep& step = log.step(s);
         const auto d = static_cast<std::size_t>(step.dependency);
         for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x)
-            if (reasonOf(step.earlier, *x) == 0 || reasonOf(step.later, *x) == 0) return false;
+            if (reasonOf(step.earlier, *x) == 0 || reasonOf(step.later, *x) == 0) return std::nullopt;
         for (const Index y : log.columns(s)) {
-            if (reasonOf(step.earlier, y) == 0 || reasonOf(step.later, y) != 0) return false;
-            reasons.set(cellKey(problem, step.later, y), static_cast<Index>(s) + 1);
+            if (reasonOf(step.earlier, y) == 0) return std::nullopt;
+            if (reasonOf(step.later, y) == 0) reasons.set(cellKey(problem, step.later, y), static_cast<Index>(s) + 1);
         }
     }
 
-    // Cells whose reasons are to be taken; each is taken once, since every
-    // step resting on a cell asks for it.
+    // Cells whose reasons are to be taken, each once: every step resting on
+    // a cell asks for it. Marked cells, and cells never made "a" (the
+    // checker of the report says so), have none to take.
+    std::vector<std::uint8_t> needed(log.size(), 0);
     std::vector<std::pair<Index, Index>> asked;
-    for (Index c = 0; c < problem.columns; ++c) asked.emplace_back(fullRow, c);
+    auto ask = [&](Index row, Index column) {
+        if (reasonOf(row, column) <= 0) return;
+        asked.emplace_back(row, column);
+    };
+    for (Index c = 0; c < problem.columns; ++c) ask(fullRow, c);
     while (!asked.empty()) {
         const auto [row, column] = asked.back();
         asked.pop_back();
-        // Marked, taken already, or never made "a" (the checker of the
-        // report says so).
         const Index reason = reasonOf(row, column);
-        if (reason <= 0) continue;
+        if (reason <= 0) continue;  // asked twice before it was taken
         reasons.set(cellKey(problem, row, column), kAskedCell);
         const auto s = static_cast<std::size_t>(reason - 1);
         const ChaseStep& step = log.step(s);
-        needs.emplace_back(reason - 1, column);
-        asked.emplace_back(step.earlier, column);
+        ask(step.earlier, column);
         if (needed[s]) continue;
         needed[s] = 1;
         const auto d = static_cast<std::size_t>(step.dependency);
         for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x) {
-            asked.emplace_back(step.earlier, *x);
-            asked.emplace_back(step.later, *x);
+            ask(step.earlier, *x);
+            ask(step.later, *x);
         }
     }
-    return true;
+
+    // A step's needed columns are those whose reason it was and was taken.
+    ProofBuilder builder(log, needed);
+    for (std::size_t s = 0; s < log.size(); ++s) {
+        if (!needed[s]) continue;
+        const Index later = log.step(s).later;
+        for (const Index y : log.columns(s))
+            if (reasons.get(cellKey(problem, later, y)) == kAskedCell) builder.add(static_cast<Index>(s), y);
+    }
+    // Each step, taken where the engine took it, gives its later row "a" in
+    // its columns from a cell that holds "a" by then; a pair taken again may
+    // bring columns whose cells held neither "a" the first time.
+    Proof proof;
+    proof.spreadsOnly = !builder.merged();
+    proof.steps = dropStepsThatChangeNothing(problem, builder.take());
+    return proof;
 }
 
 }  // namespace
 
-std::vector<ProofStep> sliceProof(const Problem& problem, const StepLog& log, Index fullRow) {
-    // Each needed step with a column its equating is needed in.
-    std::vector<std::pair<Index, Index>> needs;
-    std::vector<std::uint8_t> needed(log.size(), 0);
-    if (!needsThroughReasons(problem, log, fullRow, needs, needed))
-        needsThroughForest(problem, log, fullRow, needs, needed);
-
-    // The engine may take one pair for one dependency more than once, with
-    // other steps between; as a chase step it equates every right-side
-    // column at once, so the first time takes the columns of all of them.
-    std::vector<Index> kept;  // the needed steps, in log order
-    for (std::size_t s = 0; s < log.size(); ++s)
-        if (needed[s]) kept.push_back(static_cast<Index>(s));
-    struct Taken {
-        Index dependency, low, high, place;  // place in kept
-        bool operator<(const Taken& o) const {
-            return std::tie(dependency, low, high, place) < std::tie(o.dependency, o.low, o.high, o.place);
-        }
-    };
-    std::vector<Taken> taken;
-    taken.reserve(kept.size());
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        const ChaseStep& step = log.step(static_cast<std::size_t>(kept[i]));
-        taken.push_back({step.dependency, std::min(step.earlier, step.later), std::max(step.earlier, step.later),
-                         static_cast<Index>(i)});
-    }
-    std::sort(taken.begin(), taken.end());
-    // Per place in kept, the proof step it goes to: the one of its pair's
-    // first place, numbered in log order.
-    std::vector<Index> proofStepOf(kept.size(), -1);
-    for (std::size_t i = 0; i < taken.size(); ++i) {
-        const bool samePair = i > 0 && taken[i].dependency == taken[i - 1].dependency &&
-                              taken[i].low == taken[i - 1].low && taken[i].high == taken[i - 1].high;
-        proofStepOf[static_cast<std::size_t>(taken[i].place)] =
-            samePair ? proofStepOf[static_cast<std::size_t>(taken[i - 1].place)] : taken[i].place;
-    }
-    std::vector<ProofStep> proof;
-    {
-        std::vector<Index> number(kept.size(), -1);
-        for (std::size_t i = 0; i < kept.size(); ++i) {
-            if (proofStepOf[i] != static_cast<Index>(i)) continue;
-            number[i] = static_cast<Index>(proof.size());
-            proof.push_back({log.step(static_cast<std::size_t>(kept[i])), {}});
-        }
-        for (Index& step : proofStepOf) step = number[static_cast<std::size_t>(step)];
-    }
-
-    // The columns of each proof step, counted first so that each list is
-    // taken at its size, then in increasing order, each once.
-    auto proofStepOfNeed = [&](const std::pair<Index, Index>& need) {
-        const auto place = std::lower_bound(kept.begin(), kept.end(), need.first) - kept.begin();
-        return static_cast<std::size_t>(proofStepOf[static_cast<std::size_t>(place)]);
-    };
-    std::vector<std::size_t> count(proof.size(), 0);
-    for (const auto& need : needs) ++count[proofStepOfNeed(need)];
-    for (std::size_t i = 0; i < proof.size(); ++i) proof[i].columns.reserve(count[i]);
-    for (const auto& need : needs) proof[proofStepOfNeed(need)].columns.push_back(need.second);
-    std::vector<std::size_t>().swap(count);
-    std::vector<std::pair<Index, Index>>().swap(needs);
-    for (ProofStep& step : proof) {
-        std::sort(step.columns.begin(), step.columns.end());
-        step.columns.erase(std::unique(step.columns.begin(), step.columns.end()), step.columns.end());
-    }
-    return dropStepsThatChangeNothing(problem, std::move(proof));
+Proof sliceProof(const Problem& problem, const StepLog& log, Index fullRow) {
+    if (std::optional<Proof> proof = sliceThroughReasons(problem, log, fullRow)) return std::move(*proof);
+    Proof proof;
+    proof.steps = sliceThroughForest(problem, log, fullRow);
+    return proof;
 }

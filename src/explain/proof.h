@@ -36,8 +36,16 @@ struct ProofStep {
     std::vector<Index> columns;
 };
 
+struct Proof {
+    std::vector<ProofStep> steps;
+    // True when each step gives its later row "a" in each of its columns,
+    // from its earlier row, which holds "a" there by then, and no two rows
+    // share a symbol in any of them: what each step changes needs no replay.
+    bool spreadsOnly = false;
+};
+
 // log: chronological steps, each valid given the ones before it, whose replay
 // on the marked tableau gives fullRow "a" in every column. Returns the steps
 // of the log that the full row depends on, in log order; replayed alone they
 // still give the full row, and each of them changes at least one cell.
-std::vector<ProofStep> sliceProof(const Problem& problem, const StepLog& log, Index fullRow);
+Proof sliceProof(const Problem& problem, const StepLog& log, Index fullRow);

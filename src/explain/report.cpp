@@ -162,10 +162,12 @@ std::string symbolText(const Problem& problem, StepReplay::Symbol symbol) {
 // Says what the step changes in the columns the full row needs it for; the
 // replay follows those columns only, so a step over thousands of right-side
 // columns costs no more than what the proof uses of it. Columns that change
-// the same way, one after another, are said together.
-void writeStep(Output& out, const Problem& problem, StepReplay& replay, std::size_t number,
+// the same way, one after another, are said together. No replay is needed
+// (replay null) when every step gives its later row "a" (Proof::spreadsOnly).
+void writeStep(Output& out, const Problem& problem, StepReplay* replay, std::size_t number,
                const ProofStep& proofStep) {
     ChaseStep step = proofStep.step;
+    const Index gains = step.later;
     // A pair of rows is the same pair either way round; the lower row first
     // reads as the chase as written takes its pairs.
     if (step.earlier > step.later) std::swap(step.earlier, step.later);
@@ -178,6 +180,15 @@ void writeStep(Output& out, const Problem& problem, StepReplay& replay, std::siz
         out << "they agree on ";
         for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x)
             out << (x == problem.left.begin(d) ? "" : ", ") << columnNames[static_cast<std::size_t>(*x)];
+    }
+    if (!replay) {
+        const char* separator = ", so ";
+        for (const Index y : proofStep.columns) {
+            out << separator << columnNames[static_cast<std::size_t>(y)];
+            separator = ", ";
+        }
+        out << " of " << rowLabel(problem, gains) << (proofStep.columns.size() == 1 ? " becomes a\n" : " become a\n");
+        return;
     }
     // The change of the columns named since the last "; ": which row's
     // symbol loses, whether other rows share it, and what wins.
@@ -199,11 +210,11 @@ void writeStep(Output& out, const Problem& problem, StepReplay& replay, std::siz
         out << (named == 1 ? " becomes " : " become ") << symbolText(problem, group.winner);
     };
     for (const Index y : proofStep.columns) {
-        const Index earlier = replay.root(step.earlier, y);
-        const Index later = replay.root(step.later, y);
+        const Index earlier = replay->root(step.earlier, y);
+        const Index later = replay->root(step.later, y);
         if (earlier == later) continue;
-        const StepReplay::Symbol first = replay.symbolOf(earlier, y);
-        const StepReplay::Symbol second = replay.symbolOf(later, y);
+        const StepReplay::Symbol first = replay->symbolOf(earlier, y);
+        const StepReplay::Symbol second = replay->symbolOf(later, y);
         if (first.distinguished && second.distinguished) continue;  // every "a" of a column is one symbol
         // The losing symbol is replaced in every cell that holds it.
         const bool firstWins = first.distinguished || (!second.distinguished && first.lowestRow < second.lowestRow);
@@ -220,7 +231,7 @@ void writeStep(Output& out, const Problem& problem, StepReplay& replay, std::siz
         }
         out << columnNames[static_cast<std::size_t>(y)];
         ++named;
-        replay.unite(firstWins ? earlier : later, firstWins ? later : earlier, y, winner, loser);
+        replay->unite(firstWins ? earlier : later, firstWins ? later : earlier, y, winner, loser);
     }
     endGroup();
     out << '\n';
@@ -259,11 +270,14 @@ void writeReport(Output& out, const Certificate& certificate) {
             << (certificate.steps.size() == 1 ? " chase step" : " chase steps")
             << " below; in each, two rows that agree on the left side of a dependency"
                " get equal symbols in its right side (\"a\" wins, else the lower row's b)\n";
-        std::uint64_t cellsTouched = 0;
-        for (const ProofStep& step : certificate.steps) cellsTouched += 2 * step.columns.size();
-        StepReplay replay(problem, cellsTouched);
+        std::unique_ptr<StepReplay> replay;
+        if (!certificate.spreadsOnly) {
+            std::uint64_t cellsTouched = 0;
+            for (const ProofStep& step : certificate.steps) cellsTouched += 2 * step.columns.size();
+            replay = std::make_unique<StepReplay>(problem, cellsTouched);
+        }
         for (std::size_t s = 0; s < certificate.steps.size(); ++s)
-            writeStep(out, problem, replay, s + 1, certificate.steps[s]);
+            writeStep(out, problem, replay.get(), s + 1, certificate.steps[s]);
         return;
     }
 

@@ -140,7 +140,7 @@ TEST_F(Explain, SliceKeepsOnlyWhatTheFullRowNeeds) {
     log.add(1, 1, 2, 3);
     log.add(0, 0, 1, 2);
     log.add(1, 0, 2, 3);
-    const std::vector<ProofStep> proof = sliceProof(problem, log, 0);
+    const std::vector<ProofStep> proof = sliceProof(problem, log, 0).steps;
     ASSERT_EQ(proof.size(), 2u);
     EXPECT_EQ(proof[0].step.dependency, 0);
     EXPECT_EQ(proof[0].step.later, 1);
