@@ -4,15 +4,47 @@
 // what the engine did without redoing every right-side column of every step.
 // An engine that gives one row a thousand columns from one witness under one
 // dependency took one step, and the log holds it as one, with its columns
-// beside it: four bytes a column instead of a step a column.
+// beside it: four bytes a column instead of a step a column. Both are held
+// in chunks: a log grown by doubling holds its old copy and the new one at
+// once, and touches every page of both, which for millions of steps costs
+// more than logging them.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "chase/problem.h"
+
+// Items in chunks of a fixed size, indexed like an array; growing never
+// moves an item. T is trivial: a chunk's items are written before they are
+// read.
+template <class T>
+class ChunkedArray {
+public:
+    void push_back(const T& item) {
+        if ((size_ >> kShift) == chunks_.size()) chunks_.emplace_back(new T[kChunk]);
+        (*this)[size_++] = item;
+    }
+    T& operator[](std::size_t i) { return chunks_[i >> kShift][i & (kChunk - 1)]; }
+    const T& operator[](std::size_t i) const { return chunks_[i >> kShift][i & (kChunk - 1)]; }
+    T& back() { return (*this)[size_ - 1]; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    void shrink(std::size_t size) {
+        size_ = std::min(size_, size);
+        chunks_.resize((size_ + kChunk - 1) >> kShift);
+    }
+
+private:
+    static constexpr std::size_t kShift = 12;
+    static constexpr std::size_t kChunk = std::size_t{1} << kShift;
+    std::vector<std::unique_ptr<T[]>> chunks_;
+    std::size_t size_ = 0;
+};
 
 class StepLog {
 public:
@@ -34,14 +66,17 @@ public:
             Entry& last = entries_.back();
             if (last.step.dependency == dependency && last.step.earlier == earlier && last.step.later == later) {
                 if (last.column >= 0) {
-                    const auto offset = static_cast<Index>(columns_.size());
-                    columns_.push_back(2);
-                    columns_.push_back(last.column);
-                    columns_.push_back(column);
-                    last.column = -offset - 1;
+                    room(2, nullptr);
+                    spans_.push_back(Span{free_, 2});
+                    free_[0] = last.column;
+                    free_[1] = column;
+                    free_ += 2;
+                    last.column = -static_cast<Index>(spans_.size());
                 } else {
-                    ++columns_[static_cast<std::size_t>(-last.column - 1)];
-                    columns_.push_back(column);
+                    Span& span = spans_.back();
+                    room(1, &span);
+                    span.first[span.count++] = column;
+                    ++free_;
                 }
                 return;
             }
@@ -53,15 +88,18 @@ public:
     // The next column added starts a step of its own.
     void cut() { cut_ = true; }
 
-    // Forgets the steps from the given one on.
+    // Forgets the steps from the given one on. The room their columns took
+    // is not taken back (a log is cut short when an engine gives up, which
+    // leaves it empty).
     void truncate(std::size_t steps) {
-        std::size_t keep = columns_.size();  // a dropped step's columns and every later one's go
+        std::size_t spans = spans_.size();
         for (std::size_t i = steps; i < entries_.size(); ++i) {
             columnCount_ -= columns(i).size();
-            if (entries_[i].column < 0) keep = std::min(keep, static_cast<std::size_t>(-entries_[i].column - 1));
+            if (entries_[i].column < 0) spans = std::min(spans, static_cast<std::size_t>(-entries_[i].column - 1));
         }
-        columns_.resize(keep);
-        if (steps < entries_.size()) entries_.resize(steps);
+        entries_.shrink(steps);
+        spans_.shrink(spans);
+        if (entries_.empty()) *this = StepLog();
         cut_ = true;
     }
 
@@ -73,19 +111,43 @@ public:
     Columns columns(std::size_t i) const {
         const Entry& entry = entries_[i];
         if (entry.column >= 0) return Columns{&entry.column, &entry.column + 1};
-        const Index* counted = columns_.data() + (-entry.column - 1);
-        return Columns{counted + 1, counted + 1 + *counted};
+        const Span& span = spans_[static_cast<std::size_t>(-entry.column - 1)];
+        return Columns{span.first, span.first + span.count};
     }
 
 private:
     struct Entry {
         ChaseStep step;
-        // The step's one column, or -1 - the place in columns_ of its count,
-        // which its columns follow.
+        // The step's one column, or -1 - the place in spans_ of its columns.
         Index column;
     };
-    std::vector<Entry> entries_;
-    std::vector<Index> columns_;
+    struct Span {
+        Index* first;
+        Index count;
+    };
+    static constexpr std::size_t kColumnChunk = std::size_t{1} << 14;
+
+    // Room for count more columns at free_; a growing span is moved along
+    // into a new chunk, which only the last step's ever needs.
+    void room(std::size_t count, Span* growing) {
+        if (static_cast<std::size_t>(end_ - free_) >= count) return;
+        const std::size_t moved = growing ? static_cast<std::size_t>(growing->count) : 0;
+        const std::size_t size = std::max(kColumnChunk, 2 * (moved + count));
+        chunks_.emplace_back(new Index[size]);
+        Index* chunk = chunks_.back().get();
+        if (growing) {
+            std::memcpy(chunk, growing->first, moved * sizeof(Index));
+            growing->first = chunk;
+        }
+        free_ = chunk + moved;
+        end_ = chunk + size;
+    }
+
+    ChunkedArray<Entry> entries_;
+    ChunkedArray<Span> spans_;
+    std::vector<std::unique_ptr<Index[]>> chunks_;  // the columns of spans_
+    Index* free_ = nullptr;
+    Index* end_ = nullptr;
     std::size_t columnCount_ = 0;
     bool cut_ = false;
 };
