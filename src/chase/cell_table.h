@@ -74,12 +74,14 @@ private:
     std::size_t size_ = 0;
 };
 
-// An Index per cell, 0 for a cell never given one. When the tableau's cells
-// are not many more than those to be written, one array of all of them,
-// taken zeroed from the allocator so that only the pages written are ever
-// touched: on a machine where a fresh page costs microseconds, a table grown
-// by doubling costs more in pages than in probes. Otherwise a CellTable of
-// the cells written.
+// A value per cell, 0 for a cell never given one (Value an unsigned or
+// Index type; values above 0 fit an Index). When the tableau's cells are not
+// many more than those to be written, one array of all of them, taken zeroed
+// from the allocator so that only the pages written are ever touched: on a
+// machine where a fresh page costs microseconds, a table grown by doubling
+// costs more in pages than in probes, and a narrower Value fewer pages.
+// Otherwise a CellTable of the cells written.
+template <class Value = Index>
 class CellMap {
 public:
     // cells: how many cells the tableau has; written: about how many will be
@@ -87,28 +89,28 @@ public:
     CellMap(std::uint64_t cells, std::uint64_t written) {
         constexpr std::uint64_t kDenseAlways = std::uint64_t{1} << 16;
         // A CellTable holds a written cell in about 32 bytes, the array any
-        // cell in 4.
-        if (cells <= std::max(kDenseAlways, 8 * written)) {
-            dense_.reset(static_cast<Index*>(std::calloc(static_cast<std::size_t>(std::max<std::uint64_t>(cells, 1)),
-                                                         sizeof(Index))));
+        // cell in sizeof(Value).
+        if (cells * sizeof(Value) <= std::max(kDenseAlways, 32 * written)) {
+            dense_.reset(static_cast<Value*>(
+                std::calloc(static_cast<std::size_t>(std::max<std::uint64_t>(cells, 1)), sizeof(Value))));
             if (!dense_) throw std::bad_alloc();
         }
     }
     // True when every cell is in the one array.
     bool dense() const { return dense_ != nullptr; }
-    Index get(std::uint64_t key) const {
+    Value get(std::uint64_t key) const {
         if (dense_) return dense_[static_cast<std::size_t>(key)];
-        return std::max<Index>(sparse_.find(key), 0);
+        return static_cast<Value>(std::max<Index>(sparse_.find(key), 0));
     }
-    void set(std::uint64_t key, Index value) {
+    void set(std::uint64_t key, Value value) {
         if (dense_) dense_[static_cast<std::size_t>(key)] = value;
-        else sparse_.insert(key, value);
+        else sparse_.insert(key, static_cast<Index>(value));
     }
 
 private:
     struct Free {
-        void operator()(Index* p) const { std::free(p); }
+        void operator()(Value* p) const { std::free(p); }
     };
-    std::unique_ptr<Index[], Free> dense_;
+    std::unique_ptr<Value[], Free> dense_;
     CellTable sparse_;
 };

@@ -14,9 +14,9 @@ Certificate certify() {
             static_cast<std::size_t>(certificate.problem().columns))
         return certificate;  // no steps to find: a lossy tableau, no columns, or a full component
 
-    StepLog log;
+    auto log = std::make_shared<StepLog>();
     FastChaseOptions options;
-    options.steps = &log;
+    options.steps = log.get();
     // The quick closure keeps only the steps of witnesses and of the full
     // row, where the full fixpoint logs every cell it gives "a" in bulk:
     // once the verdict is known to be lossless, let it look further, though
@@ -26,8 +26,6 @@ Certificate certify() {
     certificate.run.reset();  // the two runs' states are not held at once
     certificate.run = std::make_shared<const FastChaseRun>(runFastChase(options));
     certificate.fullRow = certificate.run->fullRow();
-    Proof proof = sliceProof(certificate.problem(), log, certificate.fullRow);
-    certificate.steps = std::move(proof.steps);
-    certificate.spreadsOnly = proof.spreadsOnly;
+    certificate.proof = sliceProof(certificate.problem(), std::move(log), certificate.fullRow);
     return certificate;
 }

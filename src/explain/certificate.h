@@ -17,8 +17,7 @@ struct Certificate {
     // The problem row that ends full, or -1 when the relation has no
     // attributes (lossless with nothing to prove).
     Index fullRow = -1;
-    std::vector<ProofStep> steps;  // the proof, in the order to take it
-    bool spreadsOnly = false;      // as Proof::spreadsOnly
+    Proof proof;  // its steps in the order to take them
     // The engine run the certificate comes from: its problem names the rows
     // and dependencies, and for a lossy verdict its final state is the
     // chased tableau (FastChaseRun::symbolOf).

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -162,7 +164,7 @@ std::vector<ProofStep> dropStepsThatChangeNothing(const Problem& problem, std::v
 // takes the columns of all of them.
 class ProofBuilder {
 public:
-    ProofBuilder(const StepLog& log, const std::vector<std::uint8_t>& needed) {
+    ProofBuilder(const StepLog& log, const std::vector<std::uint8_t>& needed) : log_(log) {
         for (std::size_t s = 0; s < log.size(); ++s)
             if (needed[s]) kept_.push_back(static_cast<Index>(s));
         struct Taken {
@@ -194,43 +196,92 @@ public:
                 merged_ = true;
                 continue;
             }
-            number[i] = static_cast<Index>(proof_.size());
-            proof_.push_back({log.step(static_cast<std::size_t>(kept_[i])), {}});
+            number[i] = static_cast<Index>(steps_.size());
+            steps_.push_back({log.step(static_cast<std::size_t>(kept_[i])), {nullptr, nullptr}});
+            planned_.push_back(Planned{kept_[i], 0, true});
         }
         for (Index& step : proofStepOf_) step = number[static_cast<std::size_t>(step)];
     }
 
-    // A column that step s of the log is needed in; s never goes down from
-    // one call to the next.
+    // First pass: step s of the log is needed in count of its columns, all
+    // of them when whole. s never goes down from one call to the next.
+    void expect(Index s, std::size_t count, bool whole) {
+        Planned& plan = planned_[static_cast<std::size_t>(stepOf(s))];
+        plan.count += count;
+        plan.whole = plan.whole && whole && plan.from == s;
+    }
+    // Between the passes: a proof step of one log step that needs all its
+    // columns, in increasing order, keeps them where they are in the log;
+    // the others get room in the proof's own columns.
+    void plan(std::vector<Index>& own) {
+        std::size_t total = 0;
+        for (std::size_t i = 0; i < steps_.size(); ++i) {
+            Planned& plan = planned_[i];
+            if (plan.whole) {
+                const StepLog::Columns columns = log_.columns(static_cast<std::size_t>(plan.from));
+                plan.whole = std::adjacent_find(columns.begin(), columns.end(), std::greater_equal<Index>()) ==
+                             columns.end();
+                if (plan.whole) steps_[i].columns = columns;
+            }
+            if (!plan.whole) total += plan.count;
+        }
+        own.assign(total, 0);
+        own_ = own.data();
+        std::size_t at = 0;
+        for (Planned& plan : planned_) {
+            if (plan.whole) continue;
+            plan.first = plan.last = at;
+            at += plan.count;
+        }
+        next_ = 0;
+    }
+    // Second pass: a column that step s of the log is needed in.
     void add(Index s, Index column) {
-        while (kept_[next_] != s) ++next_;
-        proof_[static_cast<std::size_t>(proofStepOf_[next_])].columns.push_back(column);
+        Planned& plan = planned_[static_cast<std::size_t>(stepOf(s))];
+        if (!plan.whole) own_[plan.last++] = column;
     }
 
     // True when some proof step took the columns of a later time.
     bool merged() const { return merged_; }
 
-    // The proof steps, each one's columns in increasing order, each once.
     std::vector<ProofStep> take() {
-        for (ProofStep& step : proof_) {
-            if (!std::is_sorted(step.columns.begin(), step.columns.end()))
-                std::sort(step.columns.begin(), step.columns.end());
-            step.columns.erase(std::unique(step.columns.begin(), step.columns.end()), step.columns.end());
+        for (std::size_t i = 0; i < steps_.size(); ++i) {
+            const Planned& plan = planned_[i];
+            if (plan.whole) continue;
+            Index* first = own_ + plan.first;
+            Index* last = own_ + plan.last;
+            if (!std::is_sorted(first, last)) std::sort(first, last);
+            steps_[i].columns = StepLog::Columns{first, std::unique(first, last)};
         }
-        return std::move(proof_);
+        return std::move(steps_);
     }
 
 private:
+    struct Planned {
+        Index from;         // the step of the log it starts as
+        std::size_t count;  // the columns it needs
+        bool whole;         // of that step alone, all its columns
+        std::size_t first = 0, last = 0;  // its room in the proof's own columns, and how far it is filled
+    };
+
+    Index stepOf(Index s) {
+        while (kept_[next_] != s) ++next_;
+        return proofStepOf_[next_];
+    }
+
+    const StepLog& log_;
     std::vector<Index> kept_;  // the needed steps of the log, in log order
     std::vector<Index> proofStepOf_;
-    std::vector<ProofStep> proof_;
+    std::vector<ProofStep> steps_;
+    std::vector<Planned> planned_;
+    Index* own_ = nullptr;
     std::size_t next_ = 0;
     bool merged_ = false;
 };
 
 // What the full row needs of the log, found through the proof forest: any
 // log, merges of row symbols included.
-std::vector<ProofStep> sliceThroughForest(const Problem& problem, const StepLog& log, Index fullRow) {
+Proof sliceThroughForest(const Problem& problem, const StepLog& log, Index fullRow) {
     ProofForest forest(problem);
     // Two cells a column, and the left sides' cells of about as many.
     forest.reserve(4 * log.columnCount() + static_cast<std::size_t>(problem.columns));
@@ -278,8 +329,12 @@ std::vector<ProofStep> sliceThroughForest(const Problem& problem, const StepLog&
 
     std::sort(needs.begin(), needs.end());
     ProofBuilder builder(log, needed);
+    for (const auto& need : needs) builder.expect(need.first, 1, false);
+    Proof proof;
+    builder.plan(proof.columns);
     for (const auto& [s, column] : needs) builder.add(s, column);
-    return dropStepsThatChangeNothing(problem, builder.take());
+    proof.steps = dropStepsThatChangeNothing(problem, builder.take());
+    return proof;
 }
 
 // The same when every step of the log gives its later row "a" in each of its
@@ -289,20 +344,23 @@ std::vector<ProofStep> sliceThroughForest(const Problem& problem, const StepLog&
 // A cell that is "a" then has one reason, the step that made it so, and the
 // slice follows reasons back with no proof forest, which costs several
 // times as much over a long log. Nothing when some step is not of that kind.
+template <class Value>
 std::optional<Proof> sliceThroughReasons(const Problem& problem, const StepLog& log, Index fullRow) {
-    // Per cell 1 + the step that made it "a", or 0; kMarkedCell for the
-    // marking (put in up front when the map holds every cell), kAskedCell
-    // once the slice has taken the cell's reason.
-    constexpr Index kMarkedCell = -1;
-    constexpr Index kAskedCell = -2;
-    CellMap reasons(static_cast<std::uint64_t>(problem.rows.size()) * static_cast<std::uint64_t>(problem.columns),
-                    log.columnCount());
+    // Per cell kFirstReason + the step that made it "a", or 0; kMarkedCell
+    // for the marking (put in up front when the map holds every cell),
+    // kAskedCell once the slice has taken the cell's reason.
+    constexpr Value kMarkedCell = 1;
+    constexpr Value kAskedCell = 2;
+    constexpr Value kFirstReason = 3;
+    CellMap<Value> reasons(
+        static_cast<std::uint64_t>(problem.rows.size()) * static_cast<std::uint64_t>(problem.columns),
+        log.columnCount());
     if (reasons.dense())
         for (std::size_t r = 0; r < problem.rows.size(); ++r)
             for (const Index* c = problem.rows.begin(r); c != problem.rows.end(r); ++c)
                 reasons.set(cellKey(problem, static_cast<Index>(r), *c), kMarkedCell);
-    auto reasonOf = [&](Index row, Index column) -> Index {
-        const Index reason = reasons.get(cellKey(problem, row, column));
+    auto reasonOf = [&](Index row, Index column) -> Value {
+        const Value reason = reasons.get(cellKey(problem, row, column));
         if (reason != 0 || reasons.dense()) return reason;
         return isMarked(problem, row, column) ? kMarkedCell : 0;
     };
@@ -313,7 +371,8 @@ std::optional<Proof> sliceThroughReasons(const Problem& problem, const StepLog& 
             if (reasonOf(step.earlier, *x) == 0 || reasonOf(step.later, *x) == 0) return std::nullopt;
         for (const Index y : log.columns(s)) {
             if (reasonOf(step.earlier, y) == 0) return std::nullopt;
-            if (reasonOf(step.later, y) == 0) reasons.set(cellKey(problem, step.later, y), static_cast<Index>(s) + 1);
+            if (reasonOf(step.later, y) == 0)
+                reasons.set(cellKey(problem, step.later, y), static_cast<Value>(kFirstReason + s));
         }
     }
 
@@ -323,17 +382,16 @@ std::optional<Proof> sliceThroughReasons(const Problem& problem, const StepLog& 
     std::vector<std::uint8_t> needed(log.size(), 0);
     std::vector<std::pair<Index, Index>> asked;
     auto ask = [&](Index row, Index column) {
-        if (reasonOf(row, column) <= 0) return;
-        asked.emplace_back(row, column);
+        if (reasonOf(row, column) >= kFirstReason) asked.emplace_back(row, column);
     };
     for (Index c = 0; c < problem.columns; ++c) ask(fullRow, c);
     while (!asked.empty()) {
         const auto [row, column] = asked.back();
         asked.pop_back();
-        const Index reason = reasonOf(row, column);
-        if (reason <= 0) continue;  // asked twice before it was taken
+        const Value reason = reasonOf(row, column);
+        if (reason < kFirstReason) continue;  // asked twice before it was taken
         reasons.set(cellKey(problem, row, column), kAskedCell);
-        const auto s = static_cast<std::size_t>(reason - 1);
+        const std::size_t s = reason - kFirstReason;
         const ChaseStep& step = log.step(s);
         ask(step.earlier, column);
         if (needed[s]) continue;
@@ -345,18 +403,28 @@ std::optional<Proof> sliceThroughReasons(const Problem& problem, const StepLog& 
         }
     }
 
-    // A step's needed columns are those whose reason it was and was taken.
+    // A step's needed columns are those whose reason it was and was taken:
+    // counted, then given.
     ProofBuilder builder(log, needed);
-    for (std::size_t s = 0; s < log.size(); ++s) {
-        if (!needed[s]) continue;
-        const Index later = log.step(s).later;
-        for (const Index y : log.columns(s))
-            if (reasons.get(cellKey(problem, later, y)) == kAskedCell) builder.add(static_cast<Index>(s), y);
+    Proof proof;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t s = 0; s < log.size(); ++s) {
+            if (!needed[s]) continue;
+            const Index later = log.step(s).later;
+            const StepLog::Columns columns = log.columns(s);
+            std::size_t count = 0;
+            for (const Index y : columns) {
+                if (reasons.get(cellKey(problem, later, y)) != kAskedCell) continue;
+                if (pass == 0) ++count;
+                else builder.add(static_cast<Index>(s), y);
+            }
+            if (pass == 0) builder.expect(static_cast<Index>(s), count, count == columns.size());
+        }
+        if (pass == 0) builder.plan(proof.columns);
     }
     // Each step, taken where the engine took it, gives its later row "a" in
     // its columns from a cell that holds "a" by then; a pair taken again may
     // bring columns whose cells held neither "a" the first time.
-    Proof proof;
     proof.spreadsOnly = !builder.merged();
     proof.steps = dropStepsThatChangeNothing(problem, builder.take());
     return proof;
@@ -364,9 +432,12 @@ std::optional<Proof> sliceThroughReasons(const Problem& problem, const StepLog& 
 
 }  // namespace
 
-Proof sliceProof(const Problem& problem, const StepLog& log, Index fullRow) {
-    if (std::optional<Proof> proof = sliceThroughReasons(problem, log, fullRow)) return std::move(*proof);
-    Proof proof;
-    proof.steps = sliceThroughForest(problem, log, fullRow);
-    return proof;
+Proof sliceProof(const Problem& problem, std::shared_ptr<const StepLog> log, Index fullRow) {
+    // Two bytes a cell when the log's steps can be told apart in them.
+    std::optional<Proof> proof = log->size() + 3 <= 0xFFFF
+                                     ? sliceThroughReasons<std::uint16_t>(problem, *log, fullRow)
+                                     : sliceThroughReasons<std::uint32_t>(problem, *log, fullRow);
+    if (!proof) proof = sliceThroughForest(problem, *log, fullRow);
+    proof->log = std::move(log);
+    return std::move(*proof);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "chase/cell_table.h"
@@ -32,20 +33,33 @@ inline Index findRoot(std::vector<Index>& parent, Index node) {
 struct ProofStep {
     ChaseStep step;
     // The right-side columns in which the full row needs what this step
-    // equates, in increasing order (the step equates all of them).
-    std::vector<Index> columns;
+    // equates, in increasing order, each once (the step equates all of
+    // them). They lie in the engine's log or in the proof's own columns.
+    StepLog::Columns columns;
 };
 
+// Moved, never copied: its steps point into its columns.
 struct Proof {
+    Proof() = default;
+    Proof(Proof&&) = default;
+    Proof& operator=(Proof&&) = default;
+    Proof(const Proof&) = delete;
+    Proof& operator=(const Proof&) = delete;
+
     std::vector<ProofStep> steps;
     // True when each step gives its later row "a" in each of its columns,
     // from its earlier row, which holds "a" there by then, and no two rows
     // share a symbol in any of them: what each step changes needs no replay.
     bool spreadsOnly = false;
+    // Where the steps' columns lie: a step the engine took as the proof
+    // needs it keeps its columns in the log, which a long proof would
+    // otherwise copy whole.
+    std::shared_ptr<const StepLog> log;
+    std::vector<Index> columns;
 };
 
 // log: chronological steps, each valid given the ones before it, whose replay
 // on the marked tableau gives fullRow "a" in every column. Returns the steps
 // of the log that the full row depends on, in log order; replayed alone they
 // still give the full row, and each of them changes at least one cell.
-Proof sliceProof(const Problem& problem, const StepLog& log, Index fullRow);
+Proof sliceProof(const Problem& problem, std::shared_ptr<const StepLog> log, Index fullRow);

@@ -134,7 +134,7 @@ public:
 
 private:
     const Problem& problem_;
-    CellMap links_;
+    CellMap<> links_;
     CellTable kept_;  // root cell -> its symbol in symbols_
     std::vector<Symbol> symbols_;
 };
@@ -262,22 +262,22 @@ void writeReport(Output& out, const Certificate& certificate) {
             return;
         }
         out << "proof: " << rowLabel(problem, certificate.fullRow) << " holds \"a\" in every column";
-        if (certificate.steps.empty()) {
+        if (certificate.proof.steps.empty()) {
             out << " from the start: its component holds every attribute\n";
             return;
         }
-        out << " after the " << certificate.steps.size()
-            << (certificate.steps.size() == 1 ? " chase step" : " chase steps")
+        out << " after the " << certificate.proof.steps.size()
+            << (certificate.proof.steps.size() == 1 ? " chase step" : " chase steps")
             << " below; in each, two rows that agree on the left side of a dependency"
                " get equal symbols in its right side (\"a\" wins, else the lower row's b)\n";
         std::unique_ptr<StepReplay> replay;
-        if (!certificate.spreadsOnly) {
+        if (!certificate.proof.spreadsOnly) {
             std::uint64_t cellsTouched = 0;
-            for (const ProofStep& step : certificate.steps) cellsTouched += 2 * step.columns.size();
+            for (const ProofStep& step : certificate.proof.steps) cellsTouched += 2 * step.columns.size();
             replay = std::make_unique<StepReplay>(problem, cellsTouched);
         }
-        for (std::size_t s = 0; s < certificate.steps.size(); ++s)
-            writeStep(out, problem, replay.get(), s + 1, certificate.steps[s]);
+        for (std::size_t s = 0; s < certificate.proof.steps.size(); ++s)
+            writeStep(out, problem, replay.get(), s + 1, certificate.proof.steps[s]);
         return;
     }
 

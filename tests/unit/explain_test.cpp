@@ -136,18 +136,20 @@ TEST_F(Explain, SliceKeepsOnlyWhatTheFullRowNeeds) {
     // its D, which the full row 0 never uses: it takes D from row 2.
     loadBlocks({"A,B", "B,C", "C,D"}, {"B->C", "C->D"});
     const Problem problem = buildProblem();
-    StepLog log;
-    log.add(1, 1, 2, 3);
-    log.add(0, 0, 1, 2);
-    log.add(1, 0, 2, 3);
-    const std::vector<ProofStep> proof = sliceProof(problem, log, 0).steps;
+    auto log = std::make_shared<StepLog>();
+    log->add(1, 1, 2, 3);
+    log->add(0, 0, 1, 2);
+    log->add(1, 0, 2, 3);
+    const Proof sliced = sliceProof(problem, log, 0);
+    const std::vector<ProofStep>& proof = sliced.steps;
+    auto columns = [](const ProofStep& step) { return std::vector<Index>(step.columns.begin(), step.columns.end()); };
     ASSERT_EQ(proof.size(), 2u);
     EXPECT_EQ(proof[0].step.dependency, 0);
     EXPECT_EQ(proof[0].step.later, 1);
-    EXPECT_EQ(proof[0].columns, std::vector<Index>{2});  // C
+    EXPECT_EQ(columns(proof[0]), std::vector<Index>{2});  // C
     EXPECT_EQ(proof[1].step.dependency, 1);
     EXPECT_EQ(proof[1].step.later, 2);
-    EXPECT_EQ(proof[1].columns, std::vector<Index>{3});  // D
+    EXPECT_EQ(columns(proof[1]), std::vector<Index>{3});  // D
 }
 
 }  // namespace
