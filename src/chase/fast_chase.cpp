@@ -69,7 +69,7 @@ FastChaseRun runFastChase(const FastChaseOptions& options) {
                               (options.closure == ClosureFirst::kChosen && problem.rows.size() > kClosureAboveRows);
     if (closureFirst) {
         const std::uint64_t budget =
-            options.closureBudget ? options.closureBudget : options.closureBudgetFactor * defaultClosureBudget(problem);
+            options.closureBudget ? options.closureBudget : defaultClosureBudget(problem);
         const ClosureResult closure =
             closeOverDistinguishedCells(problem, input.byLeft, budget, options.steps, options.closureFirstRow);
         run.closureRan_ = true;

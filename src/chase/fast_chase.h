@@ -39,7 +39,7 @@ enum class ClosureFirst { kChosen, kAlways, kNever };
 struct FastChaseOptions {
     ClosureFirst closure = ClosureFirst::kChosen;
     // The quick closure's work limit; 0 for the one chosen from the input's
-    // size (defaultClosureBudget), times closureBudgetFactor.
+    // size (defaultClosureBudget).
     std::uint64_t closureBudget = 0;
     RowSetShape rowSets = RowSetShape::kChosen;
     // When not null, receives the chase steps (problem indices) that lead to
@@ -48,7 +48,6 @@ struct FastChaseOptions {
     // decomposition, and every merge the full fixpoint made. Costs nothing
     // when null.
     StepLog* steps = nullptr;
-    std::uint64_t closureBudgetFactor = 1;
     // A row the quick closure closes first, or -1: the full row of a run
     // before, when a second run is to log the steps.
     Index closureFirstRow = -1;

@@ -18,10 +18,15 @@ Certificate certify() {
     FastChaseOptions options;
     options.steps = log.get();
     // The quick closure keeps only the steps of witnesses and of the full
-    // row, where the full fixpoint logs every cell it gives "a" in bulk:
-    // once the verdict is known to be lossless, let it look further, though
-    // not as far as costs more than that log.
-    options.closureBudgetFactor = 4;
+    // row, where the full fixpoint logs every cell it gives "a" in bulk.
+    // When it found the full row before, it finds it again, closing that
+    // row first: let it, with room to spare. When it gave up before, it
+    // gets a million steps of work more (a few milliseconds), which a
+    // closure just past its budget needs; a multiple of the budget would
+    // mostly be spent before the full fixpoint takes over all the same.
+    const std::uint64_t budget = defaultClosureBudget(certificate.problem());
+    options.closureBudget =
+        (certificate.run->path() == FastChasePath::kClosure ? 4 * budget : budget) + (std::uint64_t{1} << 20);
     options.closureFirstRow = certificate.fullRow;
     certificate.run.reset();  // the two runs' states are not held at once
     certificate.run = std::make_shared<const FastChaseRun>(runFastChase(options));
