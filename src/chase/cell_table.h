@@ -87,10 +87,9 @@ public:
     // cells: how many cells the tableau has; written: about how many will be
     // given a value.
     CellMap(std::uint64_t cells, std::uint64_t written) {
-        constexpr std::uint64_t kDenseAlways = std::uint64_t{1} << 16;
         // A CellTable holds a written cell in about 32 bytes, the array any
         // cell in sizeof(Value).
-        if (cells * sizeof(Value) <= std::max(kDenseAlways, 32 * written)) {
+        if (cells * sizeof(Value) <= 32 * written) {
             dense_.reset(static_cast<Value*>(
                 std::calloc(static_cast<std::size_t>(std::max<std::uint64_t>(cells, 1)), sizeof(Value))));
             if (!dense_) throw std::bad_alloc();

@@ -3,9 +3,11 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "chase/problem.h"
+#include "chase/step_log.h"
 #include "checker.h"
 #include "explain/proof.h"
 #include "explain/report.h"
@@ -52,6 +54,15 @@ TEST_F(Explain, WholeReports) {
          "attributes: A, B, C\nR1: A, B\nR2: B, C\nF1: B -> C\nverdict: lossless\n"
          "proof: R1 holds \"a\" in every column after the 1 chase step"s + kProofHead +
              "step 1: F1 on R1, R2: they agree on B, so C of R1 becomes a\n"},
+        {"columns that change alike said together, and a shared symbol that becomes a",
+         "A,E\nD,F,E\nA,B\nE\n\nF->B,F\nE->B\nB->F,D\nA->F,C\nF,D->D,E\n",
+         "attributes: A, E, D, F, B\nR1: A, E\nR2: D, F, E\nR3: A, B\nR4: E\n"
+         "F1: F -> B, F\nF2: E -> B\nF3: B -> F, D\nF4: A -> F, C\nF5: F, D -> D, E\nverdict: lossless\n"
+         "proof: R1 holds \"a\" in every column after the 4 chase steps"s + kProofHead +
+             "step 1: F2 on R1, R2: they agree on E, so B of R2 becomes b1\n"
+             "step 2: F3 on R1, R2: they agree on B, so D, F of R1 become a\n"
+             "step 3: F4 on R1, R3: they agree on A, so F of R3 becomes a\n"
+             "step 4: F1 on R1, R3: they agree on F, so B of R1 and of every row sharing its symbol becomes a\n"},
         {"renaming within one column", "A,B\nA,C\nC,D\n\nA->D\nC->B\n",
          "attributes: A, B, C, D\nR1: A, B\nR2: A, C\nR3: C, D\nF1: A -> D\nF2: C -> B\n"
          "verdict: not lossless\n"s +
@@ -169,4 +180,61 @@ TEST(CellTable, KeepsEveryNumberThroughGrowth) {
         ASSERT_EQ(cells.numberOf(keys[i], static_cast<Index>(i)), static_cast<Index>(i)) << "key " << keys[i];
     for (std::size_t i = 0; i < keys.size(); ++i)
         EXPECT_EQ(cells.numberOf(keys[i], -7), static_cast<Index>(i)) << "key " << keys[i];
+}
+
+// The step log joins a column to the step before it when it names the same
+// dependency and rows, and holds its steps and columns in chunks: steps past
+// a chunk's end, a step whose columns outgrow their chunk and move, and a
+// log cut short must read back as a plain list of them would.
+TEST(StepLog, ReadsBackWhatWasAddedAcrossChunks) {
+    struct Step {
+        ChaseStep step;
+        std::vector<Index> columns;
+    };
+    std::vector<Step> expected;
+    StepLog log;
+    std::uint32_t seed = 12345;
+    auto next = [&seed](std::uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<Index>((seed >> 8) % below);
+    };
+    auto add = [&](Index dependency, Index earlier, Index later, Index column, bool cut) {
+        if (cut) log.cut();
+        log.add(dependency, earlier, later, column);
+        const bool joins = !cut && !expected.empty() && expected.back().step.dependency == dependency &&
+                           expected.back().step.earlier == earlier && expected.back().step.later == later;
+        if (joins) expected.back().columns.push_back(column);
+        else expected.push_back({ChaseStep{dependency, earlier, later}, {column}});
+    };
+    auto check = [&](const char* when) {
+        ASSERT_EQ(log.size(), expected.size()) << when;
+        std::size_t columns = 0;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const ChaseStep& step = log.step(i);
+            ASSERT_EQ(std::make_tuple(step.dependency, step.earlier, step.later),
+                      std::make_tuple(expected[i].step.dependency, expected[i].step.earlier, expected[i].step.later))
+                << when << ", step " << i;
+            const StepLog::Columns got = log.columns(i);
+            ASSERT_EQ(std::vector<Index>(got.begin(), got.end()), expected[i].columns) << when << ", step " << i;
+            columns += expected[i].columns.size();
+        }
+        EXPECT_EQ(log.columnCount(), columns) << when;
+    };
+    // Short steps, many of them one column, past several chunks of steps.
+    for (int i = 0; i < 20000; ++i) add(next(3), next(4), next(4), next(50), next(8) == 0);
+    // One step of more columns than a chunk holds, then steps after it.
+    for (Index c = 0; c < 40000; ++c) add(7, 1, 2, c, false);
+    for (int i = 0; i < 5000; ++i) add(next(3), next(4), next(4), next(50), false);
+    check("after the adds");
+    log.truncate(20500);
+    expected.resize(20500);
+    check("cut short");
+    // Taken up again: the step before the cut is not joined.
+    const Step last = expected.back();
+    add(last.step.dependency, last.step.earlier, last.step.later, 3, true);
+    for (Index c = 0; c < 20000; ++c) add(8, 0, 3, c, false);
+    check("taken up again");
+    log.truncate(0);
+    expected.clear();
+    check("emptied");
 }
