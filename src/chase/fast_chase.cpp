@@ -65,6 +65,7 @@ FastChaseRun runFastChase(const FastChaseOptions& options) {
     if (problem.rows.size() < 2 || problem.dependencies() == 0) return run;
 
     input.byLeft = dependenciesByLeftColumn(problem);
+    if (options.steps) options.steps->useRightSides(problem.right);
     const bool closureFirst = options.closure == ClosureFirst::kAlways ||
                               (options.closure == ClosureFirst::kChosen && problem.rows.size() > kClosureAboveRows);
     if (closureFirst) {

@@ -46,7 +46,8 @@ struct FastChaseOptions {
     // the verdict: replayed in order on the marked tableau (a union-find per
     // column, "a" winning), they reach the full row of a lossless
     // decomposition, and every merge the full fixpoint made. Costs nothing
-    // when null.
+    // when null. Its steps may point into the run's problem, which must
+    // outlive them.
     StepLog* steps = nullptr;
     // A row the quick closure closes first, or -1: the full row of a run
     // before, when a second run is to log the steps.

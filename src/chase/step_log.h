@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -81,12 +82,22 @@ public:
                 return;
             }
         }
+        seal();
         cut_ = false;
         entries_.push_back(Entry{ChaseStep{dependency, earlier, later}, column});
     }
 
     // The next column added starts a step of its own.
-    void cut() { cut_ = true; }
+    void cut() {
+        seal();
+        cut_ = true;
+    }
+
+    // From now on, a step whose columns are its dependency's whole right
+    // side, in order (a row that lacked all of it, given it by one witness),
+    // keeps none of its own: the right side stands for them. right must
+    // outlive the log.
+    void useRightSides(const Lists& right) { right_ = &right; }
 
     // Forgets the steps from the given one on. The room their columns took
     // is not taken back (a log is cut short when an engine gives up, which
@@ -95,11 +106,15 @@ public:
         std::size_t spans = spans_.size();
         for (std::size_t i = steps; i < entries_.size(); ++i) {
             columnCount_ -= columns(i).size();
-            if (entries_[i].column < 0) spans = std::min(spans, static_cast<std::size_t>(-entries_[i].column - 1));
+            if (hasSpan(entries_[i])) spans = std::min(spans, static_cast<std::size_t>(-entries_[i].column - 1));
         }
         entries_.shrink(steps);
         spans_.shrink(spans);
-        if (entries_.empty()) *this = StepLog();
+        if (entries_.empty()) {
+            const Lists* right = right_;
+            *this = StepLog();
+            right_ = right;
+        }
         cut_ = true;
     }
 
@@ -111,6 +126,10 @@ public:
     Columns columns(std::size_t i) const {
         const Entry& entry = entries_[i];
         if (entry.column >= 0) return Columns{&entry.column, &entry.column + 1};
+        if (entry.column == kWholeRight) {
+            const auto d = static_cast<std::size_t>(entry.step.dependency);
+            return Columns{right_->begin(d), right_->end(d)};
+        }
         const Span& span = spans_[static_cast<std::size_t>(-entry.column - 1)];
         return Columns{span.first, span.first + span.count};
     }
@@ -118,9 +137,27 @@ public:
 private:
     struct Entry {
         ChaseStep step;
-        // The step's one column, or -1 - the place in spans_ of its columns.
+        // The step's one column, -1 - the place in spans_ of its columns, or
+        // kWholeRight.
         Index column;
     };
+    static constexpr Index kWholeRight = std::numeric_limits<Index>::min();
+    static bool hasSpan(const Entry& entry) { return entry.column < 0 && entry.column != kWholeRight; }
+
+    // Once the last step takes no more columns: when they are its whole
+    // right side, their room goes back (they are the last columns written).
+    void seal() {
+        if (!right_ || entries_.empty() || !hasSpan(entries_.back())) return;
+        Entry& last = entries_.back();
+        const auto d = static_cast<std::size_t>(last.step.dependency);
+        const Span& span = spans_.back();
+        if (static_cast<std::size_t>(span.count) != right_->length(d) ||
+            !std::equal(span.first, span.first + span.count, right_->begin(d)))
+            return;
+        free_ = span.first;
+        spans_.shrink(spans_.size() - 1);
+        last.column = kWholeRight;
+    }
     struct Span {
         Index* first;
         Index count;
@@ -148,6 +185,7 @@ private:
     std::vector<std::unique_ptr<Index[]>> chunks_;  // the columns of spans_
     Index* free_ = nullptr;
     Index* end_ = nullptr;
+    const Lists* right_ = nullptr;
     std::size_t columnCount_ = 0;
     bool cut_ = false;
 };

@@ -184,15 +184,28 @@ TEST(CellTable, KeepsEveryNumberThroughGrowth) {
 
 // The step log joins a column to the step before it when it names the same
 // dependency and rows, and holds its steps and columns in chunks: steps past
-// a chunk's end, a step whose columns outgrow their chunk and move, and a
-// log cut short must read back as a plain list of them would.
+// a chunk's end, a step whose columns outgrow their chunk and move, a step
+// whose columns are its dependency's whole right side (their room is given
+// back and written over), and a log cut short must read back as a plain
+// list of them would.
 TEST(StepLog, ReadsBackWhatWasAddedAcrossChunks) {
+    // Right sides: 0 to 6 {1, 2}, 7 all of 0 .. 39999, 8 all of 0 .. 19999.
+    Lists right;
+    for (int d = 0; d < 7; ++d) {
+        right.items.insert(right.items.end(), {1, 2});
+        right.close();
+    }
+    for (const Index width : {40000, 20000}) {
+        for (Index c = 0; c < width; ++c) right.items.push_back(c);
+        right.close();
+    }
     struct Step {
         ChaseStep step;
         std::vector<Index> columns;
     };
     std::vector<Step> expected;
     StepLog log;
+    log.useRightSides(right);
     std::uint32_t seed = 12345;
     auto next = [&seed](std::uint32_t below) {
         seed = seed * 1103515245u + 12345u;
@@ -220,8 +233,9 @@ TEST(StepLog, ReadsBackWhatWasAddedAcrossChunks) {
         }
         EXPECT_EQ(log.columnCount(), columns) << when;
     };
-    // Short steps, many of them one column, past several chunks of steps.
-    for (int i = 0; i < 20000; ++i) add(next(3), next(4), next(4), next(50), next(8) == 0);
+    // Short steps, many of them one column, some of them {1, 2}, past
+    // several chunks of steps.
+    for (int i = 0; i < 20000; ++i) add(next(3), next(4), next(4), 1 + next(next(8) == 0 ? 2 : 50), next(8) == 0);
     // One step of more columns than a chunk holds, then steps after it.
     for (Index c = 0; c < 40000; ++c) add(7, 1, 2, c, false);
     for (int i = 0; i < 5000; ++i) add(next(3), next(4), next(4), next(50), false);
