@@ -136,21 +136,14 @@ public:
     Index fullRow() const { return fullRow_; }
 
     void rowSymbols(Index first, Index count, Index* cells) const {
-        // A word of rows at a time: which of them hold "a" in a column is one
-        // read of its row set, and the cells are then written row by row,
-        // in the order they lie in.
-        std::vector<std::uint64_t> holdsA(columns_);
-        for (Index from = 0; from < count; from += 64) {
-            const Index rows = std::min<Index>(64, count - from);
-            for (std::size_t c = 0; c < columns_; ++c) holdsA[c] = distinguished_[c].bitsOf(first + from, rows);
-            for (Index i = 0; i < rows; ++i) {
-                const Index row = first + from + i;
-                Index* cell = cells + static_cast<std::size_t>(from + i) * columns_;
-                for (std::size_t c = 0; c < columns_; ++c) {
-                    if ((holdsA[c] >> i) & 1) cell[c] = 0;
-                    else if (flags_[c] & kHasClasses) cell[c] = symbolOf(row, static_cast<Index>(c));
-                    else cell[c] = 1 + row;  // without classes a row keeps its own
-                }
+        for (std::size_t c = 0; c < columns_; ++c) {
+            const RowSet& distinguished = distinguished_[c];
+            const auto column = static_cast<Index>(c);
+            const bool shared = flags_[c] & kHasClasses;
+            Index* cell = cells + c;
+            for (Index row = first; row < first + count; ++row, cell += columns_) {
+                if (distinguished.contains(row)) *cell = 0;
+                else *cell = shared ? symbolOf(row, column) : 1 + row;  // without classes a row keeps its own
             }
         }
     }

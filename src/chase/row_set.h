@@ -69,27 +69,6 @@ public:
         return std::binary_search(rows, rows + count_, row);
     }
 
-    // Which of the count rows from first on (count at most 64) are in the
-    // set, as bits from the lowest: a word or two of a dense set, a search
-    // and a short walk of a list, where asking row by row would search the
-    // list for each.
-    std::uint64_t bitsOf(Index first, Index count) const {
-        const std::uint64_t keep = count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
-        if (dense()) {
-            const auto words = static_cast<std::size_t>(-mode_);
-            const auto w = static_cast<std::size_t>(first) >> 6;
-            const unsigned shift = static_cast<unsigned>(first & 63);
-            std::uint64_t bits = w < words ? words_[w] >> shift : 0;
-            if (shift != 0 && w + 1 < words) bits |= words_[w + 1] << (64 - shift);
-            return bits & keep;
-        }
-        const Index* rows = list();
-        std::uint64_t bits = 0;
-        for (const Index* r = std::lower_bound(rows, rows + count_, first); r != rows + count_ && *r < first + count; ++r)
-            bits |= std::uint64_t{1} << (*r - first);
-        return bits;
-    }
-
     // The lowest row, or -1 when the set is empty.
     Index first() const {
         if (count_ == 0) return -1;

@@ -56,15 +56,6 @@ TEST(RowSet, OperationsMatchOrderedSets) {
                 EXPECT_EQ(left.dense(), static_cast<Index>(a.size()) > space.denseAbove);
                 EXPECT_EQ(left.first(), a.empty() ? -1 : *a.begin());
                 for (Index row = 0; row < universe; ++row) ASSERT_EQ(left.contains(row), a.count(row) == 1);
-                // A word of rows from any first row, aligned or not.
-                for (int word = 0; word < 4; ++word) {
-                    const auto first = static_cast<Index>(random() % static_cast<std::uint64_t>(universe));
-                    const Index count = std::min<Index>(universe - first, word == 0 ? 64 : 1 + static_cast<Index>(random() % 64));
-                    std::uint64_t expected = 0;
-                    for (Index i = 0; i < count; ++i)
-                        if (a.count(first + i)) expected |= std::uint64_t{1} << i;
-                    ASSERT_EQ(left.bitsOf(first, count), expected) << "rows " << first << " + " << count;
-                }
 
                 Rows both;
                 std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::inserter(both, both.end()));
