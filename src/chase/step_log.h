@@ -96,7 +96,7 @@ public:
     // From now on, a step whose columns are its dependency's whole right
     // side, in order (a row that lacked all of it, given it by one witness),
     // keeps none of its own: the right side stands for them. right must
-    // outlive the log.
+    // stay for as long as the log's columns are read.
     void useRightSides(const Lists& right) { right_ = &right; }
 
     // Forgets the steps from the given one on. The room their columns took
