@@ -457,7 +457,6 @@ private:
         return kPrivate;
     }
 
-
     // -- bookkeeping ----------------------------------------------------------
 
     void countDistinguished(std::size_t word, std::uint64_t bits) {

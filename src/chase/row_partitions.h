@@ -37,8 +37,8 @@ public:
     };
 
     // steps, when not null, receives each time cells are equated, with
-    // their column: replayed in order on the marked tableau they make every merge
-    // the fixpoint makes, and the full row when there is one.
+    // their column: replayed in order on the marked tableau they make every
+    // merge the fixpoint makes, and the full row when there is one.
     RowPartitions(const Problem& problem, const Lists& byLeft, const Lists& byRight, RowSetShape shape,
                   StepLog* steps);
     ~RowPartitions();

@@ -405,23 +405,22 @@ std::optional<Proof> sliceThroughReasons(const Problem& problem, const StepLog& 
 
     // A step's needed columns are those whose reason it was and was taken:
     // counted, then given.
+    auto forTaken = [&](std::size_t s, auto&& visit) {
+        const Index later = log.step(s).later;
+        for (const Index y : log.columns(s))
+            if (reasons.get(cellKey(problem, later, y)) == kAskedCell) visit(y);
+    };
     ProofBuilder builder(log, needed);
-    Proof proof;
-    for (int pass = 0; pass < 2; ++pass) {
-        for (std::size_t s = 0; s < log.size(); ++s) {
-            if (!needed[s]) continue;
-            const Index later = log.step(s).later;
-            const StepLog::Columns columns = log.columns(s);
-            std::size_t count = 0;
-            for (const Index y : columns) {
-                if (reasons.get(cellKey(problem, later, y)) != kAskedCell) continue;
-                if (pass == 0) ++count;
-                else builder.add(static_cast<Index>(s), y);
-            }
-            if (pass == 0) builder.expect(static_cast<Index>(s), count, count == columns.size());
-        }
-        if (pass == 0) builder.plan(proof.columns);
+    for (std::size_t s = 0; s < log.size(); ++s) {
+        if (!needed[s]) continue;
+        std::size_t count = 0;
+        forTaken(s, [&](Index) { ++count; });
+        builder.expect(static_cast<Index>(s), count, count == log.columns(s).size());
     }
+    Proof proof;
+    builder.plan(proof.columns);
+    for (std::size_t s = 0; s < log.size(); ++s)
+        if (needed[s]) forTaken(s, [&](Index y) { builder.add(static_cast<Index>(s), y); });
     // Each step, taken where the engine took it, gives its later row "a" in
     // its columns from a cell that holds "a" by then; a pair taken again may
     // bring columns whose cells held neither "a" the first time.

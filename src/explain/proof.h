@@ -52,8 +52,9 @@ struct Proof {
     // share a symbol in any of them: what each step changes needs no replay.
     bool spreadsOnly = false;
     // Where the steps' columns lie: a step the engine took as the proof
-    // needs it keeps its columns in the log, which a long proof would
-    // otherwise copy whole.
+    // needs it keeps its columns in the log (or in the problem's right
+    // sides, which the log points to), which a long proof would otherwise
+    // copy whole.
     std::shared_ptr<const StepLog> log;
     std::vector<Index> columns;
 };

@@ -206,7 +206,8 @@ void writeStep(Output& out, const Problem& problem, StepReplay* replay, std::siz
     auto endGroup = [&]() {
         if (named == 0) return;
         out << " of " << rowLabel(problem, group.loserRow);
-        if (group.shared) out << (named == 1 ? " and of every row sharing its symbol" : " and of every row sharing their symbols");
+        if (group.shared)
+            out << (named == 1 ? " and of every row sharing its symbol" : " and of every row sharing their symbols");
         out << (named == 1 ? " becomes " : " become ") << symbolText(problem, group.winner);
     };
     for (const Index y : proofStep.columns) {
