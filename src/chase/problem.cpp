@@ -104,12 +104,14 @@ Problem buildProblem() {
     for (std::size_t i = 0; i < components && i < dekk.size(); ++i) {
         appendColumns(dekk[i].columns, inOrder, problem.rows.items);
         problem.rows.close();
-        if (!seen.insert(RowKey{&problem.rows, problem.rows.size() - 1}).second) {
+        const auto [kept, isNew] = seen.insert(RowKey{&problem.rows, problem.rows.size() - 1});
+        if (!isNew) {
             problem.rows.start.pop_back();
             problem.rows.items.resize(problem.rows.start.back());
         } else {
             problem.component.push_back(static_cast<Index>(i));
         }
+        problem.rowOfComponent.push_back(static_cast<Index>(kept->row));
     }
 
     std::vector<Index> right;

@@ -43,6 +43,10 @@ struct Problem {
     // into dekk), the record of each kept dependency (an index into ff).
     std::vector<Index> component;
     std::vector<Index> record;
+    // The row of every component, twins included: what is asked of the
+    // components one by one (does the design keep a dependency?) names them
+    // in the input's order.
+    std::vector<Index> rowOfComponent;
     std::size_t dependencies() const { return left.size(); }
     // Rows, columns and every list item: what reading the input costs, in
     // units that work limits are counted in.

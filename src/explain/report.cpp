@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "explain/preservation.h"
 #include "explain/proof.h"
 #include "state/globals.h"
 
@@ -238,7 +239,7 @@ void writeStep(Output& out, const Problem& problem, StepReplay* replay, std::siz
     out << '\n';
 }
 
-void writeReport(Output& out, const Certificate& certificate) {
+void writeVerdict(Output& out, const Certificate& certificate) {
     const Problem& problem = certificate.problem();
     out << "attributes: ";
     writeJoined(out, columnNames, ", ");
@@ -329,6 +330,46 @@ void writeReport(Output& out, const Certificate& certificate) {
         }
         out << '\n';
     }
+}
+
+// Whether each dependency can be checked inside the components: a line per
+// record, in record order, after one that says whether all can.
+void writePreservation(Output& out, const Problem& problem) {
+    const Preservation preservation = testPreservation(problem, ff.size());
+    if (preservation.everyKept) {
+        out << "preservation: every dependency is preserved; each can be checked inside the components,"
+               " without joining them\n";
+    } else {
+        out << "preservation: not every dependency is preserved; a lost one can be checked only on the"
+               " join of the components\n";
+    }
+    for (std::size_t r = 0; r < preservation.kinds.size(); ++r) {
+        const Index* item = preservation.items.begin(r);
+        const Index* end = preservation.items.end(r);
+        switch (preservation.kinds[r]) {
+            case Preservation::Kind::kTrivial: out << "kept F" << r + 1 << ": trivially\n"; break;
+            case Preservation::Kind::kInComponent: out << "kept F" << r + 1 << ": in R" << *item + 1 << '\n'; break;
+            case Preservation::Kind::kVia:
+                out << "kept F" << r + 1 << ": via ";
+                for (; item != end; ++item) out << (item == preservation.items.begin(r) ? "R" : ", R") << *item + 1;
+                out << '\n';
+                break;
+            case Preservation::Kind::kLost:
+                out << "lost F" << r + 1 << ": agree on ";
+                for (; item != end; ++item)
+                    out << (item == preservation.items.begin(r) ? "" : ", ")
+                        << columnNames[static_cast<std::size_t>(*item)];
+                out << "; two rows that agree on exactly these attributes satisfy every dependency that holds"
+                       " inside the components, and break F"
+                    << r + 1 << '\n';
+                break;
+        }
+    }
+}
+
+void writeReport(Output& out, const Certificate& certificate) {
+    writeVerdict(out, certificate);
+    writePreservation(out, certificate.problem());
 }
 
 }  // namespace

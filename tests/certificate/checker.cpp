@@ -4,6 +4,8 @@
 #include <cmath>
 #include <sstream>
 #include <cstdint>
+#include <iterator>
+#include <map>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -306,6 +308,174 @@ Error checkCounterexample(const Records& records, const std::vector<std::string_
     return std::nullopt;
 }
 
+bool contains(const std::vector<int>& set, int column) { return std::binary_search(set.begin(), set.end(), column); }
+
+// Closures under every dependency record, each dependency counting the left
+// columns still missing and firing when none is; closures of sets met before
+// are looked up, since the tests meet one key's closure again for every
+// component that holds it.
+class Closure {
+public:
+    explicit Closure(const Records& records) : records_(records), missing_(records.left.size(), 0) {
+        byLeft_.resize(columnNames.size());
+        for (std::size_t d = 0; d < records.left.size(); ++d) {
+            if (records.left[d].empty()) always_.push_back(d);
+            for (int x : records.left[d]) byLeft_[static_cast<std::size_t>(x)].push_back(d);
+        }
+    }
+
+    // The closure of a sorted set, sorted.
+    const std::vector<int>& of(const std::vector<int>& set) {
+        const auto found = known_.find(set);
+        if (found != known_.end()) return found->second;
+        if (known_.size() > 100000) known_.clear();
+        std::vector<char> in(columnNames.size(), 0);
+        std::vector<int> closure;
+        auto reach = [&](int column) {
+            if (!in[static_cast<std::size_t>(column)]) {
+                in[static_cast<std::size_t>(column)] = 1;
+                closure.push_back(column);
+            }
+        };
+        std::vector<std::size_t> touched;
+        for (int c : set) reach(c);
+        for (std::size_t d : always_)
+            for (int y : records_.right[d]) reach(y);
+        for (std::size_t i = 0; i < closure.size(); ++i)
+            for (std::size_t d : byLeft_[static_cast<std::size_t>(closure[i])]) {
+                if (missing_[d] == 0) {
+                    missing_[d] = static_cast<int>(records_.left[d].size());
+                    touched.push_back(d);
+                }
+                if (--missing_[d] == 0) {
+                    missing_[d] = -1;  // fired
+                    for (int y : records_.right[d]) reach(y);
+                }
+            }
+        for (std::size_t d : touched) missing_[d] = 0;
+        std::sort(closure.begin(), closure.end());
+        return known_.emplace(set, std::move(closure)).first->second;
+    }
+
+private:
+    const Records& records_;
+    std::vector<std::vector<std::size_t>> byLeft_;
+    std::vector<std::size_t> always_;
+    std::vector<int> missing_;  // 0: not met in this closure, -1: fired
+    std::map<std::vector<int>, std::vector<int>> known_;
+};
+
+// Reads "R<i>, R<j>, ..." naming components; false when it is not that.
+bool readComponents(std::string_view text, std::vector<long long>& components) {
+    std::size_t at = 0;
+    for (;;) {
+        long long number = 0;
+        if (!readExpected(text, at, "R") || !readNumber(text, at, number) || number < 1 ||
+            number > static_cast<long long>(dekk.size()))
+            return false;
+        components.push_back(number);
+        if (at == text.size()) return true;
+        if (!readExpected(text, at, ", ")) return false;
+    }
+}
+
+// One line of the preservation section, its fixed part only.
+Error checkPreserved(const Records& records, Closure& closure, std::size_t d, std::string_view line, bool& lost) {
+    const std::string record = "F" + std::to_string(d + 1);
+    const std::vector<int>& x = records.left[d];
+    const std::vector<int>& y = records.right[d];
+    std::size_t at = 0;
+    if (readExpected(line, at, "kept " + record + ": ")) {
+        lost = false;
+        const std::string_view how = line.substr(at);
+        if (how == "trivially") {
+            if (!std::includes(x.begin(), x.end(), y.begin(), y.end())) return record + " is not trivial";
+            return std::nullopt;
+        }
+        std::vector<long long> components;
+        if (startsWith(how, "in ")) {
+            if (!readComponents(how.substr(3), components) || components.size() != 1)
+                return "not one component: " + std::string(line);
+            const std::vector<int>& r = records.components[static_cast<std::size_t>(components[0] - 1)];
+            for (const std::vector<int>* side : {&x, &y})
+                if (!std::includes(r.begin(), r.end(), side->begin(), side->end()))
+                    return record + ": R" + std::to_string(components[0]) + " does not hold the whole dependency";
+            return std::nullopt;
+        }
+        if (!startsWith(how, "via ") || !readComponents(how.substr(4), components))
+            return "not a kept line: " + std::string(line);
+        std::vector<int> z = x;
+        for (long long i : components) {
+            const std::vector<int>& r = records.components[static_cast<std::size_t>(i - 1)];
+            std::vector<int> w;
+            std::set_intersection(z.begin(), z.end(), r.begin(), r.end(), std::back_inserter(w));
+            const std::vector<int>& reached = closure.of(w);
+            std::vector<int> gained;
+            std::set_intersection(reached.begin(), reached.end(), r.begin(), r.end(), std::back_inserter(gained));
+            const std::size_t before = z.size();
+            std::vector<int> grown;
+            std::set_union(z.begin(), z.end(), gained.begin(), gained.end(), std::back_inserter(grown));
+            z.swap(grown);
+            if (z.size() == before) return record + ": R" + std::to_string(i) + " adds no attribute";
+        }
+        for (int c : y)
+            if (!contains(z, c)) return record + ": the components named never give " + columnNames[static_cast<std::size_t>(c)];
+        return std::nullopt;
+    }
+    if (!readExpected(line, at, "lost " + record + ": agree on ")) return "not the line of " + record + ": " + std::string(line);
+    lost = true;
+    // Names separated by ", " (no name holds a comma); a lost dependency has
+    // a left side that names a column, so the list is never empty and a
+    // list of nothing is the empty name.
+    std::vector<int> z;
+    for (std::string_view names = line.substr(at);;) {
+        const std::size_t comma = names.find(", ");
+        const std::string_view name = names.substr(0, comma);
+        const auto found = records.columnOf.find(name);
+        if (found == records.columnOf.end()) return record + ": " + std::string(name) + " is no attribute";
+        z.push_back(found->second);
+        if (comma == std::string_view::npos) break;
+        names = names.substr(comma + 2);
+    }
+    std::sort(z.begin(), z.end());
+    if (std::adjacent_find(z.begin(), z.end()) != z.end()) return record + ": an attribute named twice";
+    for (int c : x)
+        if (!contains(z, c)) return record + ": the rows do not agree on its left side's " + columnNames[static_cast<std::size_t>(c)];
+    if (std::includes(z.begin(), z.end(), y.begin(), y.end())) return record + ": the rows agree on its whole right side";
+    for (std::size_t i = 0; i < records.components.size(); ++i) {
+        const std::vector<int>& r = records.components[i];
+        std::vector<int> w;
+        std::set_intersection(z.begin(), z.end(), r.begin(), r.end(), std::back_inserter(w));
+        for (int c : closure.of(w))
+            if (contains(r, c) && !contains(z, c))
+                return record + ": a dependency inside R" + std::to_string(i + 1) + " makes the rows agree on " +
+                       columnNames[static_cast<std::size_t>(c)];
+    }
+    return std::nullopt;
+}
+
+Error checkPreservation(const Records& records, const std::vector<std::string_view>& lines, std::size_t at) {
+    auto fixed = [](std::string_view line) { return line.substr(0, line.find("; ")); };
+    if (at >= lines.size()) return "no preservation line";
+    const std::string_view head = fixed(lines[at]);
+    const bool every = head == "preservation: every dependency is preserved";
+    if (!every && head != "preservation: not every dependency is preserved")
+        return "not a preservation line: " + std::string(lines[at]);
+    Closure closure(records);
+    bool anyLost = false;
+    for (std::size_t d = 0; d < ff.size(); ++d) {
+        if (at + 1 + d >= lines.size()) return "no preservation line for F" + std::to_string(d + 1);
+        bool lost = false;
+        if (Error e = checkPreserved(records, closure, d, fixed(lines[at + 1 + d]), lost)) return e;
+        anyLost = anyLost || lost;
+    }
+    if (at + 1 + ff.size() != lines.size()) return "lines after the preservation section";
+    if (every == anyLost)
+        return every ? "the preservation line says every dependency is preserved, but one is lost"
+                     : "the preservation line says one is lost, but none is";
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> checkReport(const std::string& report) {
@@ -325,9 +495,18 @@ std::optional<std::string> checkReport(const std::string& report) {
         if (Error e = expectLine("F" + std::to_string(d + 1) + ": " + joined(ff[d].left, ", ") + " -> " +
                                  joined(ff[d].right, ", ")))
             return e;
-    if (at < lines.size() && lines[at] == "verdict: lossless") return checkProof(records, lines, at + 1);
-    if (at < lines.size() && lines[at] == "verdict: not lossless") return checkCounterexample(records, lines, at + 1);
-    return std::string("no verdict line");
+    // The verdict's certificate runs up to the preservation section: no
+    // step or tableau line starts as its first line does, and no name holds
+    // a blank.
+    std::size_t section = at;
+    while (section < lines.size() && !startsWith(lines[section], "preservation: ")) ++section;
+    const std::vector<std::string_view> verdict(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(section));
+    Error wrong;
+    if (at < verdict.size() && verdict[at] == "verdict: lossless") wrong = checkProof(records, verdict, at + 1);
+    else if (at < verdict.size() && verdict[at] == "verdict: not lossless") wrong = checkCounterexample(records, verdict, at + 1);
+    else wrong = std::string("no verdict line");
+    if (wrong) return wrong;
+    return checkPreservation(records, lines, section);
 }
 
 }  // namespace certificate

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "chase/chase_loop.h"
@@ -12,6 +13,7 @@
 #include "chase/row_partitions.h"
 #include "chase/step_log.h"
 #include "chase/tableau.h"
+#include "explain/report.h"
 #include "main/driver.h"
 #include "state/globals.h"
 
@@ -192,6 +194,112 @@ void tallyRun(PathTally& tally, const std::string& way, const FastChaseRun& run)
         if (feature.used) tally.add(way + ": full fixpoint, " + feature.name, lossless);
 }
 
+// Ullman's test as written, on the records themselves: for each dependency
+// X -> Y (names that are no attribute left out), trivial when Y lies in X,
+// else in the first component that holds X and Y, else Z = X grows by
+// passes over every component, Z := Z ∪ ((Z ∩ R)+ ∩ R) with the closure
+// taken by firing dependencies until none fires, until Y lies in Z or a
+// pass adds nothing. The section's lines as the report must give them, up
+// to their free text.
+std::vector<std::string> plainPreservation() {
+    std::map<std::string, int> columnOf;
+    for (std::size_t c = 0; c < columnNames.size(); ++c) columnOf.emplace(columnNames[c], static_cast<int>(c));
+    using Set = std::vector<bool>;
+    auto setOf = [&](const NameArray& names) {
+        Set set(columnNames.size(), false);
+        for (const std::string_view name : names) {
+            const auto found = columnOf.find(std::string(name));
+            if (found != columnOf.end()) set[static_cast<std::size_t>(found->second)] = true;
+        }
+        return set;
+    };
+    auto within = [](const Set& a, const Set& b) {
+        for (std::size_t c = 0; c < a.size(); ++c)
+            if (a[c] && !b[c]) return false;
+        return true;
+    };
+    std::vector<Set> components, left, right;
+    for (const Dekk& component : dekk) components.push_back(setOf(component.columns));
+    for (const FF& dependency : ff) {
+        left.push_back(setOf(dependency.left));
+        right.push_back(setOf(dependency.right));
+    }
+    auto closure = [&](Set set) {
+        for (bool fired = true; fired;) {
+            fired = false;
+            for (std::size_t d = 0; d < ff.size(); ++d)
+                if (within(left[d], set) && !within(right[d], set)) {
+                    for (std::size_t c = 0; c < set.size(); ++c) set[c] = set[c] || right[d][c];
+                    fired = true;
+                }
+        }
+        return set;
+    };
+    std::vector<std::string> lines;
+    bool every = true;
+    for (std::size_t d = 0; d < ff.size(); ++d) {
+        const std::string record = "F" + std::to_string(d + 1);
+        if (within(right[d], left[d])) {
+            lines.push_back("kept " + record + ": trivially");
+            continue;
+        }
+        Set both = left[d];
+        for (std::size_t c = 0; c < both.size(); ++c) both[c] = both[c] || right[d][c];
+        std::size_t holder = 0;
+        while (holder < components.size() && !within(both, components[holder])) ++holder;
+        if (holder < components.size()) {
+            lines.push_back("kept " + record + ": in R" + std::to_string(holder + 1));
+            continue;
+        }
+        Set z = left[d];
+        std::string used;
+        for (bool grew = true; grew && !within(right[d], z);) {
+            grew = false;
+            for (std::size_t i = 0; i < components.size() && !within(right[d], z); ++i) {
+                Set w(z.size(), false);
+                for (std::size_t c = 0; c < z.size(); ++c) w[c] = z[c] && components[i][c];
+                const Set reached = closure(w);
+                bool added = false;
+                for (std::size_t c = 0; c < z.size(); ++c)
+                    if (reached[c] && components[i][c] && !z[c]) z[c] = added = true;
+                if (added) used += (used.empty() ? "R" : ", R") + std::to_string(i + 1);
+                grew = grew || added;
+            }
+        }
+        if (within(right[d], z)) {
+            lines.push_back("kept " + record + ": via " + used);
+            continue;
+        }
+        every = false;
+        std::string agree;
+        const char* separator = "";
+        for (std::size_t c = 0; c < z.size(); ++c)
+            if (z[c]) {
+                agree += separator + columnNames[c];
+                separator = ", ";
+            }
+        lines.push_back("lost " + record + ": agree on " + agree);
+    }
+    lines.insert(lines.begin(), every ? "preservation: every dependency is preserved"
+                                      : "preservation: not every dependency is preserved");
+    return lines;
+}
+
+// The report's preservation section, each line up to its free text.
+std::vector<std::string> reportedPreservation(const std::string& report) {
+    std::vector<std::string> lines;
+    std::size_t at = report.find("\npreservation: ");
+    if (at == std::string::npos) return lines;
+    for (++at; at < report.size();) {
+        const std::size_t end = report.find('\n', at);
+        const std::string line = report.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        lines.push_back(line.substr(0, line.find("; ")));
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return lines;
+}
+
 }  // namespace
 
 void PathTally::add(const std::string& path, bool lossless) {
@@ -260,8 +368,26 @@ std::optional<std::string> disagreement(const Input& input, PathTally* tally) {
         }
         // The certificate of lossless-explain, put to the checker that trusts
         // no engine.
-        if (!problem)
-            if (const auto wrong = certificate::explainAndCheck()) problem = "certificate: " + *wrong + "\n";
+        if (!problem) {
+            std::ostringstream report;
+            explainState(report);
+            if (const auto wrong = certificate::checkReport(report.str())) {
+                problem = "certificate: " + *wrong + "\nreport:\n" + report.str();
+            } else if (reportedPreservation(report.str()) != plainPreservation()) {
+                std::string expected;
+                for (const std::string& line : plainPreservation()) expected += line + "\n";
+                problem = "preservation differs from Ullman's test as written, which gives:\n" + expected +
+                          "report:\n" + report.str();
+            } else if (tally) {
+                std::set<std::string> kinds;
+                for (const std::string& line : reportedPreservation(report.str())) {
+                    const std::size_t how = line.find(": ");
+                    if (line.compare(0, 5, "lost ") == 0) kinds.insert("lost");
+                    else if (line.compare(0, 5, "kept ") == 0) kinds.insert(line.substr(how + 2, line.find(' ', how + 2) - how - 2));
+                }
+                for (const std::string& kind : kinds) tally->add("preservation: " + kind, plain);
+            }
+        }
     }
     resetRunState();
     debug = wasDebug;

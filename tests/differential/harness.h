@@ -31,6 +31,8 @@
 // |                                           | two or more columns                         |
 // | empty left sides                          | "->C" in the small inputs, "->" + names in  |
 // |                                           | the random ones                             |
+// | preservation: trivially, in (one          | every generator; each report's section is   |
+// |   component), via (components), lost      | compared with Ullman's test as written      |
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,38 @@
+// Does the design keep its dependencies? For each dependency record X -> Y,
+// whether it can be checked inside the components, without joining them, by
+// Ullman's test: Z starts as X and takes, component by component, what the
+// closure of Z ∩ R under all the dependencies puts into R, until Z stops
+// growing; the dependency is kept when Y ends inside Z. The projected
+// dependency sets, which can be exponentially large, are never formed.
+//
+// Each answer carries what makes it checkable: the one component that holds
+// the whole dependency, the components that the test used (each adding
+// attributes), or, for a lost dependency, the final Z: two rows that agree on
+// exactly Z satisfy every dependency that holds inside the components and
+// break X -> Y.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "chase/problem.h"
+
+struct Preservation {
+    enum class Kind : std::uint8_t {
+        kTrivial,      // the right side lies in the left side
+        kInComponent,  // items: the one component that holds both sides
+        kVia,          // items: the components the test used, in order
+        kLost,         // items: the final Z, columns in increasing order
+    };
+    // One of each per dependency record, in record order. Components are
+    // indices into dekk, the input's order.
+    std::vector<Kind> kinds;
+    Lists items;
+    bool everyKept = true;
+};
+
+// For each of the first records dependency records of the input that
+// problem was built from: a record the problem dropped, as one that can
+// change nothing, is trivial.
+Preservation testPreservation(const Problem& problem, std::size_t records);
