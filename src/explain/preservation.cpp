@@ -26,42 +26,104 @@ public:
           counterEpoch_(problem.dependencies(), 0),
           counter_(problem.dependencies(), 0),
           columnEpoch_(static_cast<std::size_t>(problem.columns), 0),
-          budget_(std::max<std::uint64_t>(std::uint64_t{1} << 20, 2 * problem.size())) {
+          budget_(std::max<std::uint64_t>(std::uint64_t{1} << 20, problem.size())),
+          slots_(std::size_t{1} << 10) {
         for (std::size_t d = 0; d < problem.dependencies(); ++d)
             if (problem.left.length(d) == 0) emptyLeft_.push_back(static_cast<Index>(d));
     }
 
-    // The closure of set (increasing columns), in increasing columns; valid
-    // until the next call.
-    std::pair<const Index*, const Index*> of(const std::vector<Index>& set) {
-        key_.assign(reinterpret_cast<const char*>(set.data()), set.size() * sizeof(Index));
-        const auto found = memo_.find(key_);
-        if (found != memo_.end()) return range(found->second);
-        compute(set);
-        if (stored_.size() + closure_.size() > budget_) {
-            memo_.clear();
-            stored_.clear();
+    // The closure of a set: every column, or the columns in [begin, end),
+    // increasing; valid until the next call.
+    struct View {
+        bool all;
+        const Index* begin;
+        const Index* end;
+        bool holds(Index column) const { return all || std::binary_search(begin, end, column); }
+    };
+
+    // The closure of set (increasing columns).
+    View of(const std::vector<Index>& set) {
+        const std::uint64_t hash = hashOf(set);
+        Slot* slot = find(hash, set);
+        if (slot->size != kFree) return view(*slot);
+        // The sets and closures kept stay within a budget of the input's
+        // size, the table within a quarter of it: past either, all go.
+        if (pool_.size() + set.size() > budget_ || 4 * (used_ + 1) > budget_ || 2 * (used_ + 1) > slots_.size()) {
+            if (2 * (used_ + 1) > slots_.size() && 4 * slots_.size() <= budget_) {
+                grow();
+            } else {
+                std::fill(slots_.begin(), slots_.end(), Slot{});
+                pool_.clear();
+                used_ = 0;
+            }
+            slot = find(hash, set);
         }
-        const Stored where{static_cast<std::uint64_t>(stored_.size()), static_cast<std::uint64_t>(closure_.size())};
-        stored_.insert(stored_.end(), closure_.begin(), closure_.end());
-        memo_.emplace(key_, where);
-        return range(where);
+        Slot made{hash, static_cast<std::uint64_t>(pool_.size()), static_cast<std::uint32_t>(set.size()), kAll};
+        if (!holdsKey(set) && !compute(set)) {
+            std::sort(closure_.begin(), closure_.end());
+            if (closure_.size() + pool_.size() + set.size() <= budget_) made.size = static_cast<std::uint32_t>(closure_.size());
+            else made.size = kFree;  // too large to keep
+        }
+        if (made.size == kFree) return View{false, closure_.data(), closure_.data() + closure_.size()};
+        pool_.insert(pool_.end(), set.begin(), set.end());
+        if (made.size != kAll) pool_.insert(pool_.end(), closure_.begin(), closure_.end());
+        *slot = made;
+        ++used_;
+        return view(made);
     }
 
     // The closure of the empty set: what the dependencies whose left side
     // names no column give every set.
-    const std::vector<Index>& ofNothing() {
-        compute({});
-        return closure_;
+    std::vector<Index> ofNothing() {
+        const View closure = of({});
+        if (!closure.all) return std::vector<Index>(closure.begin, closure.end);
+        std::vector<Index> all(static_cast<std::size_t>(problem_.columns));
+        for (std::size_t c = 0; c < all.size(); ++c) all[c] = static_cast<Index>(c);
+        return all;
     }
 
 private:
-    struct Stored {
-        std::uint64_t at, size;
+    // A set met before: at its place in pool_, its columns, then those of
+    // its closure unless that is every column.
+    static constexpr std::uint32_t kFree = ~std::uint32_t{0};
+    static constexpr std::uint32_t kAll = kFree - 1;
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::uint64_t at = 0;
+        std::uint32_t setSize = 0;
+        std::uint32_t size = kFree;
     };
-    std::pair<const Index*, const Index*> range(Stored where) const {
-        const Index* begin = stored_.data() + where.at;
-        return {begin, begin + where.size};
+    View view(const Slot& slot) const {
+        if (slot.size == kAll) return View{true, nullptr, nullptr};
+        const Index* begin = pool_.data() + slot.at + slot.setSize;
+        return View{false, begin, begin + slot.size};
+    }
+    static std::uint64_t hashOf(const std::vector<Index>& set) {
+        std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ set.size();
+        for (const Index c : set) h = (h ^ static_cast<std::uint32_t>(c)) * 0x100000001B3ULL;
+        return h ^ (h >> 31);
+    }
+    // The slot of set, or the free one where it would go.
+    Slot* find(std::uint64_t hash, const std::vector<Index>& set) {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = static_cast<std::size_t>(hash) & mask;; at = (at + 1) & mask) {
+            Slot& slot = slots_[at];
+            if (slot.size == kFree) return &slot;
+            if (slot.hash == hash && slot.setSize == set.size() &&
+                std::equal(set.begin(), set.end(), pool_.begin() + static_cast<std::ptrdiff_t>(slot.at)))
+                return &slot;
+        }
+    }
+    void grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        const std::size_t mask = slots_.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.size == kFree) continue;
+            std::size_t at = static_cast<std::size_t>(slot.hash) & mask;
+            while (slots_[at].size != kFree) at = (at + 1) & mask;
+            slots_[at] = slot;
+        }
     }
 
     void nextEpoch() {
@@ -82,23 +144,67 @@ private:
         for (const Index* y = problem_.right.begin(d); y != problem_.right.end(d); ++y) reach(*y);
     }
 
-    void compute(const std::vector<Index>& set) {
+    // The closure of set into closure_, unsorted; or true when it is every
+    // column, and then the shortest beginning of set that gives every
+    // column is kept as a key. A closure that reaches every column stops
+    // there, and a set that holds a key needs none: on a dense design, most
+    // closures are of sets that determine everything.
+    bool compute(const std::vector<Index>& set) {
         nextEpoch();
         closure_.clear();
-        for (const Index c : set) reach(c);
-        for (const Index d : emptyLeft_) fire(static_cast<std::size_t>(d));
-        for (std::size_t i = 0; i < closure_.size(); ++i) {
-            const auto c = static_cast<std::size_t>(closure_[i]);
-            for (const Index* d = byLeft_.begin(c); d != byLeft_.end(c); ++d) {
-                const auto dep = static_cast<std::size_t>(*d);
-                if (counterEpoch_[dep] != epoch_) {
-                    counterEpoch_[dep] = epoch_;
-                    counter_[dep] = static_cast<Index>(problem_.left.length(dep));
+        const auto all = static_cast<std::size_t>(problem_.columns);
+        std::size_t taken = 0;
+        auto spread = [&]() {
+            for (; taken < closure_.size() && closure_.size() < all; ++taken) {
+                const auto c = static_cast<std::size_t>(closure_[taken]);
+                for (const Index* d = byLeft_.begin(c); d != byLeft_.end(c); ++d) {
+                    const auto dep = static_cast<std::size_t>(*d);
+                    if (counterEpoch_[dep] != epoch_) {
+                        counterEpoch_[dep] = epoch_;
+                        counter_[dep] = static_cast<Index>(problem_.left.length(dep));
+                    }
+                    if (--counter_[dep] == 0) fire(dep);
                 }
-                if (--counter_[dep] == 0) fire(dep);
             }
+            return closure_.size() == all;
+        };
+        for (const Index d : emptyLeft_) fire(static_cast<std::size_t>(d));
+        if (spread()) return addKey(set.begin(), set.begin());
+        for (auto c = set.begin(); c != set.end(); ++c) {
+            reach(*c);
+            if (spread()) return addKey(set.begin(), c + 1);
         }
-        std::sort(closure_.begin(), closure_.end());
+        return false;
+    }
+
+    template <class It>
+    bool addKey(It begin, It end) {
+        if (begin == end) {
+            nothingIsKey_ = true;
+            return true;
+        }
+        const auto at = static_cast<std::uint32_t>(keyItems_.size());
+        keyItems_.insert(keyItems_.end(), begin, end);
+        keysByLast_[*(end - 1)].push_back({at, static_cast<std::uint32_t>(end - begin)});
+        return true;
+    }
+
+    // Whether set holds a key found before: each key is filed under its
+    // last column, so only the keys filed under a column of set are read.
+    bool holdsKey(const std::vector<Index>& set) {
+        if (nothingIsKey_) return true;
+        if (keysByLast_.empty()) return false;
+        nextEpoch();
+        for (const Index c : set) columnEpoch_[static_cast<std::size_t>(c)] = epoch_;
+        for (const Index c : set) {
+            const auto filed = keysByLast_.find(c);
+            if (filed == keysByLast_.end()) continue;
+            for (const KeyAt& key : filed->second)
+                if (std::all_of(keyItems_.begin() + key.at, keyItems_.begin() + key.at + key.size,
+                                [&](Index k) { return columnEpoch_[static_cast<std::size_t>(k)] == epoch_; }))
+                    return true;
+        }
+        return false;
     }
 
     const Problem& problem_;
@@ -110,47 +216,63 @@ private:
     std::uint32_t epoch_ = 0;
     std::vector<Index> closure_;
 
-    std::string key_;
-    std::unordered_map<std::string, Stored> memo_;
-    std::vector<Index> stored_;
+    struct KeyAt {
+        std::uint32_t at, size;
+    };
+    bool nothingIsKey_ = false;
+    std::vector<Index> keyItems_;
+    std::unordered_map<Index, std::vector<KeyAt>> keysByLast_;
+
     const std::uint64_t budget_;
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+    std::vector<Index> pool_;
 };
 
 // Components waiting to be looked at again, taken in the order of a pass
 // over all of them that goes round and round: the next one at or after the
-// cursor, else the first.
+// cursor, else the first. A column held by many components wakes them a
+// word at a time.
 class Waiting {
 public:
     explicit Waiting(std::size_t components) : words_((components + 63) / 64, 0) {}
 
+    std::size_t words() const { return words_.size(); }
+
     void add(Index component) {
         const auto c = static_cast<std::size_t>(component);
         std::uint64_t& word = words_[c / 64];
-        const std::uint64_t bit = std::uint64_t{1} << (c % 64);
-        if (word & bit) return;
-        if (word == 0) touched_.push_back(c / 64);
-        word |= bit;
-        ++count_;
+        if (word == 0 && !allTouched_) touched_.push_back(c / 64);
+        word |= std::uint64_t{1} << (c % 64);
+    }
+    // Every component whose bit is set in bits (words() words).
+    void addAll(const std::uint64_t* bits) {
+        allTouched_ = true;
+        for (std::size_t w = 0; w < words_.size(); ++w) words_[w] |= bits[w];
+    }
+    bool has(Index component) const {
+        const auto c = static_cast<std::size_t>(component);
+        return (words_[c / 64] >> (c % 64)) & 1;
     }
     void remove(Index component) {
         const auto c = static_cast<std::size_t>(component);
-        const std::uint64_t bit = std::uint64_t{1} << (c % 64);
-        if (!(words_[c / 64] & bit)) return;
-        words_[c / 64] &= ~bit;
-        --count_;
+        words_[c / 64] &= ~(std::uint64_t{1} << (c % 64));
     }
-    bool empty() const { return count_ == 0; }
 
-    // Precondition: not empty.
+    // The next one waiting, or -1 when none is.
     Index next(std::size_t cursor) const {
         if (Index found = from(cursor); found >= 0) return found;
         return from(0);
     }
 
     void clear() {
-        for (const std::size_t w : touched_) words_[w] = 0;
+        if (allTouched_) {
+            std::fill(words_.begin(), words_.end(), 0);
+        } else {
+            for (const std::size_t w : touched_) words_[w] = 0;
+        }
         touched_.clear();
-        count_ = 0;
+        allTouched_ = false;
     }
 
 private:
@@ -166,8 +288,8 @@ private:
     }
 
     std::vector<std::uint64_t> words_;
-    std::vector<std::size_t> touched_;  // words that may be nonzero
-    std::size_t count_ = 0;
+    std::vector<std::size_t> touched_;  // words that may be nonzero, unless allTouched_
+    bool allTouched_ = false;
 };
 
 class Test {
@@ -178,6 +300,8 @@ public:
           closures_(problem),
           inZ_(static_cast<std::size_t>(problem.columns), 0),
           inY_(static_cast<std::size_t>(problem.columns), 0),
+          stepOf_(static_cast<std::size_t>(problem.columns), 0),
+          denseAt_(static_cast<std::size_t>(problem.columns), kSparse),
           waiting_(problem.rowOfComponent.size()) {
         // For each column, the components that hold it, in input order.
         std::vector<std::uint32_t>& start = byColumn_.start;
@@ -190,6 +314,14 @@ public:
         for (std::size_t i = 0; i < components_; ++i)
             for (const Index* c = columnsBegin(i); c != columnsEnd(i); ++c)
                 byColumn_.items[fill[static_cast<std::size_t>(*c)]++] = static_cast<Index>(i);
+        const std::size_t words = waiting_.words();
+        for (std::size_t c = 0; c < denseAt_.size(); ++c) {
+            if (byColumn_.length(c) < words || words == 0) continue;
+            denseAt_[c] = dense_.size();
+            dense_.resize(dense_.size() + words, 0);
+            for (const Index* i = byColumn_.begin(c); i != byColumn_.end(c); ++i)
+                dense_[denseAt_[c] + static_cast<std::size_t>(*i) / 64] |= std::uint64_t{1} << (*i % 64);
+        }
         nothing_ = closures_.ofNothing();
     }
 
@@ -213,42 +345,77 @@ public:
         return -1;
     }
 
-    // Ullman's test for dependency d of the problem, whose right side lies in
-    // no one component. Appends to out the components used, or the final Z;
-    // true when the dependency is kept.
+    // Ullman's test for the dependencies of the problem in group, which
+    // share their left side X and lie in no one component: the result of
+    // each goes to results, in group order.
     //
     // The test as written passes over every component until a pass adds
     // nothing. A component adds something only when Z ∩ R has grown since
     // it was last looked at by what other components added (what it adds
     // itself is its own closure's, which adds nothing more), or, the first
-    // time, when Z ∩ R or the closure of nothing meets it. So only those
-    // components wait, and they are taken in the order of the passes, which
-    // gives the components the passes would have used, in their order.
-    bool keeps(std::size_t d, std::vector<Index>& out) {
+    // time, when Z ∩ R or the closure of nothing meets it; and never when Z
+    // holds all of it. So only those components wait, and they
+    // are taken in the order of the passes, which gives the components the
+    // passes would have used, in their order. The run does not depend on
+    // the right side, only where it stops does: one run serves every
+    // dependency of the group, each taking the components used until its
+    // right side was in Z.
+    // recordOf: the record of each dependency of the problem.
+    void test(const std::vector<Index>& group, const std::vector<Index>& recordOf, Preservation& out) {
         nextTest();
         z_.clear();
-        missing_ = problem_.right.length(d);
-        for (const Index* y = problem_.right.begin(d); y != problem_.right.end(d); ++y)
-            inY_[static_cast<std::size_t>(*y)] = test_;
-        // Z starts as X (no column of which is on the right).
-        for (const Index* x = problem_.left.begin(d); x != problem_.left.end(d); ++x) join(*x, -1);
-        for (const Index c : nothing_) wakeHolders(c, -1);
-        std::size_t cursor = 0;
         used_.clear();
-        while (missing_ > 0 && !waiting_.empty()) {
+        const auto first = static_cast<std::size_t>(group.front());
+        x_.assign(problem_.left.begin(first), problem_.left.end(first));
+        missing_ = 0;
+        for (const Index d : group)
+            for (const Index* y = problem_.right.begin(static_cast<std::size_t>(d));
+                 y != problem_.right.end(static_cast<std::size_t>(d)); ++y) {
+                std::uint32_t& wanted = inY_[static_cast<std::size_t>(*y)];
+                if (wanted != test_) ++missing_;
+                wanted = test_;
+            }
+        for (const Index c : x_) join(c, -1);
+        for (const Index c : nothing_) wakeHolders(c);
+        std::size_t cursor = 0;
+        while (missing_ > 0) {
             const Index component = waiting_.next(cursor);
+            if (component < 0) break;
             waiting_.remove(component);
             cursor = static_cast<std::size_t>(component) + 1;
             if (look(static_cast<std::size_t>(component))) used_.push_back(component);
         }
         waiting_.clear();
-        if (missing_ == 0) {
-            out.insert(out.end(), used_.begin(), used_.end());
-            return true;
+        const std::uint64_t usedAt = out.items.size();
+        out.items.insert(out.items.end(), used_.begin(), used_.end());
+        std::uint64_t zAt = 0;
+        bool zKept = false;
+        for (const Index d : group) {
+            const auto record = static_cast<std::size_t>(recordOf[static_cast<std::size_t>(d)]);
+            std::size_t steps = 0;
+            bool kept = true;
+            for (const Index* y = problem_.right.begin(static_cast<std::size_t>(d));
+                 kept && y != problem_.right.end(static_cast<std::size_t>(d)); ++y) {
+                kept = inZ(*y);
+                if (kept) steps = std::max<std::size_t>(steps, stepOf_[static_cast<std::size_t>(*y)]);
+            }
+            if (kept) {
+                out.kinds[record] = Preservation::Kind::kVia;
+                out.at[record] = usedAt;
+                out.size[record] = static_cast<std::uint32_t>(steps);
+                continue;
+            }
+            if (!zKept) {
+                std::sort(z_.begin(), z_.end());
+                zAt = out.items.size();
+                out.items.insert(out.items.end(), z_.begin(), z_.end());
+                zKept = true;
+            }
+            out.kinds[record] = Preservation::Kind::kLost;
+            out.at[record] = zAt;
+            out.size[record] = static_cast<std::uint32_t>(z_.size());
+            out.everyKept = false;
         }
-        std::sort(z_.begin(), z_.end());
-        out.insert(out.end(), z_.begin(), z_.end());
-        return false;
     }
 
 private:
@@ -268,20 +435,27 @@ private:
         test_ = 1;
     }
 
-    // Z gains column; every component that holds it, but the one that gave
-    // it, waits to be looked at again.
+    // Z gains column, by the look used_.size() + 1 (0: X itself); every
+    // component that holds it, but the one that gave it, waits to be looked
+    // at again if it can still add something.
     void join(Index column, Index from) {
-        std::uint32_t& seen = inZ_[static_cast<std::size_t>(column)];
-        if (seen == test_) return;
-        seen = test_;
-        z_.push_back(column);
-        if (inY_[static_cast<std::size_t>(column)] == test_) --missing_;
-        wakeHolders(column, from);
-    }
-    void wakeHolders(Index column, Index from) {
         const auto c = static_cast<std::size_t>(column);
-        for (const Index* i = byColumn_.begin(c); i != byColumn_.end(c); ++i)
-            if (*i != from) waiting_.add(*i);
+        if (inZ_[c] == test_) return;
+        inZ_[c] = test_;
+        stepOf_[c] = from < 0 ? 0 : static_cast<Index>(used_.size() + 1);
+        z_.push_back(column);
+        if (inY_[c] == test_) --missing_;
+        const bool wasWaiting = from >= 0 && waiting_.has(from);
+        wakeHolders(column);
+        if (from >= 0 && !wasWaiting) waiting_.remove(from);
+    }
+    void wakeHolders(Index column) {
+        const auto c = static_cast<std::size_t>(column);
+        if (denseAt_[c] != kSparse) {
+            waiting_.addAll(dense_.data() + denseAt_[c]);
+            return;
+        }
+        for (const Index* i = byColumn_.begin(c); i != byColumn_.end(c); ++i) waiting_.add(*i);
     }
 
     // Z := Z ∪ ((Z ∩ R)+ ∩ R) for the component; true when Z grew.
@@ -297,15 +471,16 @@ private:
             for (const Index* c = begin; c != end; ++c)
                 if (inZ(*c)) w_.push_back(*c);
         }
-        const auto [closureBegin, closureEnd] = closures_.of(w_);
+        if (w_.size() == static_cast<std::size_t>(end - begin)) return false;  // inside Z: nothing to add
+        const Closures::View closure = closures_.of(w_);
         const std::size_t before = z_.size();
         const auto componentIndex = static_cast<Index>(component);
-        if (closureEnd - closureBegin < end - begin) {
-            for (const Index* c = closureBegin; c != closureEnd; ++c)
+        if (!closure.all && closure.end - closure.begin < end - begin) {
+            for (const Index* c = closure.begin; c != closure.end; ++c)
                 if (holds(begin, end, *c)) join(*c, componentIndex);
         } else {
             for (const Index* c = begin; c != end; ++c)
-                if (holds(closureBegin, closureEnd, *c)) join(*c, componentIndex);
+                if (closure.holds(*c)) join(*c, componentIndex);
         }
         return z_.size() > before;
     }
@@ -317,7 +492,14 @@ private:
     std::vector<Index> nothing_;
     std::vector<std::uint32_t> inZ_, inY_;  // hold test_ for the columns in Z, in Y
     std::uint32_t test_ = 0;
-    std::vector<Index> z_, w_, both_, used_;
+    std::vector<Index> stepOf_;  // for the columns in Z, the look that gave it
+    // The components of a column held by at least a word's worth of them
+    // per word of components, as bits in dense_ (which then takes no more
+    // than a word per item of the lists), else kSparse.
+    static constexpr std::size_t kSparse = ~std::size_t{0};
+    std::vector<std::size_t> denseAt_;
+    std::vector<std::uint64_t> dense_;
+    std::vector<Index> x_, z_, w_, both_, used_;
     std::size_t missing_ = 0;
     Waiting waiting_;
 };
@@ -327,26 +509,45 @@ private:
 Preservation testPreservation(const Problem& problem, std::size_t records) {
     Preservation result;
     result.kinds.assign(records, Preservation::Kind::kTrivial);
-    std::vector<Index> dependencyOf(records, -1);
-    for (std::size_t d = 0; d < problem.dependencies(); ++d)
-        dependencyOf[static_cast<std::size_t>(problem.record[d])] = static_cast<Index>(d);
+    result.at.assign(records, 0);
+    result.size.assign(records, 0);
     Test test(problem);
-    for (std::size_t r = 0; r < records; ++r) {
-        const Index d = dependencyOf[r];
-        if (d >= 0) {
-            const auto dependency = static_cast<std::size_t>(d);
-            const Index holder = test.holder(dependency);
-            if (holder >= 0) {
-                result.kinds[r] = Preservation::Kind::kInComponent;
-                result.items.items.push_back(holder);
-            } else if (test.keeps(dependency, result.items.items)) {
-                result.kinds[r] = Preservation::Kind::kVia;
-            } else {
-                result.kinds[r] = Preservation::Kind::kLost;
-                result.everyKept = false;
-            }
+    // The component that holds each dependency, else the dependencies that
+    // need the test, by their left sides: one run for each left side.
+    std::vector<Index> tested;
+    for (std::size_t d = 0; d < problem.dependencies(); ++d) {
+        const Index holder = test.holder(d);
+        if (holder < 0) {
+            tested.push_back(static_cast<Index>(d));
+            continue;
         }
-        result.items.close();
+        const auto record = static_cast<std::size_t>(problem.record[d]);
+        result.kinds[record] = Preservation::Kind::kInComponent;
+        result.at[record] = result.items.size();
+        result.size[record] = 1;
+        result.items.push_back(holder);
+    }
+    auto leftOf = [&](Index d) {
+        const auto i = static_cast<std::size_t>(d);
+        return std::make_pair(problem.left.begin(i), problem.left.end(i));
+    };
+    std::sort(tested.begin(), tested.end(), [&](Index a, Index b) {
+        const auto [aBegin, aEnd] = leftOf(a);
+        const auto [bBegin, bEnd] = leftOf(b);
+        return std::lexicographical_compare(aBegin, aEnd, bBegin, bEnd) || (std::equal(aBegin, aEnd, bBegin, bEnd) && a < b);
+    });
+    std::vector<Index> group;
+    for (std::size_t from = 0; from < tested.size();) {
+        std::size_t to = from + 1;
+        const auto [begin, end] = leftOf(tested[from]);
+        while (to < tested.size()) {
+            const auto [otherBegin, otherEnd] = leftOf(tested[to]);
+            if (!std::equal(begin, end, otherBegin, otherEnd)) break;
+            ++to;
+        }
+        group.assign(tested.begin() + static_cast<std::ptrdiff_t>(from), tested.begin() + static_cast<std::ptrdiff_t>(to));
+        test.test(group, problem.record, result);
+        from = to;
     }
     return result;
 }

@@ -25,11 +25,19 @@ struct Preservation {
         kVia,          // items: the components the test used, in order
         kLost,         // items: the final Z, columns in increasing order
     };
-    // One of each per dependency record, in record order. Components are
-    // indices into dekk, the input's order.
+    // One of each per dependency record, in record order; the items of
+    // record r are items[at[r] .. at[r] + size[r]). Components are indices
+    // into dekk, the input's order. Dependencies that share their left side
+    // share one run of the test, and their items: the components of a kept
+    // one are the first of those the run used, a lost one's Z is the run's.
     std::vector<Kind> kinds;
-    Lists items;
+    std::vector<std::uint64_t> at;
+    std::vector<std::uint32_t> size;
+    std::vector<Index> items;
     bool everyKept = true;
+
+    const Index* begin(std::size_t record) const { return items.data() + at[record]; }
+    const Index* end(std::size_t record) const { return begin(record) + size[record]; }
 };
 
 // For each of the first records dependency records of the input that

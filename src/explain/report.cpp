@@ -344,20 +344,20 @@ void writePreservation(Output& out, const Problem& problem) {
                " join of the components\n";
     }
     for (std::size_t r = 0; r < preservation.kinds.size(); ++r) {
-        const Index* item = preservation.items.begin(r);
-        const Index* end = preservation.items.end(r);
+        const Index* item = preservation.begin(r);
+        const Index* end = preservation.end(r);
         switch (preservation.kinds[r]) {
             case Preservation::Kind::kTrivial: out << "kept F" << r + 1 << ": trivially\n"; break;
             case Preservation::Kind::kInComponent: out << "kept F" << r + 1 << ": in R" << *item + 1 << '\n'; break;
             case Preservation::Kind::kVia:
                 out << "kept F" << r + 1 << ": via ";
-                for (; item != end; ++item) out << (item == preservation.items.begin(r) ? "R" : ", R") << *item + 1;
+                for (; item != end; ++item) out << (item == preservation.begin(r) ? "R" : ", R") << *item + 1;
                 out << '\n';
                 break;
             case Preservation::Kind::kLost:
                 out << "lost F" << r + 1 << ": agree on ";
                 for (; item != end; ++item)
-                    out << (item == preservation.items.begin(r) ? "" : ", ")
+                    out << (item == preservation.begin(r) ? "" : ", ")
                         << columnNames[static_cast<std::size_t>(*item)];
                 out << "; two rows that agree on exactly these attributes satisfy every dependency that holds"
                        " inside the components, and break F"

@@ -60,6 +60,13 @@ int main(int argc, char* argv[]) {
         }
     }
     std::cout << "random inputs: " << randomCount << " from seed " << seed << ", all agree\n";
+    // Preservation alone on designs too large for the chase as written.
+    for (long i = 0; i < randomCount / 100; ++i)
+        if (auto problem = differential::preservationDisagreement(differential::randomSparseInput(random))) {
+            std::cout << "random sparse input " << i << " (seed " << seed << "): " << *problem;
+            return 1;
+        }
+    std::cout << "random sparse inputs: " << randomCount / 100 << ", preservation agrees\n";
     std::cout << tally.table();
     const std::vector<std::string> oneSided = tally.oneSided();
     for (const std::string& path : oneSided) std::cout << "only one verdict reached: " << path << "\n";

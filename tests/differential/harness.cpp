@@ -395,6 +395,68 @@ std::optional<std::string> disagreement(const Input& input, PathTally* tally) {
     return problem;
 }
 
+std::optional<std::string> preservationDisagreement(const Input& input) {
+    const bool wasDebug = debug;
+    debug = false;
+    resetRunState();
+    std::istringstream in(input);
+    std::ostringstream out;
+    std::optional<std::string> problem;
+    if (copyAndJudge(in, out) != RunResult::kComplete) {
+        problem = "the run did not complete\n";
+    } else {
+        std::ostringstream report;
+        explainState(report);
+        if (const auto wrong = certificate::checkReport(report.str())) {
+            problem = "certificate: " + *wrong + "\n";
+        } else if (reportedPreservation(report.str()) != plainPreservation()) {
+            std::string expected;
+            for (const std::string& line : plainPreservation()) expected += line + "\n";
+            problem = "preservation differs from Ullman's test as written, which gives:\n" + expected +
+                      "report:\n" + report.str();
+        }
+    }
+    resetRunState();
+    debug = wasDebug;
+    if (problem) *problem += pasteable(input);
+    return problem;
+}
+
+Input randomSparseInput(std::mt19937_64& random) {
+    auto below = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    const std::size_t n = 70 + below(60);
+    auto attribute = [&](std::size_t i) { return "A" + std::to_string(i % (n + 1)); };
+    std::string input;
+    // Components along a line, some of them twins or a step wider.
+    std::vector<std::string> components;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::string line = attribute(i) + "," + attribute(i + 1);
+        if (below(6) == 0) line += "," + attribute(i + 2 + below(3));
+        components.push_back(line);
+        if (below(20) == 0) components.push_back(line);
+    }
+    if (below(3) == 0) std::shuffle(components.begin(), components.end(), random);
+    for (const std::string& line : components) input += line + "\n";
+    input += "\n";
+    const std::size_t dependencies = 5 + below(60);
+    std::vector<std::string> lines;
+    for (std::size_t d = 0; d < dependencies; ++d) {
+        const std::size_t i = below(n);
+        switch (below(6)) {
+            case 0: lines.push_back(attribute(i) + "->" + attribute(i + 1)); break;
+            case 1: lines.push_back(attribute(i + 1) + "->" + attribute(i)); break;
+            case 2: lines.push_back(attribute(i) + "->" + attribute(i + 2 + below(4))); break;
+            case 3: lines.push_back(attribute(i) + "," + attribute(i + 3) + "->" + attribute(below(n))); break;
+            case 4: lines.push_back("->" + attribute(i)); break;
+            default: lines.push_back(attribute(i) + "->" + attribute(i + 1) + "," + attribute(i + 4)); break;
+        }
+        if (below(8) == 0) lines.push_back(lines.back());
+    }
+    std::shuffle(lines.begin(), lines.end(), random);
+    for (const std::string& line : lines) input += line + "\n";
+    return input;
+}
+
 void forEachSmallInput(int maxComponents, int maxDependencies,
                        const std::function<bool(const Input&)>& visit) {
     const char* const attributes[] = {"A", "B", "C"};

@@ -103,4 +103,14 @@ Input randomWideInput(std::mt19937_64& random);
 // noise components and dependencies: both verdicts, on lists and on bits.
 Input randomSharedInput(std::mt19937_64& random);
 
+// The report of lossless-explain for input, put to the checker, and its
+// preservation section compared with Ullman's test as written; for inputs
+// too large for the chase as written. Nothing when both hold.
+std::optional<std::string> preservationDisagreement(const Input& input);
+
+// A random input of a hundred and more components along a line, where few
+// components hold each attribute, with dependencies along it, across it and
+// with an empty left side, some of them twice, and twin components.
+Input randomSparseInput(std::mt19937_64& random);
+
 }  // namespace differential

@@ -44,6 +44,19 @@ const char kCounterexampleHead[] =
     " on the components holds the row of \"a\" in every column, which the relation itself does not"
     " (b<k>: a value shared with row R<k>)\n";
 
+const char kEveryKept[] =
+    "preservation: every dependency is preserved; each can be checked inside the components, without"
+    " joining them\n";
+const char kNotEveryKept[] =
+    "preservation: not every dependency is preserved; a lost one can be checked only on the join of the"
+    " components\n";
+std::string lost(int record, const std::string& agree) {
+    const std::string f = "F" + std::to_string(record);
+    return "lost " + f + ": agree on " + agree +
+           "; two rows that agree on exactly these attributes satisfy every dependency that holds inside the"
+           " components, and break " + f + "\n";
+}
+
 TEST_F(Explain, WholeReports) {
     struct Case {
         const char* what;
@@ -53,7 +66,7 @@ TEST_F(Explain, WholeReports) {
         {"the road of one input", "A,B\nB, C\n\nB->C\n",
          "attributes: A, B, C\nR1: A, B\nR2: B, C\nF1: B -> C\nverdict: lossless\n"
          "proof: R1 holds \"a\" in every column after the 1 chase step"s + kProofHead +
-             "step 1: F1 on R1, R2: they agree on B, so C of R1 becomes a\n"},
+             "step 1: F1 on R1, R2: they agree on B, so C of R1 becomes a\n" + kEveryKept + "kept F1: in R2\n"},
         {"columns that change alike said together, and a shared symbol that becomes a",
          "A,E\nD,F,E\nA,B\nE\n\nF->B,F\nE->B\nB->F,D\nA->F,C\nF,D->D,E\n",
          "attributes: A, E, D, F, B\nR1: A, E\nR2: D, F, E\nR3: A, B\nR4: E\n"
@@ -62,21 +75,38 @@ TEST_F(Explain, WholeReports) {
              "step 1: F2 on R1, R2: they agree on E, so B of R2 becomes b1\n"
              "step 2: F3 on R1, R2: they agree on B, so D, F of R1 become a\n"
              "step 3: F4 on R1, R3: they agree on A, so F of R3 becomes a\n"
-             "step 4: F1 on R1, R3: they agree on F, so B of R1 and of every row sharing its symbol becomes a\n"},
+             "step 4: F1 on R1, R3: they agree on F, so B of R1 and of every row sharing its symbol becomes a\n" +
+             kNotEveryKept + lost(1, "E, D, F") + lost(2, "E, D, F") + lost(3, "B") + "kept F4: via R1, R2\n" +
+             "kept F5: in R2\n"},
         {"renaming within one column", "A,B\nA,C\nC,D\n\nA->D\nC->B\n",
          "attributes: A, B, C, D\nR1: A, B\nR2: A, C\nR3: C, D\nF1: A -> D\nF2: C -> B\n"
          "verdict: not lossless\n"s +
-             kCounterexampleHead + "A\tB\tC\tD\nR1\ta\ta\tb1\tb1\nR2\ta\tb2\ta\tb1\nR3\tb3\tb2\ta\ta\n"},
+             kCounterexampleHead + "A\tB\tC\tD\nR1\ta\ta\tb1\tb1\nR2\ta\tb2\ta\tb1\nR3\tb3\tb2\ta\ta\n" +
+             kNotEveryKept + lost(1, "A") + lost(2, "C")},
         {"no attributes", "\nA->B\n",
          "attributes: \nF1: A -> B\nverdict: lossless\n"
-         "proof: no attributes: the relation has no column, so nothing can be lost\n"},
+         "proof: no attributes: the relation has no column, so nothing can be lost\n"s + kEveryKept +
+             "kept F1: trivially\n"},
         {"a component holds every attribute", "A\nC,B, A\n\nA->B\n",
          "attributes: A, C, B\nR1: A\nR2: C, B, A\nF1: A -> B\nverdict: lossless\n"
-         "proof: R2 holds \"a\" in every column from the start: its component holds every attribute\n"},
+         "proof: R2 holds \"a\" in every column from the start: its component holds every attribute\n"s +
+             kEveryKept + "kept F1: in R2\n"},
         {"records as read: pieces, no arrow, names of no column, a twin left out",
          "A,A;B\nB\n\nX,A->B,Y\nAB\n",
          "attributes: A, B\nR1: A, A\nR2: B\nR3: B\nF1: X, A -> B, Y\nF2:  -> \nverdict: not lossless\n"s +
-             kCounterexampleHead + "A\tB\nR1\ta\tb1\nR2\tb2\ta\n"},
+             kCounterexampleHead + "A\tB\nR1\ta\tb1\nR2\tb2\ta\n" + kNotEveryKept + lost(1, "A") +
+             "kept F2: trivially\n"},
+        // Kept through three components, one of which adds an attribute it
+        // does not need (R3's D for F3); lost with more than its left side
+        // agreeing.
+        {"dependencies kept in one component, through several, trivially, and lost",
+         "A,B\nB,C\nC,D\nD,E\n\nA->B\nB->C\nC->A\nA->D\nE->A\nB,A->A\nAB\n",
+         "attributes: A, B, C, D, E\nR1: A, B\nR2: B, C\nR3: C, D\nR4: D, E\nF1: A -> B\nF2: B -> C\n"
+         "F3: C -> A\nF4: A -> D\nF5: E -> A\nF6: B, A -> A\nF7:  -> \nverdict: not lossless\n"s +
+             kCounterexampleHead + "A\tB\tC\tD\tE\nR1\ta\ta\ta\ta\tb1\nR2\ta\ta\ta\ta\tb2\n"
+             "R3\ta\ta\ta\ta\tb3\nR4\tb4\tb4\tb4\ta\ta\n" + kNotEveryKept +
+             "kept F1: in R1\nkept F2: in R2\nkept F3: via R2, R3, R1\nkept F4: via R1, R2, R3\n" +
+             lost(5, "D, E") + "kept F6: trivially\nkept F7: trivially\n"},
     };
     for (const Case& c : cases) {
         const std::string report = reportFor(c.input);
@@ -112,6 +142,7 @@ TEST_F(Explain, CheckerRejectsBrokenCertificates) {
     };
     const std::string road = "A,B\nB,C\n\nB->C\n";
     const std::string lossy = "A,B\nA,C\nC,D\n\nA->D\nC->B\n";
+    const std::string kept = "A,B\nB,C\nC,D\nD,E\n\nA->B\nB->C\nC->A\nA->D\nE->A\nB,A->A\nAB\n";
     const std::vector<Case> cases = {
         {"a step on rows that do not agree", "A,B\nB,C\nC,D\n\nB->C\nC->D\n",
          replace("step 1: F1 on R1, R2", "step 1: F1 on R1, R3"), "step 1: the rows do not agree on B"},
@@ -131,6 +162,29 @@ TEST_F(Explain, CheckerRejectsBrokenCertificates) {
          "the proof line names no component row: counterexample: the chased"},
         {"a record shown wrong", road, replace("F1: B -> C", "F1: B -> A"),
          "expected the line 'F1: B -> C', found 'F1: B -> A'"},
+        {"no preservation section", road, replace("\npreservation: every", "\nnot: every"), "not a step line: not: every"},
+        {"a component that lacks a side", kept, replace("kept F1: in R1", "kept F1: in R2"),
+         "F1: R2 does not hold the whole dependency"},
+        {"a dependency called trivial", kept, replace("kept F1: in R1", "kept F1: trivially"), "F1 is not trivial"},
+        {"a component that adds nothing", kept, replace("kept F3: via R2, R3, R1", "kept F3: via R2, R2, R3, R1"),
+         "F3: R2 adds no attribute"},
+        {"components that never give the right side", kept, replace("kept F4: via R1, R2, R3", "kept F4: via R1, R2"),
+         "F4: the components named never give D"},
+        {"rows that differ on the left side", kept, replace("agree on D, E;", "agree on D;"),
+         "F5: the rows do not agree on its left side's E"},
+        {"rows that agree on the right side", kept, replace("agree on D, E;", "agree on A, D, E;"),
+         "F5: the rows agree on its whole right side"},
+        {"rows that break a dependency inside a component", kept, replace("agree on D, E;", "agree on C, D, E;"),
+         "F5: a dependency inside R2 makes the rows agree on B"},
+        {"a kept dependency called lost", kept, replace("kept F1: in R1", "lost F1: agree on A"),
+         "F1: a dependency inside R1 makes the rows agree on B"},
+        {"a name that is no attribute", kept, replace("agree on D, E;", "agree on D, E, Q;"), "F5: Q is no attribute"},
+        {"a summary that says all are kept", kept,
+         replace("preservation: not every dependency is preserved", "preservation: every dependency is preserved"),
+         "the preservation line says every dependency is preserved, but one is lost"},
+        {"a dependency's line left out", kept, replace("kept F7: trivially\n", ""), "no preservation line for F7"},
+        {"a line too many", road, [](std::string& report) { report += "kept F2: trivially\n"; },
+         "lines after the preservation section"},
     };
     for (const Case& c : cases) {
         std::string report = reportFor(c.input);
