@@ -37,6 +37,15 @@
 //                      lossless, and every row's steps are in the proof
 //   private-wide       64 components of 16384*SCALE private attributes Cr_i;
 //                      the 63 dependencies Cr_0->Cr+1_0: not lossless
+//   bcnf-lossless      a wide relation split as BCNF splitting leaves it:
+//                      blocks j < 1000*SCALE of eight attributes Bj, Aj_1..7
+//                      with Bj->Aj_1..7, each block a component, and the key
+//                      component K,B0,...; K->B0,..., then dependencies that
+//                      cross the blocks: Bj->Bj' (kept in the key
+//                      component), Bj->Aj'_i after Bj->Bj' (kept through the
+//                      key component and block j'), Aj_i->Aj'_i' and
+//                      Aj_i,Aj''_i''->Aj'_i' (lost, unless implied)
+//   bcnf-lossy         the same without the key component and K's dependency
 //
 // SCALE is a decimal fraction (1, 10, 0.1). Every workload uses a fixed seed.
 #include <algorithm>
@@ -291,6 +300,40 @@ void privateWide(std::ostream& out, double scale) {
     for (std::size_t r = 0; r + 1 < 64; ++r) out << name(r, 0) << "->" << name(r + 1, 0) << "\n";
 }
 
+void bcnfSplit(std::ostream& out, double scale, bool lossless) {
+    std::mt19937_64 random(5);
+    const auto blocks = static_cast<std::size_t>(1000 * scale);
+    auto key = [](std::size_t j) { return "B" + std::to_string(j); };
+    auto member = [](std::size_t j, std::size_t i) { return "A" + std::to_string(j) + "_" + std::to_string(i); };
+    auto members = [&](std::size_t j) {
+        std::string list;
+        for (std::size_t i = 1; i < 8; ++i) list += (i > 1 ? "," : "") + member(j, i);
+        return list;
+    };
+    auto block = [&] { return static_cast<std::size_t>(random() % blocks); };
+    auto anyMember = [&](std::size_t j) { return member(j, 1 + random() % 7); };
+    for (std::size_t j = 0; j < blocks; ++j) out << key(j) << "," << members(j) << "\n";
+    if (lossless) {
+        out << "K";
+        for (std::size_t j = 0; j < blocks; ++j) out << "," << key(j);
+        out << "\n";
+    }
+    out << "\n";
+    for (std::size_t j = 0; j < blocks; ++j) out << key(j) << "->" << members(j) << "\n";
+    if (lossless) {
+        out << "K->";
+        for (std::size_t j = 0; j < blocks; ++j) out << (j ? "," : "") << key(j);
+        out << "\n";
+    }
+    for (std::size_t n = 0; n < 2 * blocks; ++n) {
+        const std::size_t from = block(), to = block();
+        out << key(from) << "->" << key(to) << "\n";
+        out << key(from) << "->" << anyMember(to) << "\n";
+        out << anyMember(from) << "->" << anyMember(to) << "\n";
+        if (n % 2 == 0) out << anyMember(from) << "," << anyMember(block()) << "->" << anyMember(to) << "\n";
+    }
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -314,6 +357,8 @@ int main(int argc, char* argv[]) {
     else if (workload == "empty-left-lossless") emptyLeft(out, scale, true);
     else if (workload == "empty-left-lossy") emptyLeft(out, scale, false);
     else if (workload == "private-wide") privateWide(out, scale);
+    else if (workload == "bcnf-lossless") bcnfSplit(out, scale, true);
+    else if (workload == "bcnf-lossy") bcnfSplit(out, scale, false);
     else if (workload == "proof-fan") proofFan(out, scale);
     else {
         std::cerr << "unknown workload " << workload << "\n";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -11,105 +12,73 @@ namespace {
 
 bool holds(const Index* begin, const Index* end, Index column) { return std::binary_search(begin, end, column); }
 
-// Closures of column sets under all the dependencies, by Beeri and
-// Bernstein's counting: each dependency counts the left columns still
-// missing, and fires when none is; a closure costs the dependencies its
-// columns reach, not all of them. Ullman's test meets the same Z ∩ R again
-// and again (one key attribute's closure for every component that holds it),
-// so closures are kept by their set while they fit in a budget of a few
-// times the input, and the table starts afresh when they would not.
-class Closures {
+// Sets of columns met before, each under a tag, with what was found for
+// them: a list of columns, or "all" of some set the caller knows. Kept in
+// one pool within a budget of items; past it, or past a quarter of it in
+// sets, all go, and the table starts afresh.
+class SetTable {
 public:
-    explicit Closures(const Problem& problem)
-        : problem_(problem),
-          byLeft_(dependenciesByLeftColumn(problem)),
-          counterEpoch_(problem.dependencies(), 0),
-          counter_(problem.dependencies(), 0),
-          columnEpoch_(static_cast<std::size_t>(problem.columns), 0),
-          budget_(std::max<std::uint64_t>(std::uint64_t{1} << 20, problem.size())),
-          slots_(std::size_t{1} << 10) {
-        for (std::size_t d = 0; d < problem.dependencies(); ++d)
-            if (problem.left.length(d) == 0) emptyLeft_.push_back(static_cast<Index>(d));
-    }
+    explicit SetTable(std::uint64_t budget) : budget_(budget), slots_(std::size_t{1} << 10) {}
 
-    // The closure of a set: every column, or the columns in [begin, end),
-    // increasing; valid until the next call.
-    struct View {
+    struct Found {
         bool all;
         const Index* begin;
         const Index* end;
-        bool holds(Index column) const { return all || std::binary_search(begin, end, column); }
     };
 
-    // The closure of set (increasing columns).
-    View of(const std::vector<Index>& set) {
-        const std::uint64_t hash = hashOf(set);
-        Slot* slot = find(hash, set);
-        if (slot->size != kFree) return view(*slot);
-        // The sets and closures kept stay within a budget of the input's
-        // size, the table within a quarter of it: past either, all go.
-        if (pool_.size() + set.size() > budget_ || 4 * (used_ + 1) > budget_ || 2 * (used_ + 1) > slots_.size()) {
-            if (2 * (used_ + 1) > slots_.size() && 4 * slots_.size() <= budget_) {
-                grow();
-            } else {
-                std::fill(slots_.begin(), slots_.end(), Slot{});
-                pool_.clear();
-                used_ = 0;
-            }
-            slot = find(hash, set);
-        }
-        Slot made{hash, static_cast<std::uint64_t>(pool_.size()), static_cast<std::uint32_t>(set.size()), kAll};
-        if (!holdsKey(set) && !compute(set)) {
-            std::sort(closure_.begin(), closure_.end());
-            if (closure_.size() + pool_.size() + set.size() <= budget_) made.size = static_cast<std::uint32_t>(closure_.size());
-            else made.size = kFree;  // too large to keep
-        }
-        if (made.size == kFree) return View{false, closure_.data(), closure_.data() + closure_.size()};
-        pool_.insert(pool_.end(), set.begin(), set.end());
-        if (made.size != kAll) pool_.insert(pool_.end(), closure_.begin(), closure_.end());
-        *slot = made;
-        ++used_;
-        return view(made);
+    // What was kept for (tag, set), if anything.
+    std::optional<Found> find(Index tag, const std::vector<Index>& set) {
+        const Slot& slot = *place(hashOf(tag, set), tag, set);
+        if (slot.size == kFree) return std::nullopt;
+        if (slot.size == kAll) return Found{true, nullptr, nullptr};
+        const Index* begin = pool_.data() + slot.at + slot.setSize;
+        return Found{false, begin, begin + slot.size};
     }
 
-    // The closure of the empty set: what the dependencies whose left side
-    // names no column give every set.
-    std::vector<Index> ofNothing() {
-        const View closure = of({});
-        if (!closure.all) return std::vector<Index>(closure.begin, closure.end);
-        std::vector<Index> all(static_cast<std::size_t>(problem_.columns));
-        for (std::size_t c = 0; c < all.size(); ++c) all[c] = static_cast<Index>(c);
-        return all;
+    // Keeps values (or all) for (tag, set), which is not kept yet, when it
+    // fits the budget at all.
+    void put(Index tag, const std::vector<Index>& set, bool all, const std::vector<Index>& values) {
+        const std::uint64_t items = set.size() + (all ? 0 : values.size());
+        if (items > budget_ / 16) return;
+        if (pool_.size() + items > budget_ || 4 * (used_ + 1) > budget_) {
+            std::fill(slots_.begin(), slots_.end(), Slot{});
+            pool_.clear();
+            used_ = 0;
+        }
+        if (2 * (used_ + 1) > slots_.size()) grow();
+        const std::uint64_t hash = hashOf(tag, set);
+        Slot* slot = place(hash, tag, set);
+        *slot = Slot{hash, static_cast<std::uint64_t>(pool_.size()), tag, static_cast<std::uint32_t>(set.size()),
+                     all ? kAll : static_cast<std::uint32_t>(values.size())};
+        pool_.insert(pool_.end(), set.begin(), set.end());
+        if (!all) pool_.insert(pool_.end(), values.begin(), values.end());
+        ++used_;
     }
 
 private:
-    // A set met before: at its place in pool_, its columns, then those of
-    // its closure unless that is every column.
     static constexpr std::uint32_t kFree = ~std::uint32_t{0};
     static constexpr std::uint32_t kAll = kFree - 1;
+    // At its place in pool_: the set's columns, then the values unless all.
     struct Slot {
         std::uint64_t hash = 0;
         std::uint64_t at = 0;
+        Index tag = 0;
         std::uint32_t setSize = 0;
         std::uint32_t size = kFree;
     };
-    View view(const Slot& slot) const {
-        if (slot.size == kAll) return View{true, nullptr, nullptr};
-        const Index* begin = pool_.data() + slot.at + slot.setSize;
-        return View{false, begin, begin + slot.size};
-    }
-    static std::uint64_t hashOf(const std::vector<Index>& set) {
-        std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ set.size();
+
+    static std::uint64_t hashOf(Index tag, const std::vector<Index>& set) {
+        std::uint64_t h = (0x9E3779B97F4A7C15ULL ^ set.size()) * 0x100000001B3ULL ^ static_cast<std::uint32_t>(tag);
         for (const Index c : set) h = (h ^ static_cast<std::uint32_t>(c)) * 0x100000001B3ULL;
         return h ^ (h >> 31);
     }
-    // The slot of set, or the free one where it would go.
-    Slot* find(std::uint64_t hash, const std::vector<Index>& set) {
+    // The slot of (tag, set), or the free one where it would go.
+    Slot* place(std::uint64_t hash, Index tag, const std::vector<Index>& set) {
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t at = static_cast<std::size_t>(hash) & mask;; at = (at + 1) & mask) {
             Slot& slot = slots_[at];
             if (slot.size == kFree) return &slot;
-            if (slot.hash == hash && slot.setSize == set.size() &&
+            if (slot.hash == hash && slot.tag == tag && slot.setSize == set.size() &&
                 std::equal(set.begin(), set.end(), pool_.begin() + static_cast<std::ptrdiff_t>(slot.at)))
                 return &slot;
         }
@@ -126,6 +95,85 @@ private:
         }
     }
 
+    const std::uint64_t budget_;
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+    std::vector<Index> pool_;
+};
+
+// Closures of column sets under all the dependencies, by Beeri and
+// Bernstein's counting: each dependency counts the left columns still
+// missing, and fires when none is; a closure costs the dependencies its
+// columns reach, not all of them. Ullman's test meets the same Z ∩ R again
+// and again (one key attribute's closure for every component that holds it),
+// so closures are kept by their set while they fit in a budget of a few
+// times the input, and the table starts afresh when they would not.
+class Closures {
+public:
+    explicit Closures(const Problem& problem)
+        : problem_(problem),
+          byLeft_(dependenciesByLeftColumn(problem)),
+          counterEpoch_(problem.dependencies(), 0),
+          counter_(problem.dependencies(), 0),
+          columnEpoch_(static_cast<std::size_t>(problem.columns), 0),
+          closures_(std::max<std::uint64_t>(std::uint64_t{1} << 20, problem.size())),
+          within_(std::max<std::uint64_t>(std::uint64_t{1} << 20, problem.size())) {
+        for (std::size_t d = 0; d < problem.dependencies(); ++d)
+            if (problem.left.length(d) == 0) emptyLeft_.push_back(static_cast<Index>(d));
+    }
+
+    // The closure of a set: every column, or the columns in [begin, end),
+    // increasing; valid until the next call.
+    struct View {
+        bool all;
+        const Index* begin;
+        const Index* end;
+        bool holds(Index column) const { return all || std::binary_search(begin, end, column); }
+    };
+
+    // The closure of set (increasing columns).
+    View of(const std::vector<Index>& set) {
+        if (const auto kept = closures_.find(0, set)) return View{kept->all, kept->begin, kept->end};
+        const bool all = holdsKey(set) || compute(set);
+        if (!all) std::sort(closure_.begin(), closure_.end());
+        closures_.put(0, set, all, closure_);
+        return View{all, closure_.data(), closure_.data() + closure_.size()};
+    }
+
+    // What the closure of set, a set of columns of component's, gives the
+    // component: its columns [begin, end) that the closure holds. all then
+    // means every column of the component. Kept for the component and set,
+    // so a closure too large to keep whole is not taken again for it.
+    View within(const std::vector<Index>& set, Index component, const Index* begin, const Index* end) {
+        if (const auto kept = within_.find(component, set)) return View{kept->all, kept->begin, kept->end};
+        const View closure = of(set);
+        gives_.clear();
+        bool all = closure.all;
+        if (!all) {
+            if (closure.end - closure.begin < end - begin) {
+                for (const Index* c = closure.begin; c != closure.end; ++c)
+                    if (std::binary_search(begin, end, *c)) gives_.push_back(*c);
+            } else {
+                for (const Index* c = begin; c != end; ++c)
+                    if (closure.holds(*c)) gives_.push_back(*c);
+            }
+            all = gives_.size() == static_cast<std::size_t>(end - begin);
+        }
+        within_.put(component, set, all, gives_);
+        return View{all, gives_.data(), gives_.data() + gives_.size()};
+    }
+
+    // The closure of the empty set: what the dependencies whose left side
+    // names no column give every set.
+    std::vector<Index> ofNothing() {
+        const View closure = of({});
+        if (!closure.all) return std::vector<Index>(closure.begin, closure.end);
+        std::vector<Index> all(static_cast<std::size_t>(problem_.columns));
+        for (std::size_t c = 0; c < all.size(); ++c) all[c] = static_cast<Index>(c);
+        return all;
+    }
+
+private:
     void nextEpoch() {
         if (++epoch_ != 0) return;
         std::fill(counterEpoch_.begin(), counterEpoch_.end(), 0);
@@ -223,10 +271,8 @@ private:
     std::vector<Index> keyItems_;
     std::unordered_map<Index, std::vector<KeyAt>> keysByLast_;
 
-    const std::uint64_t budget_;
-    std::vector<Slot> slots_;
-    std::size_t used_ = 0;
-    std::vector<Index> pool_;
+    SetTable closures_, within_;
+    std::vector<Index> gives_;
 };
 
 // Components waiting to be looked at again, taken in the order of a pass
@@ -358,8 +404,8 @@ public:
     // are taken in the order of the passes, which gives the components the
     // passes would have used, in their order. The run does not depend on
     // the right side, only where it stops does: one run serves every
-    // dependency of the group, each taking the components used until its
-    // right side was in Z.
+    // dependency of the group, each taking of the components used those
+    // its right side needs.
     // recordOf: the record of each dependency of the problem.
     void test(const std::vector<Index>& group, const std::vector<Index>& recordOf, Preservation& out) {
         nextTest();
@@ -386,23 +432,17 @@ public:
             if (look(static_cast<std::size_t>(component))) used_.push_back(component);
         }
         waiting_.clear();
-        const std::uint64_t usedAt = out.items.size();
-        out.items.insert(out.items.end(), used_.begin(), used_.end());
         std::uint64_t zAt = 0;
         bool zKept = false;
         for (const Index d : group) {
             const auto record = static_cast<std::size_t>(recordOf[static_cast<std::size_t>(d)]);
-            std::size_t steps = 0;
-            bool kept = true;
-            for (const Index* y = problem_.right.begin(static_cast<std::size_t>(d));
-                 kept && y != problem_.right.end(static_cast<std::size_t>(d)); ++y) {
-                kept = inZ(*y);
-                if (kept) steps = std::max<std::size_t>(steps, stepOf_[static_cast<std::size_t>(*y)]);
-            }
-            if (kept) {
+            const auto dependency = static_cast<std::size_t>(d);
+            if (std::all_of(problem_.right.begin(dependency), problem_.right.end(dependency),
+                            [&](Index y) { return inZ(y); })) {
                 out.kinds[record] = Preservation::Kind::kVia;
-                out.at[record] = usedAt;
-                out.size[record] = static_cast<std::uint32_t>(steps);
+                out.at[record] = out.items.size();
+                slice(dependency, out.items);
+                out.size[record] = static_cast<std::uint32_t>(out.items.size() - out.at[record]);
                 continue;
             }
             if (!zKept) {
@@ -419,6 +459,38 @@ public:
     }
 
 private:
+    // Of the looks the run used, those the right side of dependency d needs,
+    // in order, appended to out: the look that gave Z each of its columns,
+    // and, for each look needed, those that gave what it found of Z in its
+    // component. Taken alone, from X, each of them still finds the same
+    // Z ∩ R, so adds what it did, and the right side ends in Z.
+    void slice(std::size_t d, std::vector<Index>& out) {
+        if (needed_.size() < used_.size() + 1) needed_.resize(used_.size() + 1, 0);
+        if (++sliceMark_ == 0) {
+            std::fill(needed_.begin(), needed_.end(), 0);
+            sliceMark_ = 1;
+        }
+        pending_.clear();
+        auto need = [&](Index column) {
+            const Index step = stepOf_[static_cast<std::size_t>(column)];
+            if (step == 0 || needed_[static_cast<std::size_t>(step)] == sliceMark_) return;
+            needed_[static_cast<std::size_t>(step)] = sliceMark_;
+            pending_.push_back(step);
+        };
+        for (const Index* y = problem_.right.begin(d); y != problem_.right.end(d); ++y) need(*y);
+        taken_.clear();
+        while (!pending_.empty()) {
+            const Index step = pending_.back();
+            pending_.pop_back();
+            taken_.push_back(step);
+            const auto component = static_cast<std::size_t>(used_[static_cast<std::size_t>(step) - 1]);
+            for (const Index* c = columnsBegin(component); c != columnsEnd(component); ++c)
+                if (inZ(*c) && stepOf_[static_cast<std::size_t>(*c)] < step) need(*c);
+        }
+        std::sort(taken_.begin(), taken_.end());
+        for (const Index step : taken_) out.push_back(used_[static_cast<std::size_t>(step) - 1]);
+    }
+
     const Index* columnsBegin(std::size_t component) const {
         return problem_.rows.begin(static_cast<std::size_t>(problem_.rowOfComponent[component]));
     }
@@ -472,15 +544,13 @@ private:
                 if (inZ(*c)) w_.push_back(*c);
         }
         if (w_.size() == static_cast<std::size_t>(end - begin)) return false;  // inside Z: nothing to add
-        const Closures::View closure = closures_.of(w_);
+        const Closures::View gives = closures_.within(w_, static_cast<Index>(component), begin, end);
         const std::size_t before = z_.size();
         const auto componentIndex = static_cast<Index>(component);
-        if (!closure.all && closure.end - closure.begin < end - begin) {
-            for (const Index* c = closure.begin; c != closure.end; ++c)
-                if (holds(begin, end, *c)) join(*c, componentIndex);
+        if (gives.all) {
+            for (const Index* c = begin; c != end; ++c) join(*c, componentIndex);
         } else {
-            for (const Index* c = begin; c != end; ++c)
-                if (closure.holds(*c)) join(*c, componentIndex);
+            for (const Index* c = gives.begin; c != gives.end; ++c) join(*c, componentIndex);
         }
         return z_.size() > before;
     }
@@ -500,6 +570,9 @@ private:
     std::vector<std::size_t> denseAt_;
     std::vector<std::uint64_t> dense_;
     std::vector<Index> x_, z_, w_, both_, used_;
+    std::vector<std::uint32_t> needed_;  // looks the slice needs, marked sliceMark_
+    std::uint32_t sliceMark_ = 0;
+    std::vector<Index> pending_, taken_;
     std::size_t missing_ = 0;
     Waiting waiting_;
 };

@@ -22,14 +22,15 @@ struct Preservation {
     enum class Kind : std::uint8_t {
         kTrivial,      // the right side lies in the left side
         kInComponent,  // items: the one component that holds both sides
-        kVia,          // items: the components the test used, in order
+        kVia,          // items: the components the test used that the right
+                       // side needs, in the order used
         kLost,         // items: the final Z, columns in increasing order
     };
     // One of each per dependency record, in record order; the items of
     // record r are items[at[r] .. at[r] + size[r]). Components are indices
     // into dekk, the input's order. Dependencies that share their left side
-    // share one run of the test, and their items: the components of a kept
-    // one are the first of those the run used, a lost one's Z is the run's.
+    // share one run of the test: a kept one lists the components of the run
+    // that its right side needs, a lost one shares the run's Z.
     std::vector<Kind> kinds;
     std::vector<std::uint64_t> at;
     std::vector<std::uint32_t> size;

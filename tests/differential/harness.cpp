@@ -199,8 +199,9 @@ void tallyRun(PathTally& tally, const std::string& way, const FastChaseRun& run)
 // else in the first component that holds X and Y, else Z = X grows by
 // passes over every component, Z := Z ∪ ((Z ∩ R)+ ∩ R) with the closure
 // taken by firing dependencies until none fires, until Y lies in Z or a
-// pass adds nothing. The section's lines as the report must give them, up
-// to their free text.
+// pass adds nothing; a kept one lists the components of the passes that
+// gave Y, and what they found of Z, and so on back. The section's lines as
+// the report must give them, up to their free text.
 std::vector<std::string> plainPreservation() {
     std::map<std::string, int> columnOf;
     for (std::size_t c = 0; c < columnNames.size(); ++c) columnOf.emplace(columnNames[c], static_cast<int>(c));
@@ -251,8 +252,11 @@ std::vector<std::string> plainPreservation() {
             lines.push_back("kept " + record + ": in R" + std::to_string(holder + 1));
             continue;
         }
+        // Which look gave Z each column (0: the left side), and the
+        // component of each look that added something.
         Set z = left[d];
-        std::string used;
+        std::vector<std::size_t> stepOf(z.size(), 0);
+        std::vector<std::size_t> used;
         for (bool grew = true; grew && !within(right[d], z);) {
             grew = false;
             for (std::size_t i = 0; i < components.size() && !within(right[d], z); ++i) {
@@ -261,13 +265,33 @@ std::vector<std::string> plainPreservation() {
                 const Set reached = closure(w);
                 bool added = false;
                 for (std::size_t c = 0; c < z.size(); ++c)
-                    if (reached[c] && components[i][c] && !z[c]) z[c] = added = true;
-                if (added) used += (used.empty() ? "R" : ", R") + std::to_string(i + 1);
+                    if (reached[c] && components[i][c] && !z[c]) {
+                        z[c] = added = true;
+                        stepOf[c] = used.size() + 1;
+                    }
+                if (added) used.push_back(i);
                 grew = grew || added;
             }
         }
         if (within(right[d], z)) {
-            lines.push_back("kept " + record + ": via " + used);
+            // The looks the right side needs: those that gave its columns,
+            // and for each such look, those that gave what it found of Z.
+            std::set<std::size_t> needed;
+            std::vector<std::size_t> open;
+            auto need = [&](std::size_t c) {
+                if (stepOf[c] > 0 && needed.insert(stepOf[c]).second) open.push_back(stepOf[c]);
+            };
+            for (std::size_t c = 0; c < z.size(); ++c)
+                if (right[d][c]) need(c);
+            while (!open.empty()) {
+                const std::size_t step = open.back();
+                open.pop_back();
+                for (std::size_t c = 0; c < z.size(); ++c)
+                    if (components[used[step - 1]][c] && z[c] && stepOf[c] < step) need(c);
+            }
+            std::string via;
+            for (const std::size_t step : needed) via += (via.empty() ? "R" : ", R") + std::to_string(used[step - 1] + 1);
+            lines.push_back("kept " + record + ": via " + via);
             continue;
         }
         every = false;

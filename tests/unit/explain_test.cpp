@@ -96,16 +96,16 @@ TEST_F(Explain, WholeReports) {
          "attributes: A, B\nR1: A, A\nR2: B\nR3: B\nF1: X, A -> B, Y\nF2:  -> \nverdict: not lossless\n"s +
              kCounterexampleHead + "A\tB\nR1\ta\tb1\nR2\tb2\ta\n" + kNotEveryKept + lost(1, "A") +
              "kept F2: trivially\n"},
-        // Kept through three components, one of which adds an attribute it
-        // does not need (R3's D for F3); lost with more than its left side
-        // agreeing.
+        // Kept through two and three components (the test also takes D from
+        // R3 for F3, which F3 does not need); lost with more than its left
+        // side agreeing.
         {"dependencies kept in one component, through several, trivially, and lost",
          "A,B\nB,C\nC,D\nD,E\n\nA->B\nB->C\nC->A\nA->D\nE->A\nB,A->A\nAB\n",
          "attributes: A, B, C, D, E\nR1: A, B\nR2: B, C\nR3: C, D\nR4: D, E\nF1: A -> B\nF2: B -> C\n"
          "F3: C -> A\nF4: A -> D\nF5: E -> A\nF6: B, A -> A\nF7:  -> \nverdict: not lossless\n"s +
              kCounterexampleHead + "A\tB\tC\tD\tE\nR1\ta\ta\ta\ta\tb1\nR2\ta\ta\ta\ta\tb2\n"
              "R3\ta\ta\ta\ta\tb3\nR4\tb4\tb4\tb4\ta\ta\n" + kNotEveryKept +
-             "kept F1: in R1\nkept F2: in R2\nkept F3: via R2, R3, R1\nkept F4: via R1, R2, R3\n" +
+             "kept F1: in R1\nkept F2: in R2\nkept F3: via R2, R1\nkept F4: via R1, R2, R3\n" +
              lost(5, "D, E") + "kept F6: trivially\nkept F7: trivially\n"},
     };
     for (const Case& c : cases) {
@@ -166,8 +166,10 @@ TEST_F(Explain, CheckerRejectsBrokenCertificates) {
         {"a component that lacks a side", kept, replace("kept F1: in R1", "kept F1: in R2"),
          "F1: R2 does not hold the whole dependency"},
         {"a dependency called trivial", kept, replace("kept F1: in R1", "kept F1: trivially"), "F1 is not trivial"},
-        {"a component that adds nothing", kept, replace("kept F3: via R2, R3, R1", "kept F3: via R2, R2, R3, R1"),
+        {"a component that adds nothing", kept, replace("kept F3: via R2, R1", "kept F3: via R2, R2, R1"),
          "F3: R2 adds no attribute"},
+        {"components in the wrong order", kept, replace("kept F3: via R2, R1", "kept F3: via R1, R2"),
+         "F3: R1 adds no attribute"},
         {"components that never give the right side", kept, replace("kept F4: via R1, R2, R3", "kept F4: via R1, R2"),
          "F4: the components named never give D"},
         {"rows that differ on the left side", kept, replace("agree on D, E;", "agree on D;"),
