@@ -116,6 +116,7 @@ public:
           counterEpoch_(problem.dependencies(), 0),
           counter_(problem.dependencies(), 0),
           columnEpoch_(static_cast<std::size_t>(problem.columns), 0),
+          targetEpoch_(static_cast<std::size_t>(problem.columns), 0),
           closures_(std::max<std::uint64_t>(std::uint64_t{1} << 20, problem.size())),
           within_(std::max<std::uint64_t>(std::uint64_t{1} << 20, problem.size())) {
         for (std::size_t d = 0; d < problem.dependencies(); ++d)
@@ -134,8 +135,8 @@ public:
     // The closure of set (increasing columns).
     View of(const std::vector<Index>& set) {
         if (const auto kept = closures_.find(0, set)) return View{kept->all, kept->begin, kept->end};
-        const bool all = holdsKey(set) || compute(set);
-        if (!all) std::sort(closure_.begin(), closure_.end());
+        const bool all = holdsKey(set) || compute(set) == Reach::kEveryColumn;
+        if (!all) sortClosure();
         closures_.put(0, set, all, closure_);
         return View{all, closure_.data(), closure_.data() + closure_.size()};
     }
@@ -146,7 +147,21 @@ public:
     // so a closure too large to keep whole is not taken again for it.
     View within(const std::vector<Index>& set, Index component, const Index* begin, const Index* end) {
         if (const auto kept = within_.find(component, set)) return View{kept->all, kept->begin, kept->end};
-        const View closure = of(set);
+        View closure{true, nullptr, nullptr};
+        if (const auto whole = closures_.find(0, set)) {
+            closure = View{whole->all, whole->begin, whole->end};
+        } else if (!holdsKey(set)) {
+            // Taken only as far as the component needs: once it has every
+            // column of the component, the rest is not asked for.
+            const Reach reach = compute(set, begin, end);
+            if (reach == Reach::kWhole) {
+                sortClosure();
+                closures_.put(0, set, false, closure_);
+                closure = View{false, closure_.data(), closure_.data() + closure_.size()};
+            } else if (reach == Reach::kEveryColumn) {
+                closures_.put(0, set, true, closure_);
+            }
+        }
         gives_.clear();
         bool all = closure.all;
         if (!all) {
@@ -178,7 +193,21 @@ private:
         if (++epoch_ != 0) return;
         std::fill(counterEpoch_.begin(), counterEpoch_.end(), 0);
         std::fill(columnEpoch_.begin(), columnEpoch_.end(), 0);
+        std::fill(targetEpoch_.begin(), targetEpoch_.end(), 0);
         epoch_ = 1;
+    }
+
+    // closure_ in increasing order: a closure of a large part of the
+    // columns is read off their marks instead of sorted.
+    void sortClosure() {
+        const auto all = static_cast<std::size_t>(problem_.columns);
+        if (16 * closure_.size() < all) {
+            std::sort(closure_.begin(), closure_.end());
+            return;
+        }
+        closure_.clear();
+        for (std::size_t c = 0; c < all; ++c)
+            if (columnEpoch_[c] == epoch_) closure_.push_back(static_cast<Index>(c));
     }
 
     void reach(Index column) {
@@ -186,25 +215,38 @@ private:
         if (seen == epoch_) return;
         seen = epoch_;
         closure_.push_back(column);
+        if (targetEpoch_[static_cast<std::size_t>(column)] == epoch_) ++reachedTarget_;
     }
 
     void fire(std::size_t d) {
         for (const Index* y = problem_.right.begin(d); y != problem_.right.end(d); ++y) reach(*y);
     }
 
-    // The closure of set into closure_, unsorted; or true when it is every
-    // column, and then the shortest beginning of set that gives every
-    // column is kept as a key. A closure that reaches every column stops
-    // there, and a set that holds a key needs none: on a dense design, most
-    // closures are of sets that determine everything.
-    bool compute(const std::vector<Index>& set) {
+    // How far a closure was taken: every column (then the shortest
+    // beginning of the set that gives every column is kept as a key), every
+    // column of the target, or the whole closure, in closure_, unsorted.
+    enum class Reach { kEveryColumn, kTarget, kWhole };
+
+    // A closure that reaches every column stops there; a set that holds a
+    // key needs none: on a dense design, most closures are of sets that
+    // determine everything. One that reaches every column of the target
+    // [targetBegin, targetEnd) (increasing) goes on only for as much work
+    // again as that took, to find a key if there is one close by.
+    Reach compute(const std::vector<Index>& set, const Index* targetBegin = nullptr, const Index* targetEnd = nullptr) {
         nextEpoch();
         closure_.clear();
         const auto all = static_cast<std::size_t>(problem_.columns);
+        const auto target = static_cast<std::size_t>(targetEnd - targetBegin);
+        for (const Index* c = targetBegin; c != targetEnd; ++c) targetEpoch_[static_cast<std::size_t>(*c)] = epoch_;
+        reachedTarget_ = 0;
         std::size_t taken = 0;
+        std::uint64_t work = 0;
+        std::uint64_t limit = ~std::uint64_t{0};
         auto spread = [&]() {
-            for (; taken < closure_.size() && closure_.size() < all; ++taken) {
+            for (; taken < closure_.size() && closure_.size() < all && work <= limit; ++taken) {
+                if (target > 0 && reachedTarget_ == target && limit == ~std::uint64_t{0}) limit = 2 * work + 64;
                 const auto c = static_cast<std::size_t>(closure_[taken]);
+                work += byLeft_.length(c);
                 for (const Index* d = byLeft_.begin(c); d != byLeft_.end(c); ++d) {
                     const auto dep = static_cast<std::size_t>(*d);
                     if (counterEpoch_[dep] != epoch_) {
@@ -214,15 +256,22 @@ private:
                     if (--counter_[dep] == 0) fire(dep);
                 }
             }
-            return closure_.size() == all;
+            if (closure_.size() == all) return true;
+            return false;
         };
         for (const Index d : emptyLeft_) fire(static_cast<std::size_t>(d));
-        if (spread()) return addKey(set.begin(), set.begin());
+        if (spread()) {
+            addKey(set.begin(), set.begin());
+            return Reach::kEveryColumn;
+        }
         for (auto c = set.begin(); c != set.end(); ++c) {
             reach(*c);
-            if (spread()) return addKey(set.begin(), c + 1);
+            if (spread()) {
+                addKey(set.begin(), c + 1);
+                return Reach::kEveryColumn;
+            }
         }
-        return false;
+        return taken < closure_.size() ? Reach::kTarget : Reach::kWhole;
     }
 
     template <class It>
@@ -260,7 +309,8 @@ private:
     std::vector<Index> emptyLeft_;
     std::vector<std::uint32_t> counterEpoch_;
     std::vector<Index> counter_;
-    std::vector<std::uint32_t> columnEpoch_;
+    std::vector<std::uint32_t> columnEpoch_, targetEpoch_;
+    std::size_t reachedTarget_ = 0;
     std::uint32_t epoch_ = 0;
     std::vector<Index> closure_;
 
