@@ -395,9 +395,7 @@ public:
           components_(problem.rowOfComponent.size()),
           closures_(problem),
           inZ_(static_cast<std::size_t>(problem.columns), 0),
-          inY_(static_cast<std::size_t>(problem.columns), 0),
           stepOf_(static_cast<std::size_t>(problem.columns), 0),
-          denseAt_(static_cast<std::size_t>(problem.columns), kSparse),
           waiting_(problem.rowOfComponent.size()) {
         // For each column, the components that hold it, in input order.
         std::vector<std::uint32_t>& start = byColumn_.start;
@@ -411,9 +409,10 @@ public:
             for (const Index* c = columnsBegin(i); c != columnsEnd(i); ++c)
                 byColumn_.items[fill[static_cast<std::size_t>(*c)]++] = static_cast<Index>(i);
         const std::size_t words = waiting_.words();
-        for (std::size_t c = 0; c < denseAt_.size(); ++c) {
-            if (byColumn_.length(c) < words || words == 0) continue;
-            denseAt_[c] = dense_.size();
+        for (std::size_t c = 0; c < static_cast<std::size_t>(problem.columns); ++c) {
+            if (byColumn_.length(c) < 2 * words || words == 0) continue;
+            if (denseAt_.empty()) denseAt_.assign(static_cast<std::size_t>(problem.columns), kSparse);
+            denseAt_[c] = static_cast<std::uint32_t>(dense_.size());
             dense_.resize(dense_.size() + words, 0);
             for (const Index* i = byColumn_.begin(c); i != byColumn_.end(c); ++i)
                 dense_[denseAt_[c] + static_cast<std::size_t>(*i) / 64] |= std::uint64_t{1} << (*i % 64);
@@ -463,14 +462,13 @@ public:
         used_.clear();
         const auto first = static_cast<std::size_t>(group.front());
         x_.assign(problem_.left.begin(first), problem_.left.end(first));
-        missing_ = 0;
+        wanted_.clear();
         for (const Index d : group)
-            for (const Index* y = problem_.right.begin(static_cast<std::size_t>(d));
-                 y != problem_.right.end(static_cast<std::size_t>(d)); ++y) {
-                std::uint32_t& wanted = inY_[static_cast<std::size_t>(*y)];
-                if (wanted != test_) ++missing_;
-                wanted = test_;
-            }
+            wanted_.insert(wanted_.end(), problem_.right.begin(static_cast<std::size_t>(d)),
+                           problem_.right.end(static_cast<std::size_t>(d)));
+        std::sort(wanted_.begin(), wanted_.end());
+        wanted_.erase(std::unique(wanted_.begin(), wanted_.end()), wanted_.end());
+        missing_ = wanted_.size();
         for (const Index c : x_) join(c, -1);
         for (const Index c : nothing_) wakeHolders(c);
         std::size_t cursor = 0;
@@ -553,7 +551,6 @@ private:
     void nextTest() {
         if (++test_ != 0) return;
         std::fill(inZ_.begin(), inZ_.end(), 0);
-        std::fill(inY_.begin(), inY_.end(), 0);
         test_ = 1;
     }
 
@@ -566,14 +563,14 @@ private:
         inZ_[c] = test_;
         stepOf_[c] = from < 0 ? 0 : static_cast<Index>(used_.size() + 1);
         z_.push_back(column);
-        if (inY_[c] == test_) --missing_;
+        if (std::binary_search(wanted_.begin(), wanted_.end(), column)) --missing_;
         const bool wasWaiting = from >= 0 && waiting_.has(from);
         wakeHolders(column);
         if (from >= 0 && !wasWaiting) waiting_.remove(from);
     }
     void wakeHolders(Index column) {
         const auto c = static_cast<std::size_t>(column);
-        if (denseAt_[c] != kSparse) {
+        if (!denseAt_.empty() && denseAt_[c] != kSparse) {
             waiting_.addAll(dense_.data() + denseAt_[c]);
             return;
         }
@@ -610,14 +607,15 @@ private:
     Closures closures_;
     Lists byColumn_;
     std::vector<Index> nothing_;
-    std::vector<std::uint32_t> inZ_, inY_;  // hold test_ for the columns in Z, in Y
+    std::vector<std::uint32_t> inZ_;  // holds test_ for the columns in Z
+    std::vector<Index> wanted_;  // the right sides of the group, each column once
     std::uint32_t test_ = 0;
     std::vector<Index> stepOf_;  // for the columns in Z, the look that gave it
-    // The components of a column held by at least a word's worth of them
-    // per word of components, as bits in dense_ (which then takes no more
-    // than a word per item of the lists), else kSparse.
-    static constexpr std::size_t kSparse = ~std::size_t{0};
-    std::vector<std::size_t> denseAt_;
+    // The components of a column held by at least two of them per word of
+    // components, as bits in dense_ (which then takes no more than half a
+    // word per item of the lists), else kSparse.
+    static constexpr std::uint32_t kSparse = ~std::uint32_t{0};
+    std::vector<std::uint32_t> denseAt_;
     std::vector<std::uint64_t> dense_;
     std::vector<Index> x_, z_, w_, both_, used_;
     std::vector<std::uint32_t> needed_;  // looks the slice needs, marked sliceMark_
