@@ -9,7 +9,8 @@
 #
 #   bench/run.sh [BEFORE_SECONDS [PLAIN_SECONDS]]
 #
-# lossless runs three times and the median time is shown. The build before
+# lossless and lossless-explain run three times each and the median time
+# is shown, with the growth of each. The build before
 # gets BEFORE_SECONDS (default 20) and the plain chase PLAIN_SECONDS
 # (default 120); a run that takes longer is stopped and shown as ">Ns". The
 # plain chase is skipped where it cannot finish: the deep chains, where its
@@ -77,11 +78,15 @@ runs=(
   "private-wide-1 private-wide 1 no private-wide-1/4"
   "proof-fan-1/4 proof-fan 0.25 no -"
   "proof-fan-1 proof-fan 1 no proof-fan-1/4"
+  "bcnf-lossless-1/4 bcnf-lossless 0.25 no -"
+  "bcnf-lossless-1 bcnf-lossless 1 no bcnf-lossless-1/4"
+  "bcnf-lossy-1/4 bcnf-lossy 0.25 no -"
+  "bcnf-lossy-1 bcnf-lossy 1 no bcnf-lossy-1/4"
 )
 
 printf '%-27s %8s | %7s %8s %8s %6s | %8s %8s | %8s %8s | %s\n' \
   workload input lossless peak limit growth before peak plain peak verdict
-declare -A times
+declare -A times etimes
 for run in "${runs[@]}"; do
   read -r name workload scale plain base <<< "$run"
   file=${name//\//-}
@@ -131,19 +136,38 @@ for run in "${runs[@]}"; do
   printf '%-27s %7.2fM | %6ss %8s %6sMB %6s | %s | %s | %s\n' "$name" \
     "$(awk -v b="$bytes" 'BEGIN{print b/1048576}')" "$t" "$(mb "$peak")" "$limit_mb" "$growth" \
     "$before_figures" "$plain_figures" "$verdict"
-  # lossless-explain on the same input: its time against 3 times that of
-  # lossless plus the time to write a report of that size (a copy of it),
+  # lossless-explain on the same input: its time against its bound (below),
   # its peak against the limit plus the report, and its certificate put to
   # the checker, which trusts no engine.
-  read -r et ekb estatus < <("$measure" 600 sh -c 'exec "$0" "$1" > "$2"' "$build/lossless-explain" "$in" "$data/$file.report")
-  [ "$estatus" = 0 ] || { echo "$name: lossless-explain exited with $estatus"; exit 1; }
+  # Like lossless, the median of three runs and the highest peak.
+  samples=()
+  ekb=0
+  for _ in 1 2 3; do
+    read -r et kb estatus < <("$measure" 600 sh -c 'exec "$0" "$1" > "$2"' "$build/lossless-explain" "$in" "$data/$file.report")
+    [ "$estatus" = 0 ] || { echo "$name: lossless-explain exited with $estatus"; exit 1; }
+    samples+=("$et")
+    [ "$kb" -gt "$ekb" ] && ekb=$kb
+  done
+  et=$(printf '%s\n' "${samples[@]}" | median)
   read -r ct _ _ < <("$measure" 600 cp "$data/$file.report" "$data/$file.report-copy")
   report_bytes=$(wc -c < "$data/$file.report")
   rm -f "$data/$file.report-copy"
   "$build/tests/certificate/lossless-check" "$in" "$data/$file.report" || { echo "$name: the certificate does not hold"; exit 1; }
-  printf '%-27s %8s | %6ss %8s %6sMB | allowed %6ss, report %.1fMB, certificate checked\n' "  explain" "" "$et" "$(mb "$ekb")" \
-    "$(awk -v l="$limit_mb" -v r="$report_bytes" 'BEGIN { printf "%.1f", l + r / 1048576 }')" \
-    "$(awk -v a="$t" -v c="$ct" 'BEGIN { printf "%.3f", 3 * a + c }')" "$(awk -v r="$report_bytes" 'BEGIN { print r / 1048576 }')"
+  # The bound: three times lossless plus the copy where every dependency
+  # lies in one component (the preservation section then runs no test), at
+  # least a second where some dependency needs Ullman's test.
+  allowed=$(awk -v a="$t" -v c="$ct" 'BEGIN { printf "%.3f", 3 * a + c }')
+  if grep -qE '^(kept F[0-9]+: via |lost F)' "$data/$file.report"; then
+    allowed=$(awk -v a="$allowed" 'BEGIN { printf "%.3f", (a > 1 ? a : 1) }')
+  fi
+  etimes[$name]=$et
+  egrowth=-
+  if [ "$base" != - ] && [ -n "${etimes[$base]:-}" ]; then
+    egrowth=$(awk -v a="${etimes[$base]}" -v b="$et" 'BEGIN { printf "x%.1f", (a > 0 ? b / a : 0) }')
+  fi
+  printf '%-27s %8s | %6ss %8s %6sMB %6s | allowed %6ss, report %.1fMB, certificate checked\n' "  explain" "" "$et" "$(mb "$ekb")" \
+    "$(awk -v l="$limit_mb" -v r="$report_bytes" 'BEGIN { printf "%.1f", l + r / 1048576 }')" "$egrowth" \
+    "$allowed" "$(awk -v r="$report_bytes" 'BEGIN { print r / 1048576 }')"
   rm -f "$data/$file.report"
   if [ "$workload" = blank-runs ]; then
     cp_times=()

@@ -5,7 +5,6 @@
 #include <sstream>
 #include <cstdint>
 #include <iterator>
-#include <map>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -311,12 +310,15 @@ Error checkCounterexample(const Records& records, const std::vector<std::string_
 bool contains(const std::vector<int>& set, int column) { return std::binary_search(set.begin(), set.end(), column); }
 
 // Closures under every dependency record, each dependency counting the left
-// columns still missing and firing when none is; closures of sets met before
-// are looked up, since the tests meet one key's closure again for every
-// component that holds it.
+// columns still missing and firing when none is (marks of a closure's own
+// number, so no closure clears what the last one left); closures of sets
+// met before are looked up, since the tests meet one key's closure again
+// for every component that holds it.
 class Closure {
 public:
-    explicit Closure(const Records& records) : records_(records), missing_(records.left.size(), 0) {
+    explicit Closure(const Records& records)
+        : records_(records), seen_(columnNames.size(), 0), met_(records.left.size(), 0),
+          missing_(records.left.size(), 0) {
         byLeft_.resize(columnNames.size());
         for (std::size_t d = 0; d < records.left.size(); ++d) {
             if (records.left[d].empty()) always_.push_back(d);
@@ -326,43 +328,46 @@ public:
 
     // The closure of a sorted set, sorted.
     const std::vector<int>& of(const std::vector<int>& set) {
-        const auto found = known_.find(set);
+        std::string key(reinterpret_cast<const char*>(set.data()), set.size() * sizeof(int));
+        const auto found = known_.find(key);
         if (found != known_.end()) return found->second;
-        if (known_.size() > 100000) known_.clear();
-        std::vector<char> in(columnNames.size(), 0);
+        if (known_.size() > 200000) known_.clear();
+        if (++number_ == 0) {
+            std::fill(seen_.begin(), seen_.end(), 0);
+            std::fill(met_.begin(), met_.end(), 0);
+            number_ = 1;
+        }
         std::vector<int> closure;
         auto reach = [&](int column) {
-            if (!in[static_cast<std::size_t>(column)]) {
-                in[static_cast<std::size_t>(column)] = 1;
+            if (seen_[static_cast<std::size_t>(column)] != number_) {
+                seen_[static_cast<std::size_t>(column)] = number_;
                 closure.push_back(column);
             }
         };
-        std::vector<std::size_t> touched;
         for (int c : set) reach(c);
         for (std::size_t d : always_)
             for (int y : records_.right[d]) reach(y);
-        for (std::size_t i = 0; i < closure.size(); ++i)
+        for (std::size_t i = 0; i < closure.size() && closure.size() < columnNames.size(); ++i)
             for (std::size_t d : byLeft_[static_cast<std::size_t>(closure[i])]) {
-                if (missing_[d] == 0) {
+                if (met_[d] != number_) {
+                    met_[d] = number_;
                     missing_[d] = static_cast<int>(records_.left[d].size());
-                    touched.push_back(d);
                 }
-                if (--missing_[d] == 0) {
-                    missing_[d] = -1;  // fired
+                if (--missing_[d] == 0)
                     for (int y : records_.right[d]) reach(y);
-                }
             }
-        for (std::size_t d : touched) missing_[d] = 0;
         std::sort(closure.begin(), closure.end());
-        return known_.emplace(set, std::move(closure)).first->second;
+        return known_.emplace(std::move(key), std::move(closure)).first->second;
     }
 
 private:
     const Records& records_;
     std::vector<std::vector<std::size_t>> byLeft_;
     std::vector<std::size_t> always_;
-    std::vector<int> missing_;  // 0: not met in this closure, -1: fired
-    std::map<std::vector<int>, std::vector<int>> known_;
+    std::uint32_t number_ = 0;
+    std::vector<std::uint32_t> seen_, met_;  // the closure that last reached a column, met a dependency
+    std::vector<int> missing_;
+    std::unordered_map<std::string, std::vector<int>> known_;
 };
 
 // Reads "R<i>, R<j>, ..." naming components; false when it is not that.

@@ -1,6 +1,7 @@
 // The whole run on arbitrary bytes as the input file's content, in process:
 // the copy must be every line as read, then a line end and one of the two
-// verdicts, and every way to the verdict must give the same one.
+// verdicts, every way to the verdict must give the same one, and the
+// report's certificates and preservation section must hold.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "main/driver.h"
 #include "state/globals.h"
 #include "checker.h"
+#include "harness.h"
 
 namespace {
 
@@ -87,6 +89,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "%s\n", wrong->c_str());
         fail("the certificate does not hold", input);
     }
+    // The preservation section against Ullman's test as written, which
+    // takes passes over every component with closures taken naively.
+    if (dekNum <= 40 && ffNum <= 40 && columnNames.size() <= 40)
+        if (const auto wrong = differential::preservationDisagreement(input)) {
+            std::fprintf(stderr, "%s\n", wrong->c_str());
+            fail("the preservation section differs from the test as written", input);
+        }
     resetRunState();
     return 0;
 }
