@@ -13,12 +13,14 @@ namespace {
 bool holds(const Index* begin, const Index* end, Index column) { return std::binary_search(begin, end, column); }
 
 // Sets of columns met before, each under a tag, with what was found for
-// them: a list of columns, or "all" of some set the caller knows. Kept in
-// one pool within a budget of items; past it, or past a quarter of it in
-// sets, all go, and the table starts afresh.
+// them: a list of columns, or "all" of some set the caller knows. Within a
+// budget of items, sets and lists in one pool, and an eighth of that in
+// entries, whose slots (20 bytes each, at most half of them used) then take
+// no more than 5 bytes an item: past either, all go, and the table starts
+// afresh.
 class SetTable {
 public:
-    explicit SetTable(std::uint64_t budget) : budget_(budget), slots_(std::size_t{1} << 10) {}
+    explicit SetTable(std::uint64_t budget) : budget_(budget), slots_(16) {}
 
     struct Found {
         bool all;
@@ -40,15 +42,18 @@ public:
     void put(Index tag, const std::vector<Index>& set, bool all, const std::vector<Index>& values) {
         const std::uint64_t items = set.size() + (all ? 0 : values.size());
         if (items > budget_ / 16) return;
-        if (pool_.size() + items > budget_ || 4 * (used_ + 1) > budget_) {
+        if (pool_.size() + items > budget_ || 8 * (used_ + 1) > budget_) {
             std::fill(slots_.begin(), slots_.end(), Slot{});
             pool_.clear();
             used_ = 0;
         }
         if (2 * (used_ + 1) > slots_.size()) grow();
-        const std::uint64_t hash = hashOf(tag, set);
+        // The pool grows by doubling up to the budget, not past it.
+        if (pool_.size() + items > pool_.capacity())
+            pool_.reserve(std::min<std::uint64_t>(budget_, std::max<std::uint64_t>(2 * pool_.capacity(), pool_.size() + items)));
+        const std::uint32_t hash = hashOf(tag, set);
         Slot* slot = place(hash, tag, set);
-        *slot = Slot{hash, static_cast<std::uint64_t>(pool_.size()), tag, static_cast<std::uint32_t>(set.size()),
+        *slot = Slot{hash, static_cast<std::uint32_t>(pool_.size()), tag, static_cast<std::uint32_t>(set.size()),
                      all ? kAll : static_cast<std::uint32_t>(values.size())};
         pool_.insert(pool_.end(), set.begin(), set.end());
         if (!all) pool_.insert(pool_.end(), values.begin(), values.end());
@@ -60,20 +65,20 @@ private:
     static constexpr std::uint32_t kAll = kFree - 1;
     // At its place in pool_: the set's columns, then the values unless all.
     struct Slot {
-        std::uint64_t hash = 0;
-        std::uint64_t at = 0;
+        std::uint32_t hash = 0;
+        std::uint32_t at = 0;  // the budget keeps the pool within 32 bits
         Index tag = 0;
         std::uint32_t setSize = 0;
         std::uint32_t size = kFree;
     };
 
-    static std::uint64_t hashOf(Index tag, const std::vector<Index>& set) {
+    static std::uint32_t hashOf(Index tag, const std::vector<Index>& set) {
         std::uint64_t h = (0x9E3779B97F4A7C15ULL ^ set.size()) * 0x100000001B3ULL ^ static_cast<std::uint32_t>(tag);
         for (const Index c : set) h = (h ^ static_cast<std::uint32_t>(c)) * 0x100000001B3ULL;
-        return h ^ (h >> 31);
+        return static_cast<std::uint32_t>(h ^ (h >> 32));
     }
     // The slot of (tag, set), or the free one where it would go.
-    Slot* place(std::uint64_t hash, Index tag, const std::vector<Index>& set) {
+    Slot* place(std::uint32_t hash, Index tag, const std::vector<Index>& set) {
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t at = static_cast<std::size_t>(hash) & mask;; at = (at + 1) & mask) {
             Slot& slot = slots_[at];
@@ -110,15 +115,20 @@ private:
 // times the input, and the table starts afresh when they would not.
 class Closures {
 public:
-    explicit Closures(const Problem& problem)
+    Closures(const Problem& problem, const PreservationLimits& limits)
         : problem_(problem),
+          slack_(limits.closureSlack),
+          budget_(limits.tableItems > 0 ? limits.tableItems
+                                         : std::min<std::uint64_t>(std::uint64_t{1} << 31,
+                                                                   std::max<std::uint64_t>(std::uint64_t{1} << 19,
+                                                                                           problem.size() / 4))),
           byLeft_(dependenciesByLeftColumn(problem)),
           counterEpoch_(problem.dependencies(), 0),
           counter_(problem.dependencies(), 0),
           columnEpoch_(static_cast<std::size_t>(problem.columns), 0),
           targetEpoch_(static_cast<std::size_t>(problem.columns), 0),
-          closures_(std::max<std::uint64_t>(std::uint64_t{1} << 20, problem.size())),
-          within_(std::max<std::uint64_t>(std::uint64_t{1} << 20, problem.size())) {
+          closures_(budget_),
+          within_(budget_) {
         for (std::size_t d = 0; d < problem.dependencies(); ++d)
             if (problem.left.length(d) == 0) emptyLeft_.push_back(static_cast<Index>(d));
     }
@@ -244,7 +254,7 @@ private:
         std::uint64_t limit = ~std::uint64_t{0};
         auto spread = [&]() {
             for (; taken < closure_.size() && closure_.size() < all && work <= limit; ++taken) {
-                if (target > 0 && reachedTarget_ == target && limit == ~std::uint64_t{0}) limit = 2 * work + 64;
+                if (target > 0 && reachedTarget_ == target && limit == ~std::uint64_t{0}) limit = 2 * work + slack_;
                 const auto c = static_cast<std::size_t>(closure_[taken]);
                 work += byLeft_.length(c);
                 for (const Index* d = byLeft_.begin(c); d != byLeft_.end(c); ++d) {
@@ -280,6 +290,11 @@ private:
             nothingIsKey_ = true;
             return true;
         }
+        // Keys take no more than a table does.
+        if (keyItems_.size() + static_cast<std::size_t>(end - begin) > budget_) {
+            keyItems_.clear();
+            keysByLast_.clear();
+        }
         const auto at = static_cast<std::uint32_t>(keyItems_.size());
         keyItems_.insert(keyItems_.end(), begin, end);
         keysByLast_[*(end - 1)].push_back({at, static_cast<std::uint32_t>(end - begin)});
@@ -305,6 +320,8 @@ private:
     }
 
     const Problem& problem_;
+    const std::uint64_t slack_;
+    const std::uint64_t budget_;
     const Lists byLeft_;
     std::vector<Index> emptyLeft_;
     std::vector<std::uint32_t> counterEpoch_;
@@ -390,10 +407,10 @@ private:
 
 class Test {
 public:
-    explicit Test(const Problem& problem)
+    Test(const Problem& problem, const PreservationLimits& limits)
         : problem_(problem),
           components_(problem.rowOfComponent.size()),
-          closures_(problem),
+          closures_(problem, limits),
           inZ_(static_cast<std::size_t>(problem.columns), 0),
           stepOf_(static_cast<std::size_t>(problem.columns), 0),
           waiting_(problem.rowOfComponent.size()) {
@@ -627,12 +644,12 @@ private:
 
 }  // namespace
 
-Preservation testPreservation(const Problem& problem, std::size_t records) {
+Preservation testPreservation(const Problem& problem, std::size_t records, const PreservationLimits& limits) {
     Preservation result;
     result.kinds.assign(records, Preservation::Kind::kTrivial);
     result.at.assign(records, 0);
     result.size.assign(records, 0);
-    Test test(problem);
+    Test test(problem, limits);
     // The component that holds each dependency, else the dependencies that
     // need the test, by their left sides: one run for each left side.
     std::vector<Index> tested;

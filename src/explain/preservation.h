@@ -41,7 +41,19 @@ struct Preservation {
     const Index* end(std::size_t record) const { return begin(record) + size[record]; }
 };
 
+// How much the test may keep of what it found, and how far a closure asked
+// for one component may go past it; the defaults suit any input, tests set
+// them small to reach every path on small ones.
+struct PreservationLimits {
+    // Items each of the two tables of closures may hold (9 bytes an item at
+    // most); 0: a quarter of the input's size, at least 2^19.
+    std::uint64_t tableItems = 0;
+    // Work a closure that has given its component every column may still
+    // do, beyond as much again as it took to get there, to find a key.
+    std::uint64_t closureSlack = 64;
+};
+
 // For each of the first records dependency records of the input that
 // problem was built from: a record the problem dropped, as one that can
 // change nothing, is trivial.
-Preservation testPreservation(const Problem& problem, std::size_t records);
+Preservation testPreservation(const Problem& problem, std::size_t records, const PreservationLimits& limits = {});

@@ -13,6 +13,7 @@
 #include "chase/row_partitions.h"
 #include "chase/step_log.h"
 #include "chase/tableau.h"
+#include "explain/preservation.h"
 #include "explain/report.h"
 #include "main/driver.h"
 #include "state/globals.h"
@@ -225,7 +226,13 @@ std::vector<std::string> plainPreservation() {
         left.push_back(setOf(dependency.left));
         right.push_back(setOf(dependency.right));
     }
-    auto closure = [&](Set set) {
+    // Closures are looked up once taken: the test asks for the same set's
+    // again and again.
+    std::map<Set, Set> closures;
+    auto closure = [&](const Set& of) {
+        const auto known = closures.find(of);
+        if (known != closures.end()) return known->second;
+        Set set = of;
         for (bool fired = true; fired;) {
             fired = false;
             for (std::size_t d = 0; d < ff.size(); ++d)
@@ -234,6 +241,7 @@ std::vector<std::string> plainPreservation() {
                     fired = true;
                 }
         }
+        closures.emplace(of, set);
         return set;
     };
     std::vector<std::string> lines;
@@ -419,6 +427,30 @@ std::optional<std::string> disagreement(const Input& input, PathTally* tally) {
     return problem;
 }
 
+// A preservation result as the report's lines, up to their free text.
+std::vector<std::string> linesOf(const Preservation& preservation) {
+    std::vector<std::string> lines = {preservation.everyKept ? "preservation: every dependency is preserved"
+                                                             : "preservation: not every dependency is preserved"};
+    for (std::size_t r = 0; r < preservation.kinds.size(); ++r) {
+        const std::string record = "F" + std::to_string(r + 1);
+        std::string items;
+        const char* separator = "";
+        for (const Index* item = preservation.begin(r); item != preservation.end(r); ++item) {
+            items += separator;
+            separator = ", ";
+            items += preservation.kinds[r] == Preservation::Kind::kLost ? columnNames[static_cast<std::size_t>(*item)]
+                                                                        : "R" + std::to_string(*item + 1);
+        }
+        switch (preservation.kinds[r]) {
+            case Preservation::Kind::kTrivial: lines.push_back("kept " + record + ": trivially"); break;
+            case Preservation::Kind::kInComponent: lines.push_back("kept " + record + ": in " + items); break;
+            case Preservation::Kind::kVia: lines.push_back("kept " + record + ": via " + items); break;
+            case Preservation::Kind::kLost: lines.push_back("lost " + record + ": agree on " + items); break;
+        }
+    }
+    return lines;
+}
+
 std::optional<std::string> preservationDisagreement(const Input& input) {
     const bool wasDebug = debug;
     debug = false;
@@ -438,6 +470,15 @@ std::optional<std::string> preservationDisagreement(const Input& input) {
             for (const std::string& line : plainPreservation()) expected += line + "\n";
             problem = "preservation differs from Ullman's test as written, which gives:\n" + expected +
                       "report:\n" + report.str();
+        } else {
+            // Tables of a few sets, started afresh again and again, and
+            // closures for one component stopped as soon as it has every
+            // column: the same answers.
+            PreservationLimits tight;
+            tight.tableItems = 64;
+            tight.closureSlack = 0;
+            if (linesOf(testPreservation(buildProblem(), ff.size(), tight)) != plainPreservation())
+                problem = std::string("preservation with the tables kept small differs from Ullman's test as written\n");
         }
     }
     resetRunState();

@@ -104,8 +104,9 @@ Input randomWideInput(std::mt19937_64& random);
 Input randomSharedInput(std::mt19937_64& random);
 
 // The report of lossless-explain for input, put to the checker, and its
-// preservation section compared with Ullman's test as written; for inputs
-// too large for the chase as written. Nothing when both hold.
+// preservation section compared with Ullman's test as written, as is the
+// test run with its tables kept tiny; for inputs too large for the chase as
+// written. Nothing when all hold.
 std::optional<std::string> preservationDisagreement(const Input& input);
 
 // A random input of a hundred and more components along a line, where few
