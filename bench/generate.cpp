@@ -46,6 +46,9 @@
 //                      key component and block j'), Aj_i->Aj'_i' and
 //                      Aj_i,Aj''_i''->Aj'_i' (lost, unless implied)
 //   bcnf-lossy         the same without the key component and K's dependency
+//   pair-keys          600*SCALE components K0,...,K29,Aj and the component
+//                      Y; the 435 dependencies Ka,Kb->Y: every one lost, each
+//                      its own run of the test over every component
 //
 // SCALE is a decimal fraction (1, 10, 0.1). Every workload uses a fixed seed.
 #include <algorithm>
@@ -334,6 +337,16 @@ void bcnfSplit(std::ostream& out, double scale, bool lossless) {
     }
 }
 
+void pairKeys(std::ostream& out, double scale) {
+    const auto components = static_cast<std::size_t>(600 * scale);
+    std::string keys;
+    for (std::size_t k = 0; k < 30; ++k) keys += (k ? ",K" : "K") + std::to_string(k);
+    for (std::size_t j = 0; j < components; ++j) out << keys << "," << attribute(j) << "\n";
+    out << "Y\n\n";
+    for (std::size_t a = 0; a < 30; ++a)
+        for (std::size_t b = a + 1; b < 30; ++b) out << "K" << a << ",K" << b << "->Y\n";
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -359,6 +372,7 @@ int main(int argc, char* argv[]) {
     else if (workload == "private-wide") privateWide(out, scale);
     else if (workload == "bcnf-lossless") bcnfSplit(out, scale, true);
     else if (workload == "bcnf-lossy") bcnfSplit(out, scale, false);
+    else if (workload == "pair-keys") pairKeys(out, scale);
     else if (workload == "proof-fan") proofFan(out, scale);
     else {
         std::cerr << "unknown workload " << workload << "\n";

@@ -82,6 +82,8 @@ runs=(
   "bcnf-lossless-1 bcnf-lossless 1 no bcnf-lossless-1/4"
   "bcnf-lossy-1/4 bcnf-lossy 0.25 no -"
   "bcnf-lossy-1 bcnf-lossy 1 no bcnf-lossy-1/4"
+  "pair-keys-1/4 pair-keys 0.25 no -"
+  "pair-keys-1 pair-keys 1 no pair-keys-1/4"
 )
 
 printf '%-27s %8s | %7s %8s %8s %6s | %8s %8s | %8s %8s | %s\n' \
