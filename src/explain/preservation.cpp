@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
-#include <string>
-#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -266,8 +264,7 @@ private:
                     if (--counter_[dep] == 0) fire(dep);
                 }
             }
-            if (closure_.size() == all) return true;
-            return false;
+            return closure_.size() == all;
         };
         for (const Index d : emptyLeft_) fire(static_cast<std::size_t>(d));
         if (spread()) {
@@ -285,10 +282,10 @@ private:
     }
 
     template <class It>
-    bool addKey(It begin, It end) {
+    void addKey(It begin, It end) {
         if (begin == end) {
             nothingIsKey_ = true;
-            return true;
+            return;
         }
         // Keys take no more than a table does.
         if (keyItems_.size() + static_cast<std::size_t>(end - begin) > budget_) {
@@ -298,7 +295,6 @@ private:
         const auto at = static_cast<std::uint32_t>(keyItems_.size());
         keyItems_.insert(keyItems_.end(), begin, end);
         keysByLast_[*(end - 1)].push_back({at, static_cast<std::uint32_t>(end - begin)});
-        return true;
     }
 
     // Whether set holds a key found before: each key is filed under its

@@ -332,6 +332,17 @@ std::vector<std::string> reportedPreservation(const std::string& report) {
     return lines;
 }
 
+// The report's certificates put to the checker, and its preservation
+// section compared with expected, Ullman's test as written: what is wrong,
+// or nothing.
+std::optional<std::string> reportProblem(const std::string& report, const std::vector<std::string>& expected) {
+    if (const auto wrong = certificate::checkReport(report)) return "certificate: " + *wrong + "\nreport:\n" + report;
+    if (reportedPreservation(report) == expected) return std::nullopt;
+    std::string lines;
+    for (const std::string& line : expected) lines += line + "\n";
+    return "preservation differs from Ullman's test as written, which gives:\n" + lines + "report:\n" + report;
+}
+
 }  // namespace
 
 void PathTally::add(const std::string& path, bool lossless) {
@@ -403,14 +414,8 @@ std::optional<std::string> disagreement(const Input& input, PathTally* tally) {
         if (!problem) {
             std::ostringstream report;
             explainState(report);
-            if (const auto wrong = certificate::checkReport(report.str())) {
-                problem = "certificate: " + *wrong + "\nreport:\n" + report.str();
-            } else if (reportedPreservation(report.str()) != plainPreservation()) {
-                std::string expected;
-                for (const std::string& line : plainPreservation()) expected += line + "\n";
-                problem = "preservation differs from Ullman's test as written, which gives:\n" + expected +
-                          "report:\n" + report.str();
-            } else if (tally) {
+            problem = reportProblem(report.str(), plainPreservation());
+            if (!problem && tally) {
                 std::set<std::string> kinds;
                 for (const std::string& line : reportedPreservation(report.str())) {
                     const std::size_t how = line.find(": ");
@@ -463,21 +468,16 @@ std::optional<std::string> preservationDisagreement(const Input& input) {
     } else {
         std::ostringstream report;
         explainState(report);
-        if (const auto wrong = certificate::checkReport(report.str())) {
-            problem = "certificate: " + *wrong + "\n";
-        } else if (reportedPreservation(report.str()) != plainPreservation()) {
-            std::string expected;
-            for (const std::string& line : plainPreservation()) expected += line + "\n";
-            problem = "preservation differs from Ullman's test as written, which gives:\n" + expected +
-                      "report:\n" + report.str();
-        } else {
+        const std::vector<std::string> expected = plainPreservation();
+        problem = reportProblem(report.str(), expected);
+        if (!problem) {
             // Tables of a few sets, started afresh again and again, and
             // closures for one component stopped as soon as it has every
             // column: the same answers.
             PreservationLimits tight;
             tight.tableItems = 64;
             tight.closureSlack = 0;
-            if (linesOf(testPreservation(buildProblem(), ff.size(), tight)) != plainPreservation())
+            if (linesOf(testPreservation(buildProblem(), ff.size(), tight)) != expected)
                 problem = std::string("preservation with the tables kept small differs from Ullman's test as written\n");
         }
     }
