@@ -9,10 +9,16 @@ Certificate certify() {
     certificate.run = std::make_shared<const FastChaseRun>(runFastChase());
     certificate.lossless = certificate.run->lossless();
     certificate.fullRow = certificate.run->fullRow();
-    if (!certificate.lossless || certificate.fullRow < 0 ||
+    if (!certificate.lossless) {
+        const auto rows = static_cast<Index>(certificate.problem().rows.size());
+        certificate.counterexampleRows.reserve(static_cast<std::size_t>(rows));
+        for (Index row = 0; row < rows; ++row) certificate.counterexampleRows.push_back(row);
+        return certificate;
+    }
+    if (certificate.fullRow < 0 ||
         certificate.problem().rows.length(static_cast<std::size_t>(certificate.fullRow)) ==
             static_cast<std::size_t>(certificate.problem().columns))
-        return certificate;  // no steps to find: a lossy tableau, no columns, or a full component
+        return certificate;  // no steps to find: no columns, or a full component
 
     auto log = std::make_shared<StepLog>();
     FastChaseOptions options;

@@ -18,6 +18,10 @@ struct Certificate {
     // attributes (lossless with nothing to prove).
     Index fullRow = -1;
     Proof proof;  // its steps in the order to take them
+    // Lossy: the rows of the chased tableau that make the counterexample,
+    // in increasing order; together they cover every component (each
+    // component has a row holding "a" on all of its attributes).
+    std::vector<Index> counterexampleRows;
     // The engine run the certificate comes from: its problem names the rows
     // and dependencies, and for a lossy verdict its final state is the
     // chased tableau (FastChaseRun::symbolOf).

@@ -290,19 +290,26 @@ void writeVerdict(Output& out, const Certificate& certificate) {
            " column, which the relation itself does not (b<k>: a value shared with row R<k>)\n";
     writeJoined(out, columnNames, "\t");
     out << '\n';
-    // Blocks of up to 64 rows (a word of a row set), of about a million
-    // cells at most.
+    // Runs of consecutive rows in blocks of up to 64 (a word of a row set),
+    // of about a million cells at most.
     const auto columns = static_cast<std::size_t>(problem.columns);
     const auto block = static_cast<Index>(std::clamp<std::size_t>((std::size_t{1} << 20) / columns, 1, 64));
     std::vector<Index> symbols;
-    const auto rows = static_cast<Index>(problem.rows.size());
-    for (Index row = 0; row < rows; ++row) {
-        const Index inBlock = row % block;
-        if (inBlock == 0) {
-            const Index count = std::min(block, rows - row);
+    const std::vector<Index>& shown = certificate.counterexampleRows;
+    Index first = 0;  // the first row of the block in symbols
+    Index count = 0;  // how many rows it holds
+    for (std::size_t s = 0; s < shown.size(); ++s) {
+        const Index row = shown[s];
+        if (row < first || row >= first + count) {
+            first = row;
+            count = 1;
+            while (count < block && s + static_cast<std::size_t>(count) < shown.size() &&
+                   shown[s + static_cast<std::size_t>(count)] == row + count)
+                ++count;
             symbols.resize(static_cast<std::size_t>(count) * columns);
-            certificate.run->rowSymbols(row, count, symbols.data());
+            certificate.run->rowSymbols(first, count, symbols.data());
         }
+        const Index inBlock = row - first;
         out << rowLabel(problem, row);
         // Most cells of a wide tableau hold the row's own symbol.
         const std::string own = "\tb" + std::to_string(problem.component[static_cast<std::size_t>(row)] + 1);
