@@ -5,37 +5,50 @@
 # checked, beside the same tool as it was before the fixpoint over
 # row partitions (commit 8c1a2e4, built from `git archive` into its own
 # folder) and the chase run exactly as written (`lossless-plain`, the same
-# tool with the pass-by-pass chase and no trace).
+# tool with the pass-by-pass chase and no trace). The chase's hard cases and
+# the 3NF designs at 25 and 50 times their size name another build before
+# in their sixth field: commit 8b3c009, the engine before the bound on
+# every input.
 #
-#   bench/run.sh [BEFORE_SECONDS [PLAIN_SECONDS]]
+#   bench/run.sh [BEFORE_SECONDS [PLAIN_SECONDS [LOSSLESS_SECONDS]]]
 #
 # lossless and lossless-explain run three times each and the median time
-# is shown, with the growth of each. The build before
+# is shown, with the growth of each; a first run over ten seconds is the
+# only one. The build before
 # gets BEFORE_SECONDS (default 20) and the plain chase PLAIN_SECONDS
-# (default 120); a run that takes longer is stopped and shown as ">Ns". The
+# (default 120), lossless and lossless-explain LOSSLESS_SECONDS (default
+# 600); a run that takes longer is stopped and shown as ">Ns". The
 # plain chase is skipped where it cannot finish: the deep chains, where its
 # dense tableau would need rows times columns cells and a pass per step, and
 # the designs of thousands of rows and dependencies. Growth is the time
 # against the workload's run named in the last field: the previous size, or a
 # quarter of the largest (four times the input should take at most five
 # times as long).
+#
+# A row with a time target in its last field gets a last column: "ok", or
+# what it misses of its targets: its time over the target, its peak over
+# the limit (8 times the input plus 16 MB), its growth over five times.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 before_limit=${1:-20}
 plain_limit=${2:-120}
+lossless_limit=${3:-600}
 build=build-bench
 before_commit=8c1a2e4
-before_src=$build/before-src
-before_build=$build/before
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DLOSSLESS_BENCH=ON -DLOSSLESS_TESTS=OFF > /dev/null
 cmake --build "$build" -j 2 > /dev/null
-if [ ! -x "$before_build/lossless" ]; then
-  rm -rf "$before_src"
-  mkdir -p "$before_src"
-  git archive "$before_commit" | tar -x -C "$before_src"
-  cmake -S "$before_src" -B "$before_build" -DCMAKE_BUILD_TYPE=Release -DLOSSLESS_TESTS=OFF > /dev/null
-  cmake --build "$before_build" -j 2 --target lossless > /dev/null
-fi
+# before_build COMMIT FOLDER
+before_build() {
+  local commit=$1 folder=$2
+  [ ! -x "$folder/lossless" ] || return 0
+  rm -rf "$folder-src"
+  mkdir -p "$folder-src"
+  git archive "$commit" | tar -x -C "$folder-src"
+  cmake -S "$folder-src" -B "$folder" -DCMAKE_BUILD_TYPE=Release -DLOSSLESS_TESTS=OFF > /dev/null
+  cmake --build "$folder" -j 2 --target lossless > /dev/null
+}
+declare -A before_builds=([8c1a2e4]=$build/before [8b3c009]=$build/before-8b3c009)
+for commit in "${!before_builds[@]}"; do before_build "$commit" "${before_builds[$commit]}"; done
 gen=$build/bench/lossless-generate
 measure=$build/bench/lossless-measure
 data=$build/bench-data
@@ -44,7 +57,7 @@ mkdir -p "$data"
 median() { sort -n | sed -n 2p; }
 mb() { awk -v k="$1" 'BEGIN { printf "%.1fMB", k / 1024 }'; }
 
-# name workload scale plain? growth-against
+# name workload scale plain? growth-against [before-commit time-target]
 runs=(
   "many-dependencies-10k many-dependencies 0.1 yes -"
   "many-dependencies-100k many-dependencies 1 yes many-dependencies-10k"
@@ -84,29 +97,88 @@ runs=(
   "bcnf-lossy-1 bcnf-lossy 1 no bcnf-lossy-1/4"
   "pair-keys-1/4 pair-keys 0.25 no -"
   "pair-keys-1 pair-keys 1 no pair-keys-1/4"
+  "back-chain-lossy-7500 back-chain-lossy 0.25 no - 8b3c009 0.2"
+  "back-chain-lossy-30000 back-chain-lossy 1 no back-chain-lossy-7500 8b3c009 0.2"
+  "back-chain-lossless-7500 back-chain-lossless 0.25 no - 8b3c009 0.2"
+  "back-chain-lossless-30000 back-chain-lossless 1 no back-chain-lossless-7500 8b3c009 0.2"
+  "chain-gap-last-lossy-7500 chain-gap-last-lossy 0.25 no - 8b3c009 0.2"
+  "chain-gap-last-lossy-30000 chain-gap-last-lossy 1 no chain-gap-last-lossy-7500 8b3c009 0.2"
+  "chain-pointing-back-lossless-7500 chain-pointing-back-lossless 0.25 no - 8b3c009 0.2"
+  "chain-pointing-back-lossless-30000 chain-pointing-back-lossless 1 no chain-pointing-back-lossless-7500 8b3c009 0.2"
+  "chain-pointing-back-lossy-7500 chain-pointing-back-lossy 0.25 no - 8b3c009 0.2"
+  "chain-pointing-back-lossy-30000 chain-pointing-back-lossy 1 no chain-pointing-back-lossy-7500 8b3c009 0.2"
+  "shuffled-chain-lossy-7500 shuffled-chain-lossy 0.25 no - 8b3c009 0.2"
+  "shuffled-chain-lossy-30000 shuffled-chain-lossy 1 no shuffled-chain-lossy-7500 8b3c009 0.2"
+  "shuffled-chain-lossless-7500 shuffled-chain-lossless 0.25 no - 8b3c009 0.2"
+  "shuffled-chain-lossless-30000 shuffled-chain-lossless 1 no shuffled-chain-lossless-7500 8b3c009 0.2"
+  "random-local-lossy-4000 random-local-lossy 0.25 no - 8b3c009 0.2"
+  "random-local-lossy-16000 random-local-lossy 1 no random-local-lossy-4000 8b3c009 0.2"
+  "random-local-lossless-4000 random-local-lossless 0.25 no - 8b3c009 0.2"
+  "random-local-lossless-16000 random-local-lossless 1 no random-local-lossless-4000 8b3c009 0.2"
+  "key-last-chain-lossless-30000 key-last-chain-lossless 0.25 no - 8b3c009 0.5"
+  "key-last-chain-lossless-120000 key-last-chain-lossless 1 no key-last-chain-lossless-30000 8b3c009 0.5"
+  "key-pairs-lossy-2000 key-pairs-lossy 0.25 no - 8b3c009 0.2"
+  "key-pairs-lossy-8000 key-pairs-lossy 1 no key-pairs-lossy-2000 8b3c009 0.2"
+  "synthesis-lossy-25035x245821 synthesis-lossy 25035x245821 no - 8b3c009 1"
+  "synthesis-lossy-100141x983284 synthesis-lossy 100141x983284 no synthesis-lossy-25035x245821 8b3c009 1"
+  "synthesis-lossless-275030x250029 synthesis-lossless 275030x250029 no - 8b3c009 1"
+  "synthesis-lossless-1100118x1000117 synthesis-lossless 1100118x1000117 no synthesis-lossless-275030x250029 8b3c009 1"
 )
 
-printf '%-27s %8s | %7s %8s %8s %6s | %8s %8s | %8s %8s | %s\n' \
-  workload input lossless peak limit growth before peak plain peak verdict
+# samples LABEL LIMIT COMMAND ARGS...: three runs, or one over ten seconds;
+# sets sample (the median time, or "timeout") and sample_kb (the highest
+# peak).
+samples() {
+  local label=$1 limit=$2 result st kb status times=()
+  shift 2
+  sample_kb=0
+  for _ in 1 2 3; do
+    result=$("$measure" "$limit" "$@")
+    if [ "$result" = timeout ]; then
+      sample=timeout
+      return
+    fi
+    read -r st kb status <<< "$result"
+    [ "$status" = 0 ] || { echo "$name: $label exited with $status"; exit 1; }
+    times+=("$st")
+    [ "$kb" -gt "$sample_kb" ] && sample_kb=$kb
+    awk -v t="$st" 'BEGIN { exit !(t > 10) }' && break
+  done
+  sample=$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (${#times[@]} + 1) / 2 ))p")
+}
+# growth_of BASE TIME [TIMES-ARRAY]: "x4.2", ">x30.0" against a base that
+# finished when TIME did not, "-" without a base.
+growth_of() {
+  local base=$1 t=$2
+  local -n all=${3:-times}
+  local b=${all[$base]:-}
+  if [ "$base" = - ] || [ -z "$b" ] || [ "$b" = timeout ]; then echo -; return; fi
+  if [ "$t" = timeout ]; then
+    awk -v a="$b" -v l="$lossless_limit" 'BEGIN { printf ">x%.1f", (a > 0 ? l / a : 0) }'
+  else
+    awk -v a="$b" -v t="$t" 'BEGIN { printf "x%.1f", (a > 0 ? t / a : 0) }'
+  fi
+}
+seconds() { if [ "$1" = timeout ]; then echo ">${lossless_limit}"; else echo "$1"; fi; }
+
+printf '%-35s %8s | %7s %8s %8s %6s | %8s %8s | %8s %8s | %-12s | %s\n' \
+  workload input lossless peak limit growth before peak plain peak verdict target
 declare -A times etimes
 for run in "${runs[@]}"; do
-  read -r name workload scale plain base <<< "$run"
+  read -r name workload scale plain base before target <<< "$run"
+  before=${before:-$before_commit}
   file=${name//\//-}
   in=$data/$file.txt
   [ -f "$in" ] || "$gen" "$workload" "$scale" "$in"
   bytes=$(wc -c < "$in")
-  samples=()
-  peak=0
-  for _ in 1 2 3; do
-    read -r t kb status < <("$measure" 600 "$build/lossless" "$in" "$data/$file.out")
-    [ "$status" = 0 ] || { echo "$name: lossless exited with $status"; exit 1; }
-    samples+=("$t")
-    [ "$kb" -gt "$peak" ] && peak=$kb
-  done
-  t=$(printf '%s\n' "${samples[@]}" | median)
+  rm -f "$data/$file.out"
+  samples lossless "$lossless_limit" "$build/lossless" "$in" "$data/$file.out"
+  t=$sample
+  # A run stopped may have left part of its output file.
+  [ "$t" != timeout ] || rm -f "$data/$file.out"
+  peak=$sample_kb
   times[$name]=$t
   limit_mb=$(awk -v b="$bytes" 'BEGIN { printf "%.1f", (8 * b) / 1048576 + 16 }')
-  if [ "$(tail -c 19 "$data/$file.out" | head -c 4)" = "nem " ]; then verdict="not lossless"; else verdict=lossless; fi
 
   # One run of a build that is not this one, with a time limit; its output
   # file must be this one's.
@@ -114,43 +186,71 @@ for run in "${runs[@]}"; do
     local label=$1 limit=$2 program=$3 result pt pkb pstatus
     result=$("$measure" "$limit" "$program" "$in" "$data/$file.$label")
     if [ "$result" = timeout ]; then
+      rm -f "$data/$file.$label"
       printf '%8s %8s' ">${limit}s" -
       return
     fi
     read -r pt pkb pstatus <<< "$result"
-    if [ "$pstatus" = 0 ] && ! cmp -s "$data/$file.out" "$data/$file.$label"; then
+    if [ "$pstatus" = 0 ] && [ -f "$data/$file.out" ] && ! cmp -s "$data/$file.out" "$data/$file.$label"; then
       echo different
       return
     fi
     printf '%7ss %8s' "$pt" "$(mb "$pkb")"
   }
-  before_figures=$(other before "$before_limit" "$before_build/lossless")
+  rm -f "$data/$file.before"
+  before_figures=$(other before "$before_limit" "${before_builds[$before]}/lossless")
   plain_figures=$(printf '%8s %8s' skipped -)
   [ "$plain" = yes ] && plain_figures=$(other plain "$plain_limit" "$build/bench/lossless-plain")
   for figures in "$before_figures" "$plain_figures"; do
     [ "$figures" != different ] || { echo "$name: another build wrote a different output file"; exit 1; }
   done
+  # The verdict of this build, or of the build before when this one ran
+  # out of time.
+  verdict=-
+  for out in "$data/$file.out" "$data/$file.before"; do
+    [ -f "$out" ] || continue
+    if [ "$(tail -c 19 "$out" | head -c 4)" = "nem " ]; then verdict="not lossless"; else verdict=lossless; fi
+    break
+  done
 
-  growth=-
-  if [ "$base" != - ] && [ -n "${times[$base]:-}" ]; then
-    growth=$(awk -v a="${times[$base]}" -v b="$t" 'BEGIN { printf "x%.1f", (a > 0 ? b / a : 0) }')
+  growth=$(growth_of "$base" "$t")
+  check=
+  if [ -n "$target" ]; then
+    missed=()
+    { [ "$t" = timeout ] || awk -v t="$t" -v l="$target" 'BEGIN { exit !(t > l) }'; } && missed+=("time>${target}s")
+    [ "$t" != timeout ] && awk -v k="$peak" -v l="$limit_mb" 'BEGIN { exit !(k / 1024 > l) }' && missed+=(memory)
+    case $growth in
+      -) ;;
+      \>*) missed+=(growth) ;;
+      *) awk -v g="${growth#x}" 'BEGIN { exit !(g > 5) }' && missed+=(growth) ;;
+    esac
+    check=ok
+    [ ${#missed[@]} -eq 0 ] || check=$(IFS=,; echo "missed ${missed[*]}")
   fi
-  printf '%-27s %7.2fM | %6ss %8s %6sMB %6s | %s | %s | %s\n' "$name" \
-    "$(awk -v b="$bytes" 'BEGIN{print b/1048576}')" "$t" "$(mb "$peak")" "$limit_mb" "$growth" \
-    "$before_figures" "$plain_figures" "$verdict"
+  peak_figure=-
+  [ "$t" = timeout ] || peak_figure=$(mb "$peak")
+  printf '%-35s %7.2fM | %6ss %8s %6sMB %6s | %s | %s | %-12s | %s\n' "$name" \
+    "$(awk -v b="$bytes" 'BEGIN{print b/1048576}')" "$(seconds "$t")" "$peak_figure" "$limit_mb" "$growth" \
+    "$before_figures" "$plain_figures" "$verdict" "$check"
+  if [ "$t" = timeout ]; then
+    etimes[$name]=timeout
+    printf '%-35s %8s | %7s not run: lossless ran out of time\n' "  explain" "" -
+    continue
+  fi
   # lossless-explain on the same input: its time against its bound (below),
   # its peak against the limit plus the report, and its certificate put to
   # the checker, which trusts no engine.
   # Like lossless, the median of three runs and the highest peak.
-  samples=()
-  ekb=0
-  for _ in 1 2 3; do
-    read -r et kb estatus < <("$measure" 600 sh -c 'exec "$0" "$1" > "$2"' "$build/lossless-explain" "$in" "$data/$file.report")
-    [ "$estatus" = 0 ] || { echo "$name: lossless-explain exited with $estatus"; exit 1; }
-    samples+=("$et")
-    [ "$kb" -gt "$ekb" ] && ekb=$kb
-  done
-  et=$(printf '%s\n' "${samples[@]}" | median)
+  samples lossless-explain "$lossless_limit" sh -c 'exec "$0" "$1" > "$2"' "$build/lossless-explain" "$in" "$data/$file.report"
+  et=$sample
+  ekb=$sample_kb
+  etimes[$name]=$et
+  egrowth=$(growth_of "$base" "$et" etimes)
+  if [ "$et" = timeout ]; then
+    rm -f "$data/$file.report"
+    printf '%-35s %8s | %6ss %8s %8s %6s | not finished\n' "  explain" "" "$(seconds "$et")" - - "$egrowth"
+    continue
+  fi
   read -r ct _ _ < <("$measure" 600 cp "$data/$file.report" "$data/$file.report-copy")
   report_bytes=$(wc -c < "$data/$file.report")
   rm -f "$data/$file.report-copy"
@@ -162,12 +262,7 @@ for run in "${runs[@]}"; do
   if grep -qE '^(kept F[0-9]+: via |lost F)' "$data/$file.report"; then
     allowed=$(awk -v a="$allowed" 'BEGIN { printf "%.3f", (a > 1 ? a : 1) }')
   fi
-  etimes[$name]=$et
-  egrowth=-
-  if [ "$base" != - ] && [ -n "${etimes[$base]:-}" ]; then
-    egrowth=$(awk -v a="${etimes[$base]}" -v b="$et" 'BEGIN { printf "x%.1f", (a > 0 ? b / a : 0) }')
-  fi
-  printf '%-27s %8s | %6ss %8s %6sMB %6s | allowed %6ss, report %.1fMB, certificate checked\n' "  explain" "" "$et" "$(mb "$ekb")" \
+  printf '%-35s %8s | %6ss %8s %6sMB %6s | allowed %6ss, report %.1fMB, certificate checked\n' "  explain" "" "$et" "$(mb "$ekb")" \
     "$(awk -v l="$limit_mb" -v r="$report_bytes" 'BEGIN { printf "%.1f", l + r / 1048576 }')" "$egrowth" \
     "$allowed" "$(awk -v r="$report_bytes" 'BEGIN { print r / 1048576 }')"
   rm -f "$data/$file.report"
@@ -177,7 +272,7 @@ for run in "${runs[@]}"; do
       read -r ct _ _ < <("$measure" 600 cp "$in" "$data/$file.copy")
       cp_times+=("$ct")
     done
-    printf '%-27s %8s | %6ss\n' "  cp of the same file" "" "$(printf '%s\n' "${cp_times[@]}" | median)"
+    printf '%-35s %8s | %6ss\n' "  cp of the same file" "" "$(printf '%s\n' "${cp_times[@]}" | median)"
   fi
 done
 echo "machine: $(nproc) cores, $(awk '/MemTotal/ { printf "%.0f GB", $2 / 1048576 }' /proc/meminfo), $(uname -sr)"
