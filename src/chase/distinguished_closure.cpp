@@ -59,7 +59,7 @@ std::uint64_t witnessFromMarking(const Problem& problem, std::uint64_t budget, s
 }  // namespace
 
 ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& byLeft, std::uint64_t budget,
-                                          StepLog* steps, Index firstRow) {
+                                          StepLog* steps, const std::vector<Index>& firstRows) {
     const auto columns = static_cast<std::size_t>(problem.columns);
     const std::size_t dependencies = problem.dependencies();
     const std::size_t stepsBefore = steps ? steps->size() : 0;
@@ -225,7 +225,7 @@ ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& b
         return ClosureResult{Outcome::kOverBudget, -1};
     };
 
-    if (firstRow >= 0) {
+    for (const Index firstRow : firstRows) {
         if (closeRow(firstRow)) return ClosureResult{Outcome::kFullRowFound, firstRow};
         if (work > budget) return overBudget();
     }
