@@ -109,8 +109,8 @@ public:
         : problem_(problem), byLeft_(byLeft), byRight_(byRight), steps_(steps),
           space_(RowSpace::of(static_cast<Index>(problem.rows.size()), shape)),
           columns_(static_cast<std::size_t>(problem.columns)), distinguished_(columns_),
-          distinguishedCount_(problem, space_.words), flags_(columns_, 0), distinguishedQueue_(problem.dependencies()),
-          everythingQueue_(problem.dependencies()) {
+          distinguishedCount_(problem, space_.words), flags_(columns_, 0),
+          witness_(problem.right.items.size(), -1), everythingQueue_(problem.dependencies()) {
         for (std::size_t r = 0; r < problem.rows.size(); ++r) {
             for (const Index* c = problem.rows.begin(r); c != problem.rows.end(r); ++c)
                 distinguished_[static_cast<std::size_t>(*c)].pushBack(static_cast<Index>(r), space_);
@@ -120,9 +120,14 @@ public:
     }
 
     bool findsFullRow() {
+        // Every unit whose witness the marking holds is active before any
+        // row changes; from then on each new "a" cell is passed on once.
+        for (std::size_t d = 0; d < problem_.dependencies() && fullRow_ < 0; ++d) spreadDistinguished(static_cast<Index>(d));
         while (fullRow_ < 0) {
-            if (!distinguishedQueue_.empty()) {
-                spreadDistinguished(distinguishedQueue_.pop());
+            if (!gains_.empty()) {
+                const Gain gain = gains_.back();
+                gains_.pop_back();
+                passOn(gain.row, gain.column);
             } else if (!everythingQueue_.empty()) {
                 applyEverywhere(everythingQueue_.pop());
             } else {
@@ -158,17 +163,74 @@ public:
 private:
     // -- looking at a dependency ----------------------------------------------
 
-    // "a" propagation only: the rows holding "a" on all of X get "a" in each
-    // column of Y where one of them holds it.
+    // "a" propagation, semi-naive: a unit (d, y) of dependency d: X -> Y is
+    // active once some row holding "a" on all of X (its group) holds "a" in
+    // y, its witness; from then on every row of the group holds "a" in y.
+    // So a unit is made active once, giving its whole group y, and after
+    // that each row that gains "a" is looked at once for each dependency
+    // that names the column on either side: it joins a group, and takes the
+    // active units' columns, or it is a group's first row with y, and makes
+    // the unit active.
+
+    // Makes every unit of d active whose group holds a witness.
     void spreadDistinguished(Index d) {
         const auto dependency = static_cast<std::size_t>(d);
         const RowSet* group = distinguishedGroup(dependency);
-        if (group == nullptr || group->size() < 2) return;
-        for (const Index* y = problem_.right.begin(dependency); y != problem_.right.end(dependency); ++y) {
-            const RowSet& target = distinguished_[static_cast<std::size_t>(*y)];
+        if (group == nullptr || group->empty()) return;
+        for (std::size_t u = problem_.right.start[dependency]; u < problem_.right.start[dependency + 1]; ++u) {
+            if (witness_[u] >= 0) continue;
+            const Index y = problem_.right.items[u];
+            const RowSet& target = distinguished_[static_cast<std::size_t>(y)];
             const Index witness = RowSet::firstCommon(*group, target);
-            if (witness >= 0 && !RowSet::isSubset(*group, target)) giveDistinguished(d, *group, *y, witness);
+            if (witness < 0) continue;
+            witness_[u] = witness;
+            // Giving y changes no left column: the group stays as it is.
+            if (group->size() >= 2 && !RowSet::isSubset(*group, target)) giveDistinguished(d, *group, y, witness);
         }
+    }
+
+    bool inGroup(std::size_t dependency, Index row) const {
+        for (const Index* x = problem_.left.begin(dependency); x != problem_.left.end(dependency); ++x)
+            if (!distinguished_[static_cast<std::size_t>(*x)].contains(row)) return false;
+        return true;
+    }
+
+    // Row has just gained "a" in column.
+    void passOn(Index row, Index column) {
+        const auto c = static_cast<std::size_t>(column);
+        for (const Index* d = byLeft_.begin(c); d != byLeft_.end(c) && fullRow_ < 0; ++d) {
+            const auto dependency = static_cast<std::size_t>(*d);
+            if (!inGroup(dependency, row)) continue;
+            for (std::size_t u = problem_.right.start[dependency]; u < problem_.right.start[dependency + 1]; ++u) {
+                const Index y = problem_.right.items[u];
+                const bool holds = distinguished_[static_cast<std::size_t>(y)].contains(row);
+                if (witness_[u] >= 0) {
+                    if (!holds) giveOne(*d, row, y, witness_[u]);
+                } else if (holds) {
+                    activate(*d, u, row);
+                }
+            }
+        }
+        for (const Index* d = byRight_.begin(c); d != byRight_.end(c) && fullRow_ < 0; ++d) {
+            const auto dependency = static_cast<std::size_t>(*d);
+            const Index* at = std::lower_bound(problem_.right.begin(dependency), problem_.right.end(dependency), column);
+            const auto u = static_cast<std::size_t>(at - problem_.right.items.data());
+            if (witness_[u] < 0 && inGroup(dependency, row)) activate(*d, u, row);
+        }
+    }
+
+    void activate(Index d, std::size_t unit, Index witness) {
+        witness_[unit] = witness;
+        const RowSet* group = distinguishedGroup(static_cast<std::size_t>(d));
+        const Index y = problem_.right.items[unit];
+        if (group->size() >= 2 && !RowSet::isSubset(*group, distinguished_[static_cast<std::size_t>(y)]))
+            giveDistinguished(d, *group, y, witness);
+    }
+
+    // "a" for one row in column y, from witness: with its class, if it has one.
+    void giveOne(Index d, Index row, Index y, Index witness) {
+        single_.assign(&row, 1, space_);
+        giveDistinguished(d, single_, y, witness);
     }
 
     // The rows holding "a" on every left column.
@@ -177,7 +239,7 @@ private:
         const Index* end = problem_.left.end(dependency);
         if (x == end) return &allRows();
         const RowSet* group = &distinguished_[static_cast<std::size_t>(*x)];
-        for (++x; x != end && group->size() >= 2; ++x) {
+        for (++x; x != end && !group->empty(); ++x) {
             RowSet& into = group == &intersection_[0] ? intersection_[1] : intersection_[0];
             RowSet::intersect(*group, distinguished_[static_cast<std::size_t>(*x)], into, space_);
             group = &into;
@@ -282,11 +344,11 @@ private:
         const auto column = static_cast<std::size_t>(y);
         RowSet& target = distinguished_[column];
         markDirty(y, kDistinguishedChange);
-        auto gained = [&](std::size_t word, std::uint64_t bits) { countDistinguished(word, bits); };
+        auto gained = [&](std::size_t word, std::uint64_t bits) { countDistinguished(y, word, bits); };
         if (slot(y) < 0) {
             // No shared symbols here: each row lacking "a" holds its own.
             target.unite(group, space_, [&](std::size_t word, std::uint64_t bits) {
-                countDistinguished(word, bits);
+                countDistinguished(y, word, bits);
                 if (steps_)
                     RowSet::forEachIn(word, bits, [&](Index row) { steps_->add(d, witness, row, y); });
             });
@@ -459,8 +521,9 @@ private:
 
     // -- bookkeeping ----------------------------------------------------------
 
-    void countDistinguished(std::size_t word, std::uint64_t bits) {
+    void countDistinguished(Index column, std::size_t word, std::uint64_t bits) {
         distinguishedCount_.add(word, bits);
+        RowSet::forEachIn(word, bits, [&](Index row) { gains_.push_back(Gain{row, column}); });
         if (fullRow_ >= 0) return;
         if (const std::uint64_t full = distinguishedCount_.full(word) & bits)
             RowSet::forEachIn(word, full, [&](Index row) {
@@ -483,12 +546,7 @@ private:
     void flushDirtyColumns() {
         for (const Index column : dirtyColumns_) {
             const auto c = static_cast<std::size_t>(column);
-            for (const Index* d = byLeft_.begin(c); d != byLeft_.end(c); ++d) {
-                everythingQueue_.push(*d);
-                if (flags_[c] & kDistinguishedChange) distinguishedQueue_.push(*d);
-            }
-            if (flags_[c] & kDistinguishedChange)
-                for (const Index* d = byRight_.begin(c); d != byRight_.end(c); ++d) distinguishedQueue_.push(*d);
+            for (const Index* d = byLeft_.begin(c); d != byLeft_.end(c); ++d) everythingQueue_.push(*d);
             flags_[c] &= kHasClasses;
         }
         dirtyColumns_.clear();
@@ -520,7 +578,14 @@ private:
 
     std::vector<std::uint8_t> flags_;  // per column: changes not yet passed on, whether it has classes
     std::vector<Index> dirtyColumns_;
-    DependencyQueue distinguishedQueue_;
+    // Per unit (a dependency's right column, as right.items), the row that
+    // made it active, or -1.
+    std::vector<Index> witness_;
+    struct Gain {
+        Index row, column;
+    };
+    std::vector<Gain> gains_;  // "a" cells not yet passed on
+    RowSet single_;
     DependencyQueue everythingQueue_;
     Index fullRow_ = -1;
     Usage usage_;
