@@ -117,6 +117,8 @@ public:
             if (problem.rows.length(r) == columns_ && fullRow_ < 0) fullRow_ = static_cast<Index>(r);
         }
         for (const RowSet& set : distinguished_) usage_.denseSets = usage_.denseSets || set.dense();
+        anchor_.reserve(columns_);
+        for (const RowSet& set : distinguished_) anchor_.push_back(set.first());
     }
 
     bool findsFullRow() {
@@ -128,6 +130,10 @@ public:
                 const Gain gain = gains_.back();
                 gains_.pop_back();
                 passOn(gain.row, gain.column);
+            } else if (!joins_.empty()) {
+                const Join join = joins_.back();
+                joins_.pop_back();
+                passOnJoin(join.column, join.first, join.second);
             } else if (!everythingQueue_.empty()) {
                 applyEverywhere(everythingQueue_.pop());
             } else {
@@ -198,8 +204,17 @@ private:
     // Row has just gained "a" in column.
     void passOn(Index row, Index column) {
         const auto c = static_cast<std::size_t>(column);
+        // Each row passed on is equated with one anchor, a row the first look
+        // saw or the first row passed on, not with any row of the set:
+        // another row may not have been passed on yet, and two such rows made
+        // one symbol would stay apart from the rest.
+        if (anchor_[c] < 0) anchor_[c] = row;
         for (const Index* d = byLeft_.begin(c); d != byLeft_.end(c) && fullRow_ < 0; ++d) {
             const auto dependency = static_cast<std::size_t>(*d);
+            if (problem_.left.length(dependency) == 1) {
+                if (anchor_[c] != row) equateOnRight(*d, anchor_[c], row);
+                continue;
+            }
             if (!inGroup(dependency, row)) continue;
             for (std::size_t u = problem_.right.start[dependency]; u < problem_.right.start[dependency + 1]; ++u) {
                 const Index y = problem_.right.items[u];
@@ -213,9 +228,34 @@ private:
         }
         for (const Index* d = byRight_.begin(c); d != byRight_.end(c) && fullRow_ < 0; ++d) {
             const auto dependency = static_cast<std::size_t>(*d);
+            // A row in the group of a one-column left side shares its
+            // symbol here with the whole group, which took "a" with it.
+            if (problem_.left.length(dependency) == 1) continue;
             const Index* at = std::lower_bound(problem_.right.begin(dependency), problem_.right.end(dependency), column);
             const auto u = static_cast<std::size_t>(at - problem_.right.items.data());
             if (witness_[u] < 0 && inGroup(dependency, row)) activate(*d, u, row);
+        }
+    }
+
+    // A dependency whose left side is one column x keeps, from its first
+    // look on, one symbol in each right column for the rows of each class of
+    // x: so when a row joins a class of x, or two classes of x become one,
+    // a pair of rows, one from each side, is made one symbol on the right,
+    // and with them their classes. This costs a few steps per change of x,
+    // where looking at all of x's classes again would cost their size.
+    void passOnJoin(Index column, Index first, Index second) {
+        const auto c = static_cast<std::size_t>(column);
+        for (const Index* d = byLeft_.begin(c); d != byLeft_.end(c) && fullRow_ < 0; ++d)
+            if (problem_.left.length(static_cast<std::size_t>(*d)) == 1) equateOnRight(*d, first, second);
+    }
+
+    void equateOnRight(Index d, Index first, Index second) {
+        const Index rows[2] = {std::min(first, second), std::max(first, second)};
+        const auto dependency = static_cast<std::size_t>(d);
+        for (const Index* y = problem_.right.begin(dependency); y != problem_.right.end(dependency) && fullRow_ < 0;
+             ++y) {
+            pair_.assign(rows, 2, space_);
+            equate(d, pair_, *y);
         }
     }
 
@@ -403,6 +443,7 @@ private:
         for (const Index row : rows_) {
             if (survivor >= 0 && classes_[static_cast<std::size_t>(survivor)].members.contains(row)) continue;
             if (steps_ && row != anchor) steps_->add(d, anchor, row, y);
+            if (row != anchor && byLeft_.length(static_cast<std::size_t>(y)) > 0) joins_.push_back(Join{y, anchor, row});
             const Index k = classOf(row, y);
             if (k < 0) privateRows_.push_back(row);
             else survivor = survivor >= 0 ? mergeClasses(survivor, k) : k;
@@ -546,7 +587,8 @@ private:
     void flushDirtyColumns() {
         for (const Index column : dirtyColumns_) {
             const auto c = static_cast<std::size_t>(column);
-            for (const Index* d = byLeft_.begin(c); d != byLeft_.end(c); ++d) everythingQueue_.push(*d);
+            for (const Index* d = byLeft_.begin(c); d != byLeft_.end(c); ++d)
+                if (problem_.left.length(static_cast<std::size_t>(*d)) > 1) everythingQueue_.push(*d);
             flags_[c] &= kHasClasses;
         }
         dirtyColumns_.clear();
@@ -585,7 +627,15 @@ private:
         Index row, column;
     };
     std::vector<Gain> gains_;  // "a" cells not yet passed on
+    // Two rows whose cells in column have just become one symbol, not yet
+    // passed on to the one-column left sides of column.
+    struct Join {
+        Index column, first, second;
+    };
+    std::vector<Join> joins_;
+    std::vector<Index> anchor_;  // per column, the first row passed on with "a" there
     RowSet single_;
+    RowSet pair_;
     DependencyQueue everythingQueue_;
     Index fullRow_ = -1;
     Usage usage_;

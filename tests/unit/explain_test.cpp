@@ -76,7 +76,7 @@ TEST_F(Explain, WholeReports) {
              "step 1: F2 on R1, R2: they agree on E, so B of R2 becomes b1\n"
              "step 2: F3 on R1, R2: they agree on B, so D, F of R1 become a\n"
              "step 3: F4 on R1, R3: they agree on A, so F of R3 becomes a\n"
-             "step 4: F1 on R1, R3: they agree on F, so B of R1 and of every row sharing its symbol becomes a\n" +
+             "step 4: F1 on R2, R3: they agree on F, so B of R2 and of every row sharing its symbol becomes a\n" +
              kNotEveryKept + lost(1, "E, D, F") + lost(2, "E, D, F") + lost(3, "B") + "kept F4: via R1, R2\n" +
              "kept F5: in R2\n"},
         {"renaming within one column", "A,B\nA,C\nC,D\n\nA->D\nC->B\n",
