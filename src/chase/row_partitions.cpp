@@ -95,9 +95,39 @@ struct SharedClass {
 // The shared classes of one column. A class whose members are bits is
 // looked up by its bits, so those are kept apart; the list of the others may
 // hold classes that have since gone, dropped when met.
+// The cells of one column that joined a shared class while it was a list:
+// row to the class it joined then. A table while they are few, an array of
+// every row once they are an eighth of the rows, where the table would take
+// more: a column of thousands of small classes costs four bytes a cell.
+class ColumnCells {
+public:
+    Index find(Index row) const {
+        if (!dense_.empty()) return dense_[static_cast<std::size_t>(row)];
+        return sparse_.find(static_cast<std::uint64_t>(row));
+    }
+    void insert(Index row, Index k, Index rows) {
+        if (dense_.empty()) {
+            sparse_.insert(static_cast<std::uint64_t>(row), k);
+            if (++count_ * 8 < static_cast<std::size_t>(rows)) return;
+            // Every row with an entry had it made once, and forwards from it.
+            dense_.assign(static_cast<std::size_t>(rows), -1);
+            for (Index r = 0; r < rows; ++r) dense_[static_cast<std::size_t>(r)] = sparse_.find(static_cast<std::uint64_t>(r));
+            sparse_ = CellTable();
+            return;
+        }
+        dense_[static_cast<std::size_t>(row)] = k;
+    }
+
+private:
+    CellTable sparse_;
+    std::vector<Index> dense_;
+    std::size_t count_ = 0;
+};
+
 struct ColumnClasses {
     std::vector<Index> dense;
     std::vector<Index> sparse;
+    ColumnCells cells;
 };
 
 }  // namespace
@@ -458,7 +488,8 @@ private:
         shared.members.uniteRows(privateRows_.data(), privateRows_.size(), space_, [](std::size_t, std::uint64_t) {});
         shared.lowest = std::min(shared.lowest, privateRows_.front());
         if (!shared.members.dense()) {
-            for (const Index row : privateRows_) cells_.insert(cellKey(problem_, row, y), survivor);
+            ColumnCells& cells = columnClasses_[static_cast<std::size_t>(slot(y))].cells;
+            for (const Index row : privateRows_) cells.insert(row, survivor, space_.rows);
         } else if (!wasDense) {
             becameDense(survivor);
         }
@@ -549,7 +580,7 @@ private:
     Index classOf(Index row, Index column) const {
         const Index at = slot(column);
         if (at < 0) return kPrivate;
-        Index k = cells_.find(cellKey(problem_, row, column));
+        Index k = columnClasses_[static_cast<std::size_t>(at)].cells.find(row);
         if (k >= 0) {
             while (k >= 0 && classes_[static_cast<std::size_t>(k)].parent != k)
                 k = classes_[static_cast<std::size_t>(k)].parent;
@@ -615,7 +646,6 @@ private:
     // column) to the class it joined then. A class merged away forwards to
     // the one it went into, so no entry is ever rewritten; rows of a class
     // in bits need no entry, the bits answer for them.
-    CellTable cells_;
     RowSet allRows_;
 
     std::vector<std::uint8_t> flags_;  // per column: changes not yet passed on, whether it has classes
