@@ -85,6 +85,27 @@ private:
     std::vector<std::uint64_t> bits_;  // [plane * words + word]
 };
 
+// Items default-made in chunks of a fixed size, indexed like an array: growing
+// never moves one, and a chunk costs one allocation for thousands of items.
+template <class T>
+class StableArray {
+public:
+    std::size_t size() const { return size_; }
+    T& emplace_back() {
+        if ((size_ >> kShift) == chunks_.size()) chunks_.emplace_back(new T[kChunk]);
+        return (*this)[size_++];
+    }
+    T& back() { return (*this)[size_ - 1]; }
+    T& operator[](std::size_t i) { return chunks_[i >> kShift][i & (kChunk - 1)]; }
+    const T& operator[](std::size_t i) const { return chunks_[i >> kShift][i & (kChunk - 1)]; }
+
+private:
+    static constexpr std::size_t kShift = 10;
+    static constexpr std::size_t kChunk = std::size_t{1} << kShift;
+    std::vector<std::unique_ptr<T[]>> chunks_;
+    std::size_t size_ = 0;
+};
+
 struct SharedClass {
     RowSet members;
     Index column = 0;
@@ -101,6 +122,7 @@ struct SharedClass {
 // more: a column of thousands of small classes costs four bytes a cell.
 class ColumnCells {
 public:
+    bool array() const { return !dense_.empty(); }
     Index find(Index row) const {
         if (!dense_.empty()) return dense_[static_cast<std::size_t>(row)];
         return sparse_.find(static_cast<std::uint64_t>(row));
@@ -250,8 +272,12 @@ private:
                 const Index y = problem_.right.items[u];
                 const bool holds = distinguished_[static_cast<std::size_t>(y)].contains(row);
                 if (witness_[u] >= 0) {
-                    if (!holds) giveOne(*d, row, y, witness_[u]);
+                    if (!holds) {
+                        usage_.rowsPassedOn = true;
+                        giveOne(*d, row, y, witness_[u]);
+                    }
                 } else if (holds) {
+                    usage_.unitsActivated = true;
                     activate(*d, u, row);
                 }
             }
@@ -263,7 +289,10 @@ private:
             if (problem_.left.length(dependency) == 1) continue;
             const Index* at = std::lower_bound(problem_.right.begin(dependency), problem_.right.end(dependency), column);
             const auto u = static_cast<std::size_t>(at - problem_.right.items.data());
-            if (witness_[u] < 0 && inGroup(dependency, row)) activate(*d, u, row);
+            if (witness_[u] < 0 && inGroup(dependency, row)) {
+                usage_.unitsActivated = true;
+                activate(*d, u, row);
+            }
         }
     }
 
@@ -280,6 +309,7 @@ private:
     }
 
     void equateOnRight(Index d, Index first, Index second) {
+        usage_.pairsPassedOn = true;
         const Index rows[2] = {std::min(first, second), std::max(first, second)};
         const auto dependency = static_cast<std::size_t>(d);
         for (const Index* y = problem_.right.begin(dependency); y != problem_.right.end(dependency) && fullRow_ < 0;
@@ -490,6 +520,7 @@ private:
         if (!shared.members.dense()) {
             ColumnCells& cells = columnClasses_[static_cast<std::size_t>(slot(y))].cells;
             for (const Index row : privateRows_) cells.insert(row, survivor, space_.rows);
+            usage_.cellArrays = usage_.cellArrays || cells.array();
         } else if (!wasDense) {
             becameDense(survivor);
         }
@@ -582,9 +613,17 @@ private:
         if (at < 0) return kPrivate;
         Index k = columnClasses_[static_cast<std::size_t>(at)].cells.find(row);
         if (k >= 0) {
-            while (k >= 0 && classes_[static_cast<std::size_t>(k)].parent != k)
-                k = classes_[static_cast<std::size_t>(k)].parent;
-            return k;
+            Index root = k;
+            while (root >= 0 && classes_[static_cast<std::size_t>(root)].parent != root)
+                root = classes_[static_cast<std::size_t>(root)].parent;
+            // Every class on the way forwards straight to where it went, so
+            // a chain of merges is walked once.
+            while (k != root) {
+                Index& parent = classes_[static_cast<std::size_t>(k)].parent;
+                k = parent;
+                parent = root;
+            }
+            return root;
         }
         for (const Index dense : columnClasses_[static_cast<std::size_t>(at)].dense)
             if (classes_[static_cast<std::size_t>(dense)].members.contains(row)) return dense;
@@ -639,7 +678,9 @@ private:
 
     std::vector<RowSet> distinguished_;       // per column, the rows holding "a"
     RowCounters distinguishedCount_;         // per row, its "a" cells
-    std::deque<SharedClass> classes_;        // a deque: groups point into it while it grows
+    // In chunks: groups point into it while it grows. Mutable: a lookup
+    // shortens the chains of merged classes it walks.
+    mutable StableArray<SharedClass> classes_;
     std::unordered_map<Index, Index> slotOf_;  // column to its ColumnClasses, where it has any
     std::vector<ColumnClasses> columnClasses_;
     // The cells of rows that joined a shared class while it was a list: (row,

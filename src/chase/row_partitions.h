@@ -34,6 +34,10 @@ public:
         bool groupsByRow = false;       // a small group was split row by row
         bool groupsByClass = false;     // a group in bits was split class by class
         bool emptyLeftSides = false;    // a dependency made every row agree
+        bool rowsPassedOn = false;      // a row gained "a" on a left side of several columns, and took a column
+        bool unitsActivated = false;    // a row's new "a" made a right column active
+        bool pairsPassedOn = false;     // a change of a one-column left side was equated on the right
+        bool cellArrays = false;        // a column's shared cells became an array
     };
 
     // steps, when not null, receives each time cells are equated, with

@@ -221,6 +221,18 @@ void tallyRun(PathTally& tally, const std::string& way, const FastChaseRun& run)
     };
     for (const auto& feature : features)
         if (feature.used) tally.add(way + ": full fixpoint, " + feature.name, lossless);
+    // Rarer on some ways than others: counted over all of them.
+    const struct {
+        bool used;
+        const char* name;
+    } anyWay[] = {
+        {usage.rowsPassedOn, "a row's new \"a\" passed on"},
+        {usage.unitsActivated, "a column made active by a row's new \"a\""},
+        {usage.pairsPassedOn, "one-column left sides passed a pair"},
+        {usage.cellArrays, "shared cells in an array"},
+    };
+    for (const auto& feature : anyWay)
+        if (feature.used) tally.add(std::string("any way: full fixpoint, ") + feature.name, lossless);
 }
 
 // Ullman's test as written, on the records themselves: for each dependency
