@@ -53,6 +53,10 @@ struct FastChaseOptions {
     // A row the quick closure closes first, or -1: the full row of a run
     // before, when a second run is to log the steps.
     Index closureFirstRow = -1;
+    // How many rows given "a" at once the full fixpoint passes on by looking
+    // at the column's dependencies again rather than row by row; 0 for the
+    // engine's choice (a word of rows per 64 rows of the tableau).
+    std::uint64_t bulkGainRows = 0;
     // Whether the superkey test comes first (superkey.h): the tests turn it
     // off to reach the fixpoint on designs without a superkey.
     bool superkeys = true;

@@ -18,8 +18,10 @@ constexpr Index kPrivate = -2;
 // dependency is looked at once for many changes to its columns.
 class DependencyQueue {
 public:
-    explicit DependencyQueue(std::size_t dependencies) : ring_(dependencies + 1), queued_(dependencies, 0) {
-        for (std::size_t d = 0; d < dependencies; ++d) push(static_cast<Index>(d));
+    // Full, every dependency queued in order, or empty.
+    explicit DependencyQueue(std::size_t dependencies, bool full = true)
+        : ring_(dependencies + 1), queued_(dependencies, 0) {
+        for (std::size_t d = 0; full && d < dependencies; ++d) push(static_cast<Index>(d));
     }
     void push(Index d) {
         auto& flag = queued_[static_cast<std::size_t>(d)];
@@ -157,12 +159,14 @@ struct ColumnClasses {
 class RowPartitions::State {
 public:
     State(const Problem& problem, const Lists& byLeft, const Lists& byRight, RowSetShape shape,
-          StepLog* steps)
+          StepLog* steps, std::uint64_t bulkGainRows)
         : problem_(problem), byLeft_(byLeft), byRight_(byRight), steps_(steps),
           space_(RowSpace::of(static_cast<Index>(problem.rows.size()), shape)),
+          bulkGainRows_(bulkGainRows ? bulkGainRows : static_cast<std::uint64_t>(space_.words) + 64),
           columns_(static_cast<std::size_t>(problem.columns)), distinguished_(columns_),
           distinguishedCount_(problem, space_.words), flags_(columns_, 0),
-          witness_(problem.right.items.size(), -1), everythingQueue_(problem.dependencies()) {
+          witness_(problem.right.items.size(), -1), bulkQueue_(problem.dependencies(), false),
+          everythingQueue_(problem.dependencies()) {
         for (std::size_t r = 0; r < problem.rows.size(); ++r) {
             for (const Index* c = problem.rows.begin(r); c != problem.rows.end(r); ++c)
                 distinguished_[static_cast<std::size_t>(*c)].pushBack(static_cast<Index>(r), space_);
@@ -181,7 +185,13 @@ public:
             if (!gains_.empty()) {
                 const Gain gain = gains_.back();
                 gains_.pop_back();
-                passOn(gain.row, gain.column);
+                passOnWord(gain.column, gain.word, gain.bits);
+            } else if (!bulkQueue_.empty()) {
+                // Both looks: "a" for active and newly active columns, and one
+                // symbol on the right for each class of a one-column left side.
+                const Index d = bulkQueue_.pop();
+                spreadDistinguished(d);
+                if (fullRow_ < 0) applyEverywhere(d);
             } else if (!joins_.empty()) {
                 const Join join = joins_.back();
                 joins_.pop_back();
@@ -253,20 +263,60 @@ private:
         return true;
     }
 
-    // Row has just gained "a" in column.
-    void passOn(Index row, Index column) {
+    // The rows of a word have just gained "a" in column. Where a one-column
+    // left side's anchor holds "a" in a right column that has no shared
+    // symbols, they take it together; everything else is passed on row by row.
+    void passOnWord(Index column, std::size_t word, std::uint64_t bits) {
         const auto c = static_cast<std::size_t>(column);
-        // Each row passed on is equated with one anchor, a row the first look
-        // saw or the first row passed on, not with any row of the set:
-        // another row may not have been passed on yet, and two such rows made
-        // one symbol would stay apart from the rest.
-        if (anchor_[c] < 0) anchor_[c] = row;
+        if (anchor_[c] < 0) anchor_[c] = static_cast<Index>(word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits)));
+        const Index anchor = anchor_[c];
+        wordRows_.clear();
+        RowSet::forEachIn(word, bits, [&](Index row) {
+            if (row != anchor) wordRows_.push_back(row);
+        });
         for (const Index* d = byLeft_.begin(c); d != byLeft_.end(c) && fullRow_ < 0; ++d) {
             const auto dependency = static_cast<std::size_t>(*d);
-            if (problem_.left.length(dependency) == 1) {
-                if (anchor_[c] != row) equateOnRight(*d, anchor_[c], row);
-                continue;
+            if (problem_.left.length(dependency) != 1 || wordRows_.empty()) continue;
+            for (const Index* y = problem_.right.begin(dependency); y != problem_.right.end(dependency) && fullRow_ < 0;
+                 ++y) {
+                RowSet& target = distinguished_[static_cast<std::size_t>(*y)];
+                if (slot(*y) < 0 && target.contains(anchor)) {
+                    usage_.wordsPassedOn = true;
+                    // Steps are logged one a row, as giving "a" logs them.
+                    std::vector<Index>& missing = missing_;
+                    missing.clear();
+                    for (const Index row : wordRows_)
+                        if (!target.contains(row)) missing.push_back(row);
+                    if (missing.empty()) continue;
+                    markDirty(*y, kDistinguishedChange);
+                    if (steps_)
+                        for (const Index row : missing) steps_->add(*d, anchor, row, *y);
+                    target.uniteRows(missing.data(), missing.size(), space_,
+                                     [&](std::size_t w, std::uint64_t b) { countDistinguished(*y, w, b); });
+                    usage_.denseSets = usage_.denseSets || target.dense();
+                    continue;
+                }
+                for (const Index row : wordRows_) {
+                    usage_.pairsPassedOn = true;
+                    const Index rows[2] = {std::min(anchor, row), std::max(anchor, row)};
+                    pair_.assign(rows, 2, space_);
+                    equate(*d, pair_, *y);
+                    if (fullRow_ >= 0) return;
+                }
             }
+        }
+        RowSet::forEachIn(word, bits, [&](Index row) {
+            if (fullRow_ < 0) passOn(row, column);
+        });
+    }
+
+    // Row has just gained "a" in column: the dependencies of several left
+    // columns, and the right sides.
+    void passOn(Index row, Index column) {
+        const auto c = static_cast<std::size_t>(column);
+        for (const Index* d = byLeft_.begin(c); d != byLeft_.end(c) && fullRow_ < 0; ++d) {
+            const auto dependency = static_cast<std::size_t>(*d);
+            if (problem_.left.length(dependency) == 1) continue;  // passed on by the word
             if (!inGroup(dependency, row)) continue;
             for (std::size_t u = problem_.right.start[dependency]; u < problem_.right.start[dependency + 1]; ++u) {
                 const Index y = problem_.right.items[u];
@@ -441,6 +491,22 @@ private:
     // "a" for every row of group in column y; witness holds it already.
     // A row in a shared class takes its whole class along.
     void giveDistinguished(Index d, const RowSet& group, Index y, Index witness) {
+        const std::size_t gainsBefore = gains_.size();
+        gainedRows_ = 0;
+        giveDistinguishedRows(d, group, y, witness);
+        // Rows gained by the thousand are passed on by looking at the
+        // dependencies that name the column again, a word of rows at a time,
+        // instead of row by row: a column gains that many at most 64 times.
+        if (gainedRows_ >= bulkGainRows_) {
+            gains_.resize(gainsBefore);
+            usage_.bulkGains = true;
+            const auto c = static_cast<std::size_t>(y);
+            for (const Index* e = byLeft_.begin(c); e != byLeft_.end(c); ++e) bulkQueue_.push(*e);
+            for (const Index* e = byRight_.begin(c); e != byRight_.end(c); ++e) bulkQueue_.push(*e);
+        }
+    }
+
+    void giveDistinguishedRows(Index d, const RowSet& group, Index y, Index witness) {
         const auto column = static_cast<std::size_t>(y);
         RowSet& target = distinguished_[column];
         markDirty(y, kDistinguishedChange);
@@ -634,7 +700,9 @@ private:
 
     void countDistinguished(Index column, std::size_t word, std::uint64_t bits) {
         distinguishedCount_.add(word, bits);
-        RowSet::forEachIn(word, bits, [&](Index row) { gains_.push_back(Gain{row, column}); });
+        const auto c = static_cast<std::size_t>(column);
+        gainedRows_ += static_cast<std::uint64_t>(__builtin_popcountll(bits));
+        if (byLeft_.length(c) > 0 || byRight_.length(c) > 0) gains_.push_back(Gain{column, word, bits});
         if (fullRow_ >= 0) return;
         if (const std::uint64_t full = distinguishedCount_.full(word) & bits)
             RowSet::forEachIn(word, full, [&](Index row) {
@@ -674,6 +742,7 @@ private:
     const Lists& byRight_;
     StepLog* steps_;
     RowSpace space_;
+    std::uint64_t bulkGainRows_;
     std::size_t columns_;
 
     std::vector<RowSet> distinguished_;       // per column, the rows holding "a"
@@ -694,17 +763,30 @@ private:
     // Per unit (a dependency's right column, as right.items), the row that
     // made it active, or -1.
     std::vector<Index> witness_;
+    // A word of rows that gained "a" in a column, not yet passed on: a
+    // group given a column at once is one entry a word, not one a row.
     struct Gain {
-        Index row, column;
+        Index column;
+        std::size_t word;
+        std::uint64_t bits;
     };
-    std::vector<Gain> gains_;  // "a" cells not yet passed on
+    std::vector<Gain> gains_;
+    std::uint64_t gainedRows_ = 0;  // by the giving under way
+    DependencyQueue bulkQueue_;
+    std::vector<Index> wordRows_;
     // Two rows whose cells in column have just become one symbol, not yet
     // passed on to the one-column left sides of column.
     struct Join {
         Index column, first, second;
     };
     std::vector<Join> joins_;
-    std::vector<Index> anchor_;  // per column, the first row passed on with "a" there
+    // Per column, the row each row passed on with "a" there is equated with
+    // for one-column left sides: a row the first look saw, or the first row
+    // passed on. Not any row of the set: another row may not have been
+    // passed on yet, and two such rows made one symbol would stay apart from
+    // the rest.
+    std::vector<Index> anchor_;
+    std::vector<Index> missing_;
     RowSet single_;
     RowSet pair_;
     DependencyQueue everythingQueue_;
@@ -721,8 +803,8 @@ private:
 };
 
 RowPartitions::RowPartitions(const Problem& problem, const Lists& byLeft, const Lists& byRight,
-                             RowSetShape shape, StepLog* steps)
-    : state_(std::make_unique<State>(problem, byLeft, byRight, shape, steps)) {}
+                             RowSetShape shape, StepLog* steps, std::uint64_t bulkGainRows)
+    : state_(std::make_unique<State>(problem, byLeft, byRight, shape, steps, bulkGainRows)) {}
 RowPartitions::~RowPartitions() = default;
 bool RowPartitions::findsFullRow() { return state_->findsFullRow(); }
 Index RowPartitions::fullRow() const { return state_->fullRow(); }

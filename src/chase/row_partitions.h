@@ -38,13 +38,16 @@ public:
         bool unitsActivated = false;    // a row's new "a" made a right column active
         bool pairsPassedOn = false;     // a change of a one-column left side was equated on the right
         bool cellArrays = false;        // a column's shared cells became an array
+        bool wordsPassedOn = false;     // rows that gained "a" together took a right column together
+        bool bulkGains = false;         // rows gained by the thousand were passed on by looks
     };
 
     // steps, when not null, receives each time cells are equated, with
     // their column: replayed in order on the marked tableau they make every
     // merge the fixpoint makes, and the full row when there is one.
+    // bulkGainRows: see FastChaseOptions.
     RowPartitions(const Problem& problem, const Lists& byLeft, const Lists& byRight, RowSetShape shape,
-                  StepLog* steps);
+                  StepLog* steps, std::uint64_t bulkGainRows = 0);
     ~RowPartitions();
     RowPartitions(const RowPartitions&) = delete;
     RowPartitions& operator=(const RowPartitions&) = delete;

@@ -184,6 +184,11 @@ FastChaseOptions alone(ClosureFirst closure, std::uint64_t budget, RowSetShape s
     return options;
 }
 
+FastChaseOptions bulk(FastChaseOptions options) {
+    options.bulkGainRows = 1;
+    return options;
+}
+
 const Way kWays[] = {
     {"fast", {}, false},
     {"fast with the step log", {}, true},
@@ -192,6 +197,7 @@ const Way kWays[] = {
     {"full fixpoint alone", alone(ClosureFirst::kNever, 0, RowSetShape::kChosen), true},
     {"full fixpoint alone, lists only", alone(ClosureFirst::kNever, 0, RowSetShape::kAlwaysSparse), true},
     {"full fixpoint alone, bits only", alone(ClosureFirst::kNever, 0, RowSetShape::kAlwaysDense), true},
+    {"full fixpoint alone, every gain in bulk", bulk(alone(ClosureFirst::kNever, 0, RowSetShape::kChosen)), true},
 };
 
 void tallyRun(PathTally& tally, const std::string& way, const FastChaseRun& run) {
@@ -230,6 +236,8 @@ void tallyRun(PathTally& tally, const std::string& way, const FastChaseRun& run)
         {usage.unitsActivated, "a column made active by a row's new \"a\""},
         {usage.pairsPassedOn, "one-column left sides passed a pair"},
         {usage.cellArrays, "shared cells in an array"},
+        {usage.wordsPassedOn, "rows that gained \"a\" together took a column together"},
+        {usage.bulkGains, "rows gained in bulk passed on by looks"},
     };
     for (const auto& feature : anyWay)
         if (feature.used) tally.add(std::string("any way: full fixpoint, ") + feature.name, lossless);
