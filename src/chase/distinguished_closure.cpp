@@ -59,7 +59,7 @@ std::uint64_t witnessFromMarking(const Problem& problem, std::uint64_t budget, s
 }  // namespace
 
 ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& byLeft, std::uint64_t budget,
-                                          StepLog* steps, Index firstRow) {
+                                          StepLog* steps, const std::vector<Index>& firstRows) {
     const auto columns = static_cast<std::size_t>(problem.columns);
     const std::size_t dependencies = problem.dependencies();
     const std::size_t stepsBefore = steps ? steps->size() : 0;
@@ -132,9 +132,11 @@ ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& b
     // Every unit whose witness the marking already holds is active before
     // the first row is closed: otherwise the rows before a unit's witness
     // need another pass for it, and a key's row that comes first (as 3NF
-    // synthesis puts it) waits a pass for every row after it.
-    work += witnessFromMarking(problem, budget, witness);
-    if (work > budget) return ClosureResult{Outcome::kOverBudget, -1};
+    // synthesis puts it) waits a pass for every row after it. The search has
+    // a budget of its own: where it stops short, the units it did not reach
+    // are found by the rows that make them active, and a key row is then
+    // still closed with the whole budget.
+    witnessFromMarking(problem, budget, witness);
 
     // Closes one row over the active units; true when it is full.
     auto closeRow = [&](Index row) -> bool {
@@ -225,7 +227,7 @@ ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& b
         return ClosureResult{Outcome::kOverBudget, -1};
     };
 
-    if (firstRow >= 0) {
+    for (const Index firstRow : firstRows) {
         if (closeRow(firstRow)) return ClosureResult{Outcome::kFullRowFound, firstRow};
         if (work > budget) return overBudget();
     }

@@ -30,8 +30,9 @@ struct ClosureResult {
 // each after the steps that give its witness the "a" cells it needs: a row's
 // steps are kept when it is found full or becomes a witness, so that replayed
 // in order on the marked tableau they reach the full row. On any other
-// outcome steps is left as it was. firstRow, when not -1, is closed before
-// the first pass: a row that a run before found full, which may then be found
-// full without closing any other row.
+// outcome steps is left as it was. firstRows are closed before the first
+// pass, in order: the rows most likely to end full (a row that a run before
+// found full, superkeys), which may then be found full without closing any
+// other row.
 ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& byLeft, std::uint64_t budget,
-                                          StepLog* steps, Index firstRow = -1);
+                                          StepLog* steps, const std::vector<Index>& firstRows = {});

@@ -4,11 +4,25 @@
 
 #include "chase/distinguished_closure.h"
 #include "chase/row_partitions.h"
+#include "chase/superkey.h"
 
 struct FastChaseRun::Input {
     Problem problem;
     Lists byLeft;
     Lists byRight;
+    // No superkey: the counterexample's rows are the closures of their
+    // components, made again for each row asked for.
+    std::unique_ptr<AttributeClosure> closure;
+    Index closed = -1;  // the row closure holds
+
+    const AttributeClosure& closureOf(Index row) {
+        if (closed != row) {
+            const auto r = static_cast<std::size_t>(row);
+            closure->close(problem.rows.begin(r), problem.rows.end(r));
+            closed = row;
+        }
+        return *closure;
+    }
 };
 
 FastChaseRun::FastChaseRun() : input_(std::make_unique<Input>()) {}
@@ -20,6 +34,7 @@ const Problem& FastChaseRun::problem() const { return input_->problem; }
 
 Index FastChaseRun::symbolOf(Index row, Index column) const {
     if (partitions_) return partitions_->symbolOf(row, column);
+    if (input_->closure) return input_->closureOf(row).holds(column) ? 0 : 1 + row;
     // Nothing changed the marked tableau.
     const Lists& rows = input_->problem.rows;
     const auto r = static_cast<std::size_t>(row);
@@ -36,9 +51,15 @@ void FastChaseRun::rowSymbols(Index first, Index count, Index* cells) const {
     for (Index row = first; row < first + count; ++row, cells += columns) {
         const auto r = static_cast<std::size_t>(row);
         std::fill(cells, cells + columns, 1 + row);
-        for (const Index* c = rows.begin(r); c != rows.end(r); ++c) cells[*c] = 0;
+        if (input_->closure) {
+            for (const Index c : input_->closureOf(row).columns()) cells[c] = 0;
+        } else {
+            for (const Index* c = rows.begin(r); c != rows.end(r); ++c) cells[*c] = 0;
+        }
     }
 }
+
+std::uint64_t defaultSuperkeyBudget(const Problem& problem) { return 4 * problem.size() + (1u << 18); }
 
 std::uint64_t defaultClosureBudget(const Problem& problem) {
     // A deep chain takes about one and a half times its size, a left side
@@ -65,14 +86,31 @@ FastChaseRun runFastChase(const FastChaseOptions& options) {
     if (problem.rows.size() < 2 || problem.dependencies() == 0) return run;
 
     input.byLeft = dependenciesByLeftColumn(problem);
+    input.byRight = dependenciesByRightColumn(problem);
     if (options.steps) options.steps->useRightSides(problem.right);
+    // The rows the quick closure closes first: the one a run before found
+    // full, then superkeys, the only rows that can end full.
+    std::vector<Index> firstRows;
+    if (options.closureFirstRow >= 0) firstRows.push_back(options.closureFirstRow);
+    if (options.superkeys) {
+        const SuperkeyResult superkeys = findSuperkeyRows(problem, input.byLeft, input.byRight,
+                                                          defaultSuperkeyBudget(problem), kSuperkeysWanted);
+        run.superkeyOutcome_ = superkeys.outcome;
+        if (superkeys.outcome == SuperkeyOutcome::kNone) {
+            input.closure = std::make_unique<AttributeClosure>(problem, input.byLeft);
+            run.path_ = FastChasePath::kNoSuperkey;
+            return run;
+        }
+        for (const Index row : superkeys.superkeyRows)
+            if (row != options.closureFirstRow) firstRows.push_back(row);
+    }
     const bool closureFirst = options.closure == ClosureFirst::kAlways ||
                               (options.closure == ClosureFirst::kChosen && problem.rows.size() > kClosureAboveRows);
     if (closureFirst) {
         const std::uint64_t budget =
             options.closureBudget ? options.closureBudget : defaultClosureBudget(problem);
         const ClosureResult closure =
-            closeOverDistinguishedCells(problem, input.byLeft, budget, options.steps, options.closureFirstRow);
+            closeOverDistinguishedCells(problem, input.byLeft, budget, options.steps, firstRows);
         run.closureRan_ = true;
         run.closureOverBudget_ = closure.outcome == Outcome::kOverBudget;
         if (closure.outcome == Outcome::kFullRowFound) {
@@ -82,9 +120,9 @@ FastChaseRun runFastChase(const FastChaseOptions& options) {
             return run;
         }
     }
-    input.byRight = dependenciesByRightColumn(problem);
     run.partitions_ =
-        std::make_unique<RowPartitions>(problem, input.byLeft, input.byRight, options.rowSets, options.steps);
+        std::make_unique<RowPartitions>(problem, input.byLeft, input.byRight, options.rowSets, options.steps,
+                                        options.bulkGainRows);
     run.path_ = FastChasePath::kPartitions;
     run.lossless_ = run.partitions_->findsFullRow();
     run.fullRow_ = run.partitions_->fullRow();

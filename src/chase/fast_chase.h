@@ -24,6 +24,7 @@
 #include "chase/problem.h"
 #include "chase/row_set.h"
 #include "chase/step_log.h"
+#include "chase/superkey.h"
 
 class RowPartitions;
 
@@ -52,11 +53,22 @@ struct FastChaseOptions {
     // A row the quick closure closes first, or -1: the full row of a run
     // before, when a second run is to log the steps.
     Index closureFirstRow = -1;
+    // How many rows given "a" at once the full fixpoint passes on by looking
+    // at the column's dependencies again rather than row by row; 0 for the
+    // engine's choice (a word of rows per 64 rows of the tableau).
+    std::uint64_t bulkGainRows = 0;
+    // Whether the superkey test comes first (superkey.h): the tests turn it
+    // off to reach the fixpoint on designs without a superkey.
+    bool superkeys = true;
 };
+
+// How many superkey rows the test looks for, to be closed first.
+constexpr std::size_t kSuperkeysWanted = 16;
 
 // What decided the verdict.
 enum class FastChasePath {
     kMarking,     // no columns, a component of every attribute, or nothing that can change
+    kNoSuperkey,  // no component's closure is every attribute
     kClosure,     // the quick closure found a full row
     kPartitions,  // the full fixpoint
 };
@@ -73,6 +85,8 @@ public:
     // How the quick closure ended, when it ran.
     bool closureRan() const { return closureRan_; }
     bool closureOverBudget() const { return closureOverBudget_; }
+    // How the superkey test ended, when it ran.
+    SuperkeyOutcome superkeyOutcome() const { return superkeyOutcome_; }
     const Problem& problem() const;
     // A row holding "a" in every column once the verdict is lossless, or -1
     // (no columns, or not lossless).
@@ -103,11 +117,14 @@ private:
     FastChasePath path_ = FastChasePath::kMarking;
     bool closureRan_ = false;
     bool closureOverBudget_ = false;
+    SuperkeyOutcome superkeyOutcome_ = SuperkeyOutcome::kOverBudget;
     Index fullRow_ = -1;
 };
 
 // The quick closure's work limit for a problem: a small multiple of its size.
 std::uint64_t defaultClosureBudget(const Problem& problem);
+// The superkey test's, likewise.
+std::uint64_t defaultSuperkeyBudget(const Problem& problem);
 
 // Reads dekk, columnNames and ff only.
 FastChaseRun runFastChase(const FastChaseOptions& options = {});

@@ -18,8 +18,10 @@ constexpr Index kPrivate = -2;
 // dependency is looked at once for many changes to its columns.
 class DependencyQueue {
 public:
-    explicit DependencyQueue(std::size_t dependencies) : ring_(dependencies + 1), queued_(dependencies, 0) {
-        for (std::size_t d = 0; d < dependencies; ++d) push(static_cast<Index>(d));
+    // Full, every dependency queued in order, or empty.
+    explicit DependencyQueue(std::size_t dependencies, bool full = true)
+        : ring_(dependencies + 1), queued_(dependencies, 0) {
+        for (std::size_t d = 0; full && d < dependencies; ++d) push(static_cast<Index>(d));
     }
     void push(Index d) {
         auto& flag = queued_[static_cast<std::size_t>(d)];
@@ -85,6 +87,27 @@ private:
     std::vector<std::uint64_t> bits_;  // [plane * words + word]
 };
 
+// Items default-made in chunks of a fixed size, indexed like an array: growing
+// never moves one, and a chunk costs one allocation for thousands of items.
+template <class T>
+class StableArray {
+public:
+    std::size_t size() const { return size_; }
+    T& emplace_back() {
+        if ((size_ >> kShift) == chunks_.size()) chunks_.emplace_back(new T[kChunk]);
+        return (*this)[size_++];
+    }
+    T& back() { return (*this)[size_ - 1]; }
+    T& operator[](std::size_t i) { return chunks_[i >> kShift][i & (kChunk - 1)]; }
+    const T& operator[](std::size_t i) const { return chunks_[i >> kShift][i & (kChunk - 1)]; }
+
+private:
+    static constexpr std::size_t kShift = 10;
+    static constexpr std::size_t kChunk = std::size_t{1} << kShift;
+    std::vector<std::unique_ptr<T[]>> chunks_;
+    std::size_t size_ = 0;
+};
+
 struct SharedClass {
     RowSet members;
     Index column = 0;
@@ -95,9 +118,40 @@ struct SharedClass {
 // The shared classes of one column. A class whose members are bits is
 // looked up by its bits, so those are kept apart; the list of the others may
 // hold classes that have since gone, dropped when met.
+// The cells of one column that joined a shared class while it was a list:
+// row to the class it joined then. A table while they are few, an array of
+// every row once they are an eighth of the rows, where the table would take
+// more: a column of thousands of small classes costs four bytes a cell.
+class ColumnCells {
+public:
+    bool array() const { return !dense_.empty(); }
+    Index find(Index row) const {
+        if (!dense_.empty()) return dense_[static_cast<std::size_t>(row)];
+        return sparse_.find(static_cast<std::uint64_t>(row));
+    }
+    void insert(Index row, Index k, Index rows) {
+        if (dense_.empty()) {
+            sparse_.insert(static_cast<std::uint64_t>(row), k);
+            if (++count_ * 8 < static_cast<std::size_t>(rows)) return;
+            // Every row with an entry had it made once, and forwards from it.
+            dense_.assign(static_cast<std::size_t>(rows), -1);
+            for (Index r = 0; r < rows; ++r) dense_[static_cast<std::size_t>(r)] = sparse_.find(static_cast<std::uint64_t>(r));
+            sparse_ = CellTable();
+            return;
+        }
+        dense_[static_cast<std::size_t>(row)] = k;
+    }
+
+private:
+    CellTable sparse_;
+    std::vector<Index> dense_;
+    std::size_t count_ = 0;
+};
+
 struct ColumnClasses {
     std::vector<Index> dense;
     std::vector<Index> sparse;
+    ColumnCells cells;
 };
 
 }  // namespace
@@ -105,11 +159,13 @@ struct ColumnClasses {
 class RowPartitions::State {
 public:
     State(const Problem& problem, const Lists& byLeft, const Lists& byRight, RowSetShape shape,
-          StepLog* steps)
+          StepLog* steps, std::uint64_t bulkGainRows)
         : problem_(problem), byLeft_(byLeft), byRight_(byRight), steps_(steps),
           space_(RowSpace::of(static_cast<Index>(problem.rows.size()), shape)),
+          bulkGainRows_(bulkGainRows ? bulkGainRows : static_cast<std::uint64_t>(space_.words) + 64),
           columns_(static_cast<std::size_t>(problem.columns)), distinguished_(columns_),
-          distinguishedCount_(problem, space_.words), flags_(columns_, 0), distinguishedQueue_(problem.dependencies()),
+          distinguishedCount_(problem, space_.words), flags_(columns_, 0),
+          witness_(problem.right.items.size(), -1), bulkQueue_(problem.dependencies(), false),
           everythingQueue_(problem.dependencies()) {
         for (std::size_t r = 0; r < problem.rows.size(); ++r) {
             for (const Index* c = problem.rows.begin(r); c != problem.rows.end(r); ++c)
@@ -117,12 +173,29 @@ public:
             if (problem.rows.length(r) == columns_ && fullRow_ < 0) fullRow_ = static_cast<Index>(r);
         }
         for (const RowSet& set : distinguished_) usage_.denseSets = usage_.denseSets || set.dense();
+        anchor_.reserve(columns_);
+        for (const RowSet& set : distinguished_) anchor_.push_back(set.first());
     }
 
     bool findsFullRow() {
+        // Every unit whose witness the marking holds is active before any
+        // row changes; from then on each new "a" cell is passed on once.
+        for (std::size_t d = 0; d < problem_.dependencies() && fullRow_ < 0; ++d) spreadDistinguished(static_cast<Index>(d));
         while (fullRow_ < 0) {
-            if (!distinguishedQueue_.empty()) {
-                spreadDistinguished(distinguishedQueue_.pop());
+            if (!gains_.empty()) {
+                const Gain gain = gains_.back();
+                gains_.pop_back();
+                passOnWord(gain.column, gain.word, gain.bits);
+            } else if (!bulkQueue_.empty()) {
+                // Both looks: "a" for active and newly active columns, and one
+                // symbol on the right for each class of a one-column left side.
+                const Index d = bulkQueue_.pop();
+                spreadDistinguished(d);
+                if (fullRow_ < 0) applyEverywhere(d);
+            } else if (!joins_.empty()) {
+                const Join join = joins_.back();
+                joins_.pop_back();
+                passOnJoin(join.column, join.first, join.second);
             } else if (!everythingQueue_.empty()) {
                 applyEverywhere(everythingQueue_.pop());
             } else {
@@ -158,17 +231,156 @@ public:
 private:
     // -- looking at a dependency ----------------------------------------------
 
-    // "a" propagation only: the rows holding "a" on all of X get "a" in each
-    // column of Y where one of them holds it.
+    // "a" propagation, semi-naive: a unit (d, y) of dependency d: X -> Y is
+    // active once some row holding "a" on all of X (its group) holds "a" in
+    // y, its witness; from then on every row of the group holds "a" in y.
+    // So a unit is made active once, giving its whole group y, and after
+    // that each row that gains "a" is looked at once for each dependency
+    // that names the column on either side: it joins a group, and takes the
+    // active units' columns, or it is a group's first row with y, and makes
+    // the unit active.
+
+    // Makes every unit of d active whose group holds a witness.
     void spreadDistinguished(Index d) {
         const auto dependency = static_cast<std::size_t>(d);
         const RowSet* group = distinguishedGroup(dependency);
-        if (group == nullptr || group->size() < 2) return;
-        for (const Index* y = problem_.right.begin(dependency); y != problem_.right.end(dependency); ++y) {
-            const RowSet& target = distinguished_[static_cast<std::size_t>(*y)];
+        if (group == nullptr || group->empty()) return;
+        for (std::size_t u = problem_.right.start[dependency]; u < problem_.right.start[dependency + 1]; ++u) {
+            if (witness_[u] >= 0) continue;
+            const Index y = problem_.right.items[u];
+            const RowSet& target = distinguished_[static_cast<std::size_t>(y)];
             const Index witness = RowSet::firstCommon(*group, target);
-            if (witness >= 0 && !RowSet::isSubset(*group, target)) giveDistinguished(d, *group, *y, witness);
+            if (witness < 0) continue;
+            witness_[u] = witness;
+            // Giving y changes no left column: the group stays as it is.
+            if (group->size() >= 2 && !RowSet::isSubset(*group, target)) giveDistinguished(d, *group, y, witness);
         }
+    }
+
+    bool inGroup(std::size_t dependency, Index row) const {
+        for (const Index* x = problem_.left.begin(dependency); x != problem_.left.end(dependency); ++x)
+            if (!distinguished_[static_cast<std::size_t>(*x)].contains(row)) return false;
+        return true;
+    }
+
+    // The rows of a word have just gained "a" in column. Where a one-column
+    // left side's anchor holds "a" in a right column that has no shared
+    // symbols, they take it together; everything else is passed on row by row.
+    void passOnWord(Index column, std::size_t word, std::uint64_t bits) {
+        const auto c = static_cast<std::size_t>(column);
+        if (anchor_[c] < 0) anchor_[c] = static_cast<Index>(word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits)));
+        const Index anchor = anchor_[c];
+        wordRows_.clear();
+        RowSet::forEachIn(word, bits, [&](Index row) {
+            if (row != anchor) wordRows_.push_back(row);
+        });
+        for (const Index* d = byLeft_.begin(c); d != byLeft_.end(c) && fullRow_ < 0; ++d) {
+            const auto dependency = static_cast<std::size_t>(*d);
+            if (problem_.left.length(dependency) != 1 || wordRows_.empty()) continue;
+            for (const Index* y = problem_.right.begin(dependency); y != problem_.right.end(dependency) && fullRow_ < 0;
+                 ++y) {
+                RowSet& target = distinguished_[static_cast<std::size_t>(*y)];
+                if (slot(*y) < 0 && target.contains(anchor)) {
+                    usage_.wordsPassedOn = true;
+                    // Steps are logged one a row, as giving "a" logs them.
+                    std::vector<Index>& missing = missing_;
+                    missing.clear();
+                    for (const Index row : wordRows_)
+                        if (!target.contains(row)) missing.push_back(row);
+                    if (missing.empty()) continue;
+                    markDirty(*y, kDistinguishedChange);
+                    if (steps_)
+                        for (const Index row : missing) steps_->add(*d, anchor, row, *y);
+                    target.uniteRows(missing.data(), missing.size(), space_,
+                                     [&](std::size_t w, std::uint64_t b) { countDistinguished(*y, w, b); });
+                    usage_.denseSets = usage_.denseSets || target.dense();
+                    continue;
+                }
+                for (const Index row : wordRows_) {
+                    usage_.pairsPassedOn = true;
+                    const Index rows[2] = {std::min(anchor, row), std::max(anchor, row)};
+                    pair_.assign(rows, 2, space_);
+                    equate(*d, pair_, *y);
+                    if (fullRow_ >= 0) return;
+                }
+            }
+        }
+        RowSet::forEachIn(word, bits, [&](Index row) {
+            if (fullRow_ < 0) passOn(row, column);
+        });
+    }
+
+    // Row has just gained "a" in column: the dependencies of several left
+    // columns, and the right sides.
+    void passOn(Index row, Index column) {
+        const auto c = static_cast<std::size_t>(column);
+        for (const Index* d = byLeft_.begin(c); d != byLeft_.end(c) && fullRow_ < 0; ++d) {
+            const auto dependency = static_cast<std::size_t>(*d);
+            if (problem_.left.length(dependency) == 1) continue;  // passed on by the word
+            if (!inGroup(dependency, row)) continue;
+            for (std::size_t u = problem_.right.start[dependency]; u < problem_.right.start[dependency + 1]; ++u) {
+                const Index y = problem_.right.items[u];
+                const bool holds = distinguished_[static_cast<std::size_t>(y)].contains(row);
+                if (witness_[u] >= 0) {
+                    if (!holds) {
+                        usage_.rowsPassedOn = true;
+                        giveOne(*d, row, y, witness_[u]);
+                    }
+                } else if (holds) {
+                    usage_.unitsActivated = true;
+                    activate(*d, u, row);
+                }
+            }
+        }
+        for (const Index* d = byRight_.begin(c); d != byRight_.end(c) && fullRow_ < 0; ++d) {
+            const auto dependency = static_cast<std::size_t>(*d);
+            // A row in the group of a one-column left side shares its
+            // symbol here with the whole group, which took "a" with it.
+            if (problem_.left.length(dependency) == 1) continue;
+            const Index* at = std::lower_bound(problem_.right.begin(dependency), problem_.right.end(dependency), column);
+            const auto u = static_cast<std::size_t>(at - problem_.right.items.data());
+            if (witness_[u] < 0 && inGroup(dependency, row)) {
+                usage_.unitsActivated = true;
+                activate(*d, u, row);
+            }
+        }
+    }
+
+    // A dependency whose left side is one column x keeps, from its first
+    // look on, one symbol in each right column for the rows of each class of
+    // x: so when a row joins a class of x, or two classes of x become one,
+    // a pair of rows, one from each side, is made one symbol on the right,
+    // and with them their classes. This costs a few steps per change of x,
+    // where looking at all of x's classes again would cost their size.
+    void passOnJoin(Index column, Index first, Index second) {
+        const auto c = static_cast<std::size_t>(column);
+        for (const Index* d = byLeft_.begin(c); d != byLeft_.end(c) && fullRow_ < 0; ++d)
+            if (problem_.left.length(static_cast<std::size_t>(*d)) == 1) equateOnRight(*d, first, second);
+    }
+
+    void equateOnRight(Index d, Index first, Index second) {
+        usage_.pairsPassedOn = true;
+        const Index rows[2] = {std::min(first, second), std::max(first, second)};
+        const auto dependency = static_cast<std::size_t>(d);
+        for (const Index* y = problem_.right.begin(dependency); y != problem_.right.end(dependency) && fullRow_ < 0;
+             ++y) {
+            pair_.assign(rows, 2, space_);
+            equate(d, pair_, *y);
+        }
+    }
+
+    void activate(Index d, std::size_t unit, Index witness) {
+        witness_[unit] = witness;
+        const RowSet* group = distinguishedGroup(static_cast<std::size_t>(d));
+        const Index y = problem_.right.items[unit];
+        if (group->size() >= 2 && !RowSet::isSubset(*group, distinguished_[static_cast<std::size_t>(y)]))
+            giveDistinguished(d, *group, y, witness);
+    }
+
+    // "a" for one row in column y, from witness: with its class, if it has one.
+    void giveOne(Index d, Index row, Index y, Index witness) {
+        single_.assign(&row, 1, space_);
+        giveDistinguished(d, single_, y, witness);
     }
 
     // The rows holding "a" on every left column.
@@ -177,7 +389,7 @@ private:
         const Index* end = problem_.left.end(dependency);
         if (x == end) return &allRows();
         const RowSet* group = &distinguished_[static_cast<std::size_t>(*x)];
-        for (++x; x != end && group->size() >= 2; ++x) {
+        for (++x; x != end && !group->empty(); ++x) {
             RowSet& into = group == &intersection_[0] ? intersection_[1] : intersection_[0];
             RowSet::intersect(*group, distinguished_[static_cast<std::size_t>(*x)], into, space_);
             group = &into;
@@ -279,14 +491,30 @@ private:
     // "a" for every row of group in column y; witness holds it already.
     // A row in a shared class takes its whole class along.
     void giveDistinguished(Index d, const RowSet& group, Index y, Index witness) {
+        const std::size_t gainsBefore = gains_.size();
+        gainedRows_ = 0;
+        giveDistinguishedRows(d, group, y, witness);
+        // Rows gained by the thousand are passed on by looking at the
+        // dependencies that name the column again, a word of rows at a time,
+        // instead of row by row: a column gains that many at most 64 times.
+        if (gainedRows_ >= bulkGainRows_) {
+            gains_.resize(gainsBefore);
+            usage_.bulkGains = true;
+            const auto c = static_cast<std::size_t>(y);
+            for (const Index* e = byLeft_.begin(c); e != byLeft_.end(c); ++e) bulkQueue_.push(*e);
+            for (const Index* e = byRight_.begin(c); e != byRight_.end(c); ++e) bulkQueue_.push(*e);
+        }
+    }
+
+    void giveDistinguishedRows(Index d, const RowSet& group, Index y, Index witness) {
         const auto column = static_cast<std::size_t>(y);
         RowSet& target = distinguished_[column];
         markDirty(y, kDistinguishedChange);
-        auto gained = [&](std::size_t word, std::uint64_t bits) { countDistinguished(word, bits); };
+        auto gained = [&](std::size_t word, std::uint64_t bits) { countDistinguished(y, word, bits); };
         if (slot(y) < 0) {
             // No shared symbols here: each row lacking "a" holds its own.
             target.unite(group, space_, [&](std::size_t word, std::uint64_t bits) {
-                countDistinguished(word, bits);
+                countDistinguished(y, word, bits);
                 if (steps_)
                     RowSet::forEachIn(word, bits, [&](Index row) { steps_->add(d, witness, row, y); });
             });
@@ -341,6 +569,7 @@ private:
         for (const Index row : rows_) {
             if (survivor >= 0 && classes_[static_cast<std::size_t>(survivor)].members.contains(row)) continue;
             if (steps_ && row != anchor) steps_->add(d, anchor, row, y);
+            if (row != anchor && byLeft_.length(static_cast<std::size_t>(y)) > 0) joins_.push_back(Join{y, anchor, row});
             const Index k = classOf(row, y);
             if (k < 0) privateRows_.push_back(row);
             else survivor = survivor >= 0 ? mergeClasses(survivor, k) : k;
@@ -355,7 +584,9 @@ private:
         shared.members.uniteRows(privateRows_.data(), privateRows_.size(), space_, [](std::size_t, std::uint64_t) {});
         shared.lowest = std::min(shared.lowest, privateRows_.front());
         if (!shared.members.dense()) {
-            for (const Index row : privateRows_) cells_.insert(cellKey(problem_, row, y), survivor);
+            ColumnCells& cells = columnClasses_[static_cast<std::size_t>(slot(y))].cells;
+            for (const Index row : privateRows_) cells.insert(row, survivor, space_.rows);
+            usage_.cellArrays = usage_.cellArrays || cells.array();
         } else if (!wasDense) {
             becameDense(survivor);
         }
@@ -446,11 +677,19 @@ private:
     Index classOf(Index row, Index column) const {
         const Index at = slot(column);
         if (at < 0) return kPrivate;
-        Index k = cells_.find(cellKey(problem_, row, column));
+        Index k = columnClasses_[static_cast<std::size_t>(at)].cells.find(row);
         if (k >= 0) {
-            while (k >= 0 && classes_[static_cast<std::size_t>(k)].parent != k)
-                k = classes_[static_cast<std::size_t>(k)].parent;
-            return k;
+            Index root = k;
+            while (root >= 0 && classes_[static_cast<std::size_t>(root)].parent != root)
+                root = classes_[static_cast<std::size_t>(root)].parent;
+            // Every class on the way forwards straight to where it went, so
+            // a chain of merges is walked once.
+            while (k != root) {
+                Index& parent = classes_[static_cast<std::size_t>(k)].parent;
+                k = parent;
+                parent = root;
+            }
+            return root;
         }
         for (const Index dense : columnClasses_[static_cast<std::size_t>(at)].dense)
             if (classes_[static_cast<std::size_t>(dense)].members.contains(row)) return dense;
@@ -459,8 +698,11 @@ private:
 
     // -- bookkeeping ----------------------------------------------------------
 
-    void countDistinguished(std::size_t word, std::uint64_t bits) {
+    void countDistinguished(Index column, std::size_t word, std::uint64_t bits) {
         distinguishedCount_.add(word, bits);
+        const auto c = static_cast<std::size_t>(column);
+        gainedRows_ += static_cast<std::uint64_t>(__builtin_popcountll(bits));
+        if (byLeft_.length(c) > 0 || byRight_.length(c) > 0) gains_.push_back(Gain{column, word, bits});
         if (fullRow_ >= 0) return;
         if (const std::uint64_t full = distinguishedCount_.full(word) & bits)
             RowSet::forEachIn(word, full, [&](Index row) {
@@ -483,12 +725,8 @@ private:
     void flushDirtyColumns() {
         for (const Index column : dirtyColumns_) {
             const auto c = static_cast<std::size_t>(column);
-            for (const Index* d = byLeft_.begin(c); d != byLeft_.end(c); ++d) {
-                everythingQueue_.push(*d);
-                if (flags_[c] & kDistinguishedChange) distinguishedQueue_.push(*d);
-            }
-            if (flags_[c] & kDistinguishedChange)
-                for (const Index* d = byRight_.begin(c); d != byRight_.end(c); ++d) distinguishedQueue_.push(*d);
+            for (const Index* d = byLeft_.begin(c); d != byLeft_.end(c); ++d)
+                if (problem_.left.length(static_cast<std::size_t>(*d)) > 1) everythingQueue_.push(*d);
             flags_[c] &= kHasClasses;
         }
         dirtyColumns_.clear();
@@ -504,23 +742,53 @@ private:
     const Lists& byRight_;
     StepLog* steps_;
     RowSpace space_;
+    std::uint64_t bulkGainRows_;
     std::size_t columns_;
 
     std::vector<RowSet> distinguished_;       // per column, the rows holding "a"
     RowCounters distinguishedCount_;         // per row, its "a" cells
-    std::deque<SharedClass> classes_;        // a deque: groups point into it while it grows
+    // In chunks: groups point into it while it grows. Mutable: a lookup
+    // shortens the chains of merged classes it walks.
+    mutable StableArray<SharedClass> classes_;
     std::unordered_map<Index, Index> slotOf_;  // column to its ColumnClasses, where it has any
     std::vector<ColumnClasses> columnClasses_;
     // The cells of rows that joined a shared class while it was a list: (row,
     // column) to the class it joined then. A class merged away forwards to
     // the one it went into, so no entry is ever rewritten; rows of a class
     // in bits need no entry, the bits answer for them.
-    CellTable cells_;
     RowSet allRows_;
 
     std::vector<std::uint8_t> flags_;  // per column: changes not yet passed on, whether it has classes
     std::vector<Index> dirtyColumns_;
-    DependencyQueue distinguishedQueue_;
+    // Per unit (a dependency's right column, as right.items), the row that
+    // made it active, or -1.
+    std::vector<Index> witness_;
+    // A word of rows that gained "a" in a column, not yet passed on: a
+    // group given a column at once is one entry a word, not one a row.
+    struct Gain {
+        Index column;
+        std::size_t word;
+        std::uint64_t bits;
+    };
+    std::vector<Gain> gains_;
+    std::uint64_t gainedRows_ = 0;  // by the giving under way
+    DependencyQueue bulkQueue_;
+    std::vector<Index> wordRows_;
+    // Two rows whose cells in column have just become one symbol, not yet
+    // passed on to the one-column left sides of column.
+    struct Join {
+        Index column, first, second;
+    };
+    std::vector<Join> joins_;
+    // Per column, the row each row passed on with "a" there is equated with
+    // for one-column left sides: a row the first look saw, or the first row
+    // passed on. Not any row of the set: another row may not have been
+    // passed on yet, and two such rows made one symbol would stay apart from
+    // the rest.
+    std::vector<Index> anchor_;
+    std::vector<Index> missing_;
+    RowSet single_;
+    RowSet pair_;
     DependencyQueue everythingQueue_;
     Index fullRow_ = -1;
     Usage usage_;
@@ -535,8 +803,8 @@ private:
 };
 
 RowPartitions::RowPartitions(const Problem& problem, const Lists& byLeft, const Lists& byRight,
-                             RowSetShape shape, StepLog* steps)
-    : state_(std::make_unique<State>(problem, byLeft, byRight, shape, steps)) {}
+                             RowSetShape shape, StepLog* steps, std::uint64_t bulkGainRows)
+    : state_(std::make_unique<State>(problem, byLeft, byRight, shape, steps, bulkGainRows)) {}
 RowPartitions::~RowPartitions() = default;
 bool RowPartitions::findsFullRow() { return state_->findsFullRow(); }
 Index RowPartitions::fullRow() const { return state_->fullRow(); }

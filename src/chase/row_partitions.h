@@ -34,13 +34,20 @@ public:
         bool groupsByRow = false;       // a small group was split row by row
         bool groupsByClass = false;     // a group in bits was split class by class
         bool emptyLeftSides = false;    // a dependency made every row agree
+        bool rowsPassedOn = false;      // a row gained "a" on a left side of several columns, and took a column
+        bool unitsActivated = false;    // a row's new "a" made a right column active
+        bool pairsPassedOn = false;     // a change of a one-column left side was equated on the right
+        bool cellArrays = false;        // a column's shared cells became an array
+        bool wordsPassedOn = false;     // rows that gained "a" together took a right column together
+        bool bulkGains = false;         // rows gained by the thousand were passed on by looks
     };
 
     // steps, when not null, receives each time cells are equated, with
     // their column: replayed in order on the marked tableau they make every
     // merge the fixpoint makes, and the full row when there is one.
+    // bulkGainRows: see FastChaseOptions.
     RowPartitions(const Problem& problem, const Lists& byLeft, const Lists& byRight, RowSetShape shape,
-                  StepLog* steps);
+                  StepLog* steps, std::uint64_t bulkGainRows = 0);
     ~RowPartitions();
     RowPartitions(const RowPartitions&) = delete;
     RowPartitions& operator=(const RowPartitions&) = delete;

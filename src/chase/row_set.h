@@ -69,6 +69,21 @@ public:
         return std::binary_search(rows, rows + count_, row);
     }
 
+    // Visits the rows in increasing order while visit returns true.
+    template <class Visit>
+    void forEachWhile(Visit&& visit) const {
+        if (!dense()) {
+            const Index* rows = list();
+            for (Index i = 0; i < count_; ++i)
+                if (!visit(rows[i])) return;
+            return;
+        }
+        const std::size_t words = static_cast<std::size_t>(-mode_);
+        for (std::size_t w = 0; w < words; ++w)
+            for (std::uint64_t m = words_[w]; m; m &= m - 1)
+                if (!visit(static_cast<Index>(w * 64 + lowestBit(m)))) return;
+    }
+
     // The lowest row, or -1 when the set is empty.
     Index first() const {
         if (count_ == 0) return -1;
@@ -291,19 +306,6 @@ private:
         return static_cast<Index>((m * 0x0101010101010101ULL) >> 56);
     }
 
-    template <class Visit>
-    void forEachWhile(Visit&& visit) const {
-        if (!dense()) {
-            const Index* rows = list();
-            for (Index i = 0; i < count_; ++i)
-                if (!visit(rows[i])) return;
-            return;
-        }
-        const std::size_t words = static_cast<std::size_t>(-mode_);
-        for (std::size_t w = 0; w < words; ++w)
-            for (std::uint64_t m = words_[w]; m; m &= m - 1)
-                if (!visit(static_cast<Index>(w * 64 + lowestBit(m)))) return;
-    }
 
     const Index* list() const { return mode_ == 0 ? inline_ : rows_; }
     Index* list() { return mode_ == 0 ? inline_ : rows_; }

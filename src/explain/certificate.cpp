@@ -1,8 +1,52 @@
 #include "explain/certificate.h"
 
+#include <cstdint>
 #include <utility>
 
 #include "explain/proof.h"
+
+namespace {
+
+// A few rows of the final tableau that cover every row's component (hold
+// "a" on all of its columns): any rows of a relation that satisfies the
+// dependencies satisfy them too, and rows that cover every component still
+// join to the row of "a". Greedy, in row order: the first row not yet
+// covered is taken, and every row whose component it covers is then
+// covered. The scans stop once they have read a few times the input; the
+// rows left are then taken as they are, each covering its own component.
+std::vector<Index> coveringRows(const FastChaseRun& run) {
+    const Problem& problem = run.problem();
+    const auto rows = static_cast<Index>(problem.rows.size());
+    const auto columns = static_cast<std::size_t>(problem.columns);
+    std::vector<Index> taken;
+    std::vector<Index> open;  // rows not yet covered, in order
+    open.reserve(static_cast<std::size_t>(rows));
+    for (Index row = 0; row < rows; ++row) open.push_back(row);
+    std::uint64_t work = 0;
+    const std::uint64_t budget = 4 * problem.size() + (std::uint64_t{1} << 20);
+    std::vector<Index> cells(columns);
+    std::size_t next = 0;  // open[next..] are not covered
+    while (next < open.size()) {
+        const Index row = open[next++];
+        taken.push_back(row);
+        if (work > budget) continue;
+        run.rowSymbols(row, 1, cells.data());
+        work += columns;
+        std::size_t kept = next;
+        for (std::size_t i = next; i < open.size(); ++i) {
+            const auto other = static_cast<std::size_t>(open[i]);
+            const Index* c = problem.rows.begin(other);
+            const Index* end = problem.rows.end(other);
+            while (c != end && cells[static_cast<std::size_t>(*c)] == 0) ++c;
+            work += static_cast<std::uint64_t>(c - problem.rows.begin(other)) + 1;
+            if (c != end) open[kept++] = open[i];
+        }
+        open.resize(kept);
+    }
+    return taken;
+}
+
+}  // namespace
 
 Certificate certify() {
     Certificate certificate;
@@ -10,9 +54,7 @@ Certificate certify() {
     certificate.lossless = certificate.run->lossless();
     certificate.fullRow = certificate.run->fullRow();
     if (!certificate.lossless) {
-        const auto rows = static_cast<Index>(certificate.problem().rows.size());
-        certificate.counterexampleRows.reserve(static_cast<std::size_t>(rows));
-        for (Index row = 0; row < rows; ++row) certificate.counterexampleRows.push_back(row);
+        certificate.counterexampleRows = coveringRows(*certificate.run);
         return certificate;
     }
     if (certificate.fullRow < 0 ||

@@ -284,10 +284,11 @@ void writeVerdict(Output& out, const Certificate& certificate) {
     }
 
     out << "verdict: not lossless\n"
-           "counterexample: the chased tableau below, read as a relation, satisfies every"
-           " dependency, and each component's row holds \"a\" on that component's attributes;"
-           " so the join of its projections on the components holds the row of \"a\" in every"
-           " column, which the relation itself does not (b<k>: a value shared with row R<k>)\n";
+           "counterexample: the rows below, read as a relation, satisfy every dependency, and"
+           " each component has a row holding \"a\" on all of its attributes; so the join of"
+           " their projections on the components holds the row of \"a\" in every column, which"
+           " the relation itself does not (R<i>: a row holding \"a\" on component R<i>'s attributes;"
+           " b<k>: one value wherever it stands in a column, named after row R<k>)\n";
     writeJoined(out, columnNames, "\t");
     out << '\n';
     // Runs of consecutive rows in blocks of up to 64 (a word of a row set),

@@ -251,27 +251,15 @@ Error checkCounterexample(const Records& records, const std::vector<std::string_
         table.push_back(std::move(cells));
         rowOf.push_back(row);
     }
-    // Every component stands in the relation, itself or by an identical twin.
-    std::unordered_set<std::string> listedSets;
-    auto key = [](const std::vector<int>& set) {
-        return std::string(reinterpret_cast<const char*>(set.data()), set.size() * sizeof(int));
-    };
-    for (std::size_t i = 0; i < components; ++i)
-        if (listed[i]) listedSets.insert(key(records.components[i]));
-    for (std::size_t i = 0; i < components; ++i)
-        if (!listed[i] && !listedSets.count(key(records.components[i])))
-            return "component R" + std::to_string(i + 1) + " has no row in the counterexample";
-    // b<k> names the lowest row holding that symbol in the column.
-    for (std::size_t c = 0; c < columns; ++c) {
-        std::unordered_map<long long, long long> lowest;
-        for (std::size_t r = 0; r < table.size(); ++r) {
-            const long long symbol = table[r][c];
-            if (symbol == 0) continue;
-            auto [it, inserted] = lowest.emplace(symbol, rowOf[r]);
-            if (!inserted) it->second = std::min(it->second, rowOf[r]);
-        }
-        for (const auto& [symbol, row] : lowest)
-            if (symbol != row) return "in " + columnNames[c] + ", b" + std::to_string(symbol) + " is not named after its lowest row";
+    // Every component is covered: some row holds "a" on all of its
+    // attributes, so the join of the projections holds the row of "a".
+    for (std::size_t i = 0; i < components; ++i) {
+        const std::vector<int>& attributes = records.components[i];
+        const bool covered = std::any_of(table.begin(), table.end(), [&](const std::vector<std::int32_t>& cells) {
+            return std::all_of(attributes.begin(), attributes.end(),
+                               [&](int c) { return cells[static_cast<std::size_t>(c)] == 0; });
+        });
+        if (!covered) return "component R" + std::to_string(i + 1) + " is covered by no row of the counterexample";
     }
     // Every dependency holds: rows equal on the left side are equal on the
     // right. Rows go into a hash table by their left-side cells, one

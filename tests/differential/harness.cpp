@@ -131,6 +131,22 @@ std::optional<std::string> hookProblem(const FastChaseRun& run, const StepLog& s
                     run.symbolOf(first + r, static_cast<Index>(c)))
                     return "rowSymbols and symbolOf differ in row " + std::to_string(first + r);
     }
+    if (run.path() == FastChasePath::kNoSuperkey) {
+        // Each row holds "a" on its component's closure, which holds what the
+        // chase gives it, and its own symbol elsewhere.
+        for (Index c = 0; c < problem.columns; ++c) {
+            for (std::size_t r = 0; r < problem.rows.size(); ++r) {
+                const auto row = static_cast<Index>(r);
+                const Index symbol = run.symbolOf(row, c);
+                const Symbol plain =
+                    chased.rows[static_cast<std::size_t>(problem.component[r])][static_cast<std::size_t>(c)];
+                if (symbol != 0 && symbol != row + 1) return "a row without a superkey shares a symbol";
+                if (plain == kDistinguished && symbol != 0)
+                    return "a closure lacks an \"a\" the chase gives, in column " + std::to_string(c);
+            }
+        }
+        return std::nullopt;
+    }
     // The chase as written names a merged class after whichever row's symbol
     // won, so the tableaux are compared up to renaming: equal cells give
     // equal symbols and "a" is "a", in both.
@@ -157,14 +173,31 @@ struct Way {
     bool checkHooks;
 };
 
+// An engine alone: the superkey test would decide most small lossy inputs
+// before it runs.
+FastChaseOptions alone(ClosureFirst closure, std::uint64_t budget, RowSetShape shape) {
+    FastChaseOptions options;
+    options.closure = closure;
+    options.closureBudget = budget;
+    options.rowSets = shape;
+    options.superkeys = false;
+    return options;
+}
+
+FastChaseOptions bulk(FastChaseOptions options) {
+    options.bulkGainRows = 1;
+    return options;
+}
+
 const Way kWays[] = {
     {"fast", {}, false},
     {"fast with the step log", {}, true},
-    {"quick closure first", {ClosureFirst::kAlways, 0, RowSetShape::kChosen, nullptr}, true},
-    {"quick closure over budget, then the fixpoint", {ClosureFirst::kAlways, 1, RowSetShape::kChosen, nullptr}, true},
-    {"full fixpoint alone", {ClosureFirst::kNever, 0, RowSetShape::kChosen, nullptr}, true},
-    {"full fixpoint alone, lists only", {ClosureFirst::kNever, 0, RowSetShape::kAlwaysSparse, nullptr}, true},
-    {"full fixpoint alone, bits only", {ClosureFirst::kNever, 0, RowSetShape::kAlwaysDense, nullptr}, true},
+    {"quick closure first", alone(ClosureFirst::kAlways, 0, RowSetShape::kChosen), true},
+    {"quick closure over budget, then the fixpoint", alone(ClosureFirst::kAlways, 1, RowSetShape::kChosen), true},
+    {"full fixpoint alone", alone(ClosureFirst::kNever, 0, RowSetShape::kChosen), true},
+    {"full fixpoint alone, lists only", alone(ClosureFirst::kNever, 0, RowSetShape::kAlwaysSparse), true},
+    {"full fixpoint alone, bits only", alone(ClosureFirst::kNever, 0, RowSetShape::kAlwaysDense), true},
+    {"full fixpoint alone, every gain in bulk", bulk(alone(ClosureFirst::kNever, 0, RowSetShape::kChosen)), true},
 };
 
 void tallyRun(PathTally& tally, const std::string& way, const FastChaseRun& run) {
@@ -172,6 +205,7 @@ void tallyRun(PathTally& tally, const std::string& way, const FastChaseRun& run)
     switch (run.path()) {
         case FastChasePath::kMarking: tally.add(way + ": marking", lossless); return;
         case FastChasePath::kClosure: tally.add(way + ": quick closure finds a full row", lossless); return;
+        case FastChasePath::kNoSuperkey: tally.add(way + ": no superkey, so not lossless", lossless); return;
         case FastChasePath::kPartitions: break;
     }
     if (run.closureRan())
@@ -193,6 +227,20 @@ void tallyRun(PathTally& tally, const std::string& way, const FastChaseRun& run)
     };
     for (const auto& feature : features)
         if (feature.used) tally.add(way + ": full fixpoint, " + feature.name, lossless);
+    // Rarer on some ways than others: counted over all of them.
+    const struct {
+        bool used;
+        const char* name;
+    } anyWay[] = {
+        {usage.rowsPassedOn, "a row's new \"a\" passed on"},
+        {usage.unitsActivated, "a column made active by a row's new \"a\""},
+        {usage.pairsPassedOn, "one-column left sides passed a pair"},
+        {usage.cellArrays, "shared cells in an array"},
+        {usage.wordsPassedOn, "rows that gained \"a\" together took a column together"},
+        {usage.bulkGains, "rows gained in bulk passed on by looks"},
+    };
+    for (const auto& feature : anyWay)
+        if (feature.used) tally.add(std::string("any way: full fixpoint, ") + feature.name, lossless);
 }
 
 // Ullman's test as written, on the records themselves: for each dependency
@@ -365,7 +413,9 @@ std::string PathTally::table() const {
 std::vector<std::string> PathTally::oneSided() const {
     std::vector<std::string> paths;
     for (const auto& [path, counts] : counts_)
-        if ((counts.lossless == 0 || counts.lossy == 0) && path.find("finds a full row") == std::string::npos)
+        // Paths of one verdict only are named for it.
+        if ((counts.lossless == 0 || counts.lossy == 0) && path.find("finds a full row") == std::string::npos &&
+            path.find("so not lossless") == std::string::npos)
             paths.push_back(path);
     return paths;
 }

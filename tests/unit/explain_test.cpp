@@ -39,10 +39,11 @@ const char kProofHead[] =
     " below; in each, two rows that agree on the left side of a dependency get equal symbols in its"
     " right side (\"a\" wins, else the lower row's b)\n";
 const char kCounterexampleHead[] =
-    "counterexample: the chased tableau below, read as a relation, satisfies every dependency, and"
-    " each component's row holds \"a\" on that component's attributes; so the join of its projections"
-    " on the components holds the row of \"a\" in every column, which the relation itself does not"
-    " (b<k>: a value shared with row R<k>)\n";
+    "counterexample: the rows below, read as a relation, satisfy every dependency, and each component"
+    " has a row holding \"a\" on all of its attributes; so the join of their projections on the"
+    " components holds the row of \"a\" in every column, which the relation itself does not (R<i>: a"
+    " row holding \"a\" on component R<i>'s attributes; b<k>: one value wherever it stands in a"
+    " column, named after row R<k>)\n";
 
 const char kEveryKept[] =
     "preservation: every dependency is preserved; each can be checked inside the components, without"
@@ -75,7 +76,7 @@ TEST_F(Explain, WholeReports) {
              "step 1: F2 on R1, R2: they agree on E, so B of R2 becomes b1\n"
              "step 2: F3 on R1, R2: they agree on B, so D, F of R1 become a\n"
              "step 3: F4 on R1, R3: they agree on A, so F of R3 becomes a\n"
-             "step 4: F1 on R1, R3: they agree on F, so B of R1 and of every row sharing its symbol becomes a\n" +
+             "step 4: F1 on R2, R3: they agree on F, so B of R2 and of every row sharing its symbol becomes a\n" +
              kNotEveryKept + lost(1, "E, D, F") + lost(2, "E, D, F") + lost(3, "B") + "kept F4: via R1, R2\n" +
              "kept F5: in R2\n"},
         {"renaming within one column", "A,B\nA,C\nC,D\n\nA->D\nC->B\n",
@@ -103,8 +104,8 @@ TEST_F(Explain, WholeReports) {
          "A,B\nB,C\nC,D\nD,E\n\nA->B\nB->C\nC->A\nA->D\nE->A\nB,A->A\nAB\n",
          "attributes: A, B, C, D, E\nR1: A, B\nR2: B, C\nR3: C, D\nR4: D, E\nF1: A -> B\nF2: B -> C\n"
          "F3: C -> A\nF4: A -> D\nF5: E -> A\nF6: B, A -> A\nF7:  -> \nverdict: not lossless\n"s +
-             kCounterexampleHead + "A\tB\tC\tD\tE\nR1\ta\ta\ta\ta\tb1\nR2\ta\ta\ta\ta\tb2\n"
-             "R3\ta\ta\ta\ta\tb3\nR4\tb4\tb4\tb4\ta\ta\n" + kNotEveryKept +
+             kCounterexampleHead + "A\tB\tC\tD\tE\nR1\ta\ta\ta\ta\tb1\n"
+             "R4\tb4\tb4\tb4\ta\ta\n" + kNotEveryKept +
              "kept F1: in R1\nkept F2: in R2\nkept F3: via R2, R1\nkept F4: via R1, R2, R3\n" +
              lost(5, "D, E") + "kept F6: trivially\nkept F7: trivially\n"},
     };
@@ -155,11 +156,11 @@ TEST_F(Explain, CheckerRejectsBrokenCertificates) {
          "F1 does not hold: R1 and R2 agree on its left side but not on D"},
         {"a component's own cell", lossy, replace("R3\tb3\tb2\ta\ta", "R3\tb3\tb2\tb3\ta"),
          "row R3 lacks \"a\" in its own attribute C"},
-        {"a row left out", lossy, replace("R3\tb3\tb2\ta\ta\n", ""), "component R3 has no row in the counterexample"},
-        {"a symbol not named after its lowest row", lossy, replace("R3\tb3\tb2", "R3\tb2\tb2"),
-         "in A, b2 is not named after its lowest row"},
+        {"a row left out", lossy, replace("R3\tb3\tb2\ta\ta\n", ""), "component R3 is covered by no row of the counterexample"},
+        {"a symbol that names no component", lossy, replace("R3\tb3", "R3\tb9"),
+         "row R3 has a cell that is neither a nor b<k>"},
         {"the wrong verdict", lossy, replace("verdict: not lossless", "verdict: lossless"),
-         "the proof line names no component row: counterexample: the chased"},
+         "the proof line names no component row: counterexample: the rows"},
         {"a record shown wrong", road, replace("F1: B -> C", "F1: B -> A"),
          "expected the line 'F1: B -> C', found 'F1: B -> A'"},
         {"no preservation section", road, replace("\npreservation: every", "\nnot: every"), "not a step line: not: every"},

@@ -1,0 +1,89 @@
+#include "chase/superkey.h"
+
+AttributeClosure::AttributeClosure(const Problem& problem, const Lists& byLeft)
+    : problem_(problem),
+      byLeft_(byLeft),
+      in_(static_cast<std::size_t>(problem.columns), 0),
+      counter_(problem.dependencies(), 0) {
+    for (std::size_t d = 0; d < problem.dependencies(); ++d)
+        if (problem.left.length(d) == 0) emptyLeft_.push_back(static_cast<Index>(d));
+}
+
+void AttributeClosure::reset() {
+    for (const Index c : reached_) in_[static_cast<std::size_t>(c)] = 0;
+    reached_.clear();
+    for (const Index d : touched_) counter_[static_cast<std::size_t>(d)] = 0;
+    touched_.clear();
+    work_ = 0;
+}
+
+bool AttributeClosure::close(const Index* begin, const Index* end, std::uint64_t limit) {
+    reset();
+    const auto columns = static_cast<std::size_t>(problem_.columns);
+    auto add = [&](Index c) {
+        std::uint8_t& slot = in_[static_cast<std::size_t>(c)];
+        if (slot) return;
+        slot = 1;
+        reached_.push_back(c);
+    };
+    auto fire = [&](std::size_t d) {
+        for (const Index* y = problem_.right.begin(d); y != problem_.right.end(d); ++y) add(*y);
+        work_ += problem_.right.length(d);
+    };
+    for (const Index* c = begin; c != end; ++c) add(*c);
+    for (const Index d : emptyLeft_) fire(static_cast<std::size_t>(d));
+    // reached_ doubles as the queue: the columns after next are still to be read.
+    for (std::size_t next = 0; next < reached_.size(); ++next) {
+        if (reached_.size() == columns) return true;
+        if (work_ > limit) return false;
+        const auto c = static_cast<std::size_t>(reached_[next]);
+        for (const Index* d = byLeft_.begin(c); d != byLeft_.end(c); ++d) {
+            const auto dependency = static_cast<std::size_t>(*d);
+            Index& count = counter_[dependency];
+            if (count == 0) touched_.push_back(*d);
+            if (static_cast<std::size_t>(++count) == problem_.left.length(dependency)) fire(dependency);
+        }
+        work_ += byLeft_.length(c) + 1;
+    }
+    return true;
+}
+
+SuperkeyResult findSuperkeyRows(const Problem& problem, const Lists& byLeft, const Lists& byRight,
+                                std::uint64_t budget, std::size_t wanted) {
+    SuperkeyResult result;
+    const auto columns = static_cast<std::size_t>(problem.columns);
+    // The columns no right side names: every superkey holds them all.
+    std::vector<std::uint8_t> sourceColumn(columns, 0);
+    std::size_t sources = 0;
+    for (std::size_t c = 0; c < columns; ++c) {
+        if (byRight.length(c) == 0) {
+            sourceColumn[c] = 1;
+            ++sources;
+        }
+    }
+    std::uint64_t work = 0;
+    AttributeClosure closure(problem, byLeft);
+    for (std::size_t r = 0; r < problem.rows.size(); ++r) {
+        std::size_t held = 0;
+        for (const Index* c = problem.rows.begin(r); c != problem.rows.end(r); ++c)
+            held += sourceColumn[static_cast<std::size_t>(*c)];
+        work += problem.rows.length(r) + 1;
+        if (held < sources) continue;
+        if (work > budget) {
+            result.outcome = SuperkeyOutcome::kOverBudget;
+            return result;
+        }
+        const bool finished = closure.close(problem.rows.begin(r), problem.rows.end(r), budget - work);
+        work += closure.work();
+        if (!finished) {
+            result.outcome = SuperkeyOutcome::kOverBudget;
+            return result;
+        }
+        if (closure.full()) {
+            result.superkeyRows.push_back(static_cast<Index>(r));
+            result.outcome = SuperkeyOutcome::kFound;
+            if (result.superkeyRows.size() >= wanted) return result;
+        }
+    }
+    return result;
+}
