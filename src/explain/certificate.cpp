@@ -1,5 +1,6 @@
 #include "explain/certificate.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -10,18 +11,18 @@ namespace {
 // A few rows of the final tableau that cover every row's component (hold
 // "a" on all of its columns): any rows of a relation that satisfies the
 // dependencies satisfy them too, and rows that cover every component still
-// join to the row of "a". Greedy, in row order: the first row not yet
+// join to the row of "a". Greedy, in the order given: the first row not yet
 // covered is taken, and every row whose component it covers is then
 // covered. The scans stop once they have read a few times the input; the
 // rows left are then taken as they are, each covering its own component.
-std::vector<Index> coveringRows(const FastChaseRun& run) {
+std::vector<Index> coveringRows(const FastChaseRun& run, bool backwards) {
     const Problem& problem = run.problem();
     const auto rows = static_cast<Index>(problem.rows.size());
     const auto columns = static_cast<std::size_t>(problem.columns);
     std::vector<Index> taken;
     std::vector<Index> open;  // rows not yet covered, in order
     open.reserve(static_cast<std::size_t>(rows));
-    for (Index row = 0; row < rows; ++row) open.push_back(row);
+    for (Index i = 0; i < rows; ++i) open.push_back(backwards ? rows - 1 - i : i);
     std::uint64_t work = 0;
     const std::uint64_t budget = 4 * problem.size() + (std::uint64_t{1} << 20);
     std::vector<Index> cells(columns);
@@ -43,7 +44,17 @@ std::vector<Index> coveringRows(const FastChaseRun& run) {
         }
         open.resize(kept);
     }
+    std::sort(taken.begin(), taken.end());
     return taken;
+}
+
+// Rows that grow "a" down a chain cover the rows before them, or the rows
+// after them: the fewer of the two covers, tried both ways.
+std::vector<Index> fewCoveringRows(const FastChaseRun& run) {
+    std::vector<Index> forwards = coveringRows(run, false);
+    if (forwards.size() <= 2) return forwards;
+    std::vector<Index> backwards = coveringRows(run, true);
+    return backwards.size() < forwards.size() ? backwards : forwards;
 }
 
 }  // namespace
@@ -54,7 +65,7 @@ Certificate certify() {
     certificate.lossless = certificate.run->lossless();
     certificate.fullRow = certificate.run->fullRow();
     if (!certificate.lossless) {
-        certificate.counterexampleRows = coveringRows(*certificate.run);
+        certificate.counterexampleRows = fewCoveringRows(*certificate.run);
         return certificate;
     }
     if (certificate.fullRow < 0 ||
