@@ -55,7 +55,13 @@ public:
         buffer_ += "</span>";
         return spill();
     }
-    Page& column(Index column) { return name(columnNames[static_cast<std::size_t>(column)]); }
+    // A column's name where the element around it says what it is (a
+    // header cell, a sentence): without a span of its own, which on a proof
+    // that names thousands of columns would be most of the page.
+    Page& column(Index column) {
+        appendName(buffer_, columnNames[static_cast<std::size_t>(column)], utf8_);
+        return spill();
+    }
 
     void flush() {
         out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
@@ -104,6 +110,8 @@ constexpr std::string_view kStyle =
     ".scroll{overflow-x:auto}\n"
     "table.tableau{border-collapse:collapse;margin:.4em 0 1em;font-family:ui-monospace,Menlo,Consolas,monospace}\n"
     ".tableau th,.tableau td{border:1px solid #777;padding:.15em .5em;text-align:center;min-width:2em}\n"
+    ".tableau caption{font-family:system-ui,-apple-system,\"Segoe UI\",Roboto,Arial,sans-serif;text-align:left;"
+    "white-space:nowrap;font-weight:bold;padding-bottom:.2em}\n"
     ".tableau thead th{background:#eee}\n"
     ".tableau tbody th{text-align:left;white-space:nowrap}\n"
     ".tableau td.a{color:#000}\n"
@@ -116,7 +124,7 @@ constexpr std::string_view kStyle =
     ".tableau tr.pair th::before{content:\"\\25B6\\00A0\"}\n"
     ".tableau tr.full th::after{content:\"\\00A0\\2713\"}\n"
     ".tableau tr.full td{border-top:3px double #000;border-bottom:3px double #000}\n"
-    "ol.steps>li{margin-bottom:1em;break-inside:avoid}\n"
+    "ol.steps{list-style:none;padding-left:0}ol.steps>li{margin-bottom:1em;break-inside:avoid}\n"
     ".sentence{margin:.2em 0}\n"
     "dl.legend dt{display:inline;font-weight:bold}dl.legend dd{display:inline;margin:0 1em 0 .3em}\n"
     "@media print{body{max-width:none;margin:0}.scroll{overflow:visible}"
@@ -286,17 +294,24 @@ void writeProof(Page& page, const Certificate& certificate, const PageLimits& li
     };
     // The rows and columns the proof touches: the steps' pairs, their left
     // sides and the columns they change.
-    View touched;
-    touched.rows.push_back(certificate.fullRow);
+    // Marked in flags, not sorted: a long proof names its columns millions
+    // of times.
+    std::vector<char> rowTouched(static_cast<std::size_t>(rows), 0);
+    std::vector<char> columnTouched(static_cast<std::size_t>(problem.columns), 0);
+    rowTouched[static_cast<std::size_t>(certificate.fullRow)] = 1;
     for (const ProofStep& step : proof.steps) {
-        touched.rows.push_back(step.step.earlier);
-        touched.rows.push_back(step.step.later);
+        rowTouched[static_cast<std::size_t>(step.step.earlier)] = 1;
+        rowTouched[static_cast<std::size_t>(step.step.later)] = 1;
         const auto d = static_cast<std::size_t>(step.step.dependency);
-        touched.columns.insert(touched.columns.end(), problem.left.begin(d), problem.left.end(d));
-        touched.columns.insert(touched.columns.end(), step.columns.begin(), step.columns.end());
+        for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x)
+            columnTouched[static_cast<std::size_t>(*x)] = 1;
+        for (const Index y : step.columns) columnTouched[static_cast<std::size_t>(y)] = 1;
     }
-    sortUnique(touched.rows);
-    sortUnique(touched.columns);
+    View touched;
+    for (Index r = 0; r < rows; ++r)
+        if (rowTouched[static_cast<std::size_t>(r)]) touched.rows.push_back(r);
+    for (Index c = 0; c < problem.columns; ++c)
+        if (columnTouched[static_cast<std::size_t>(c)]) touched.columns.push_back(c);
     enum class Shown { kAll, kTouched, kEachStep } shown = Shown::kAll;
     View whole;
     if (fits(static_cast<std::size_t>(rows), static_cast<std::size_t>(problem.columns))) {
@@ -436,10 +451,11 @@ void writeCounterexample(Page& page, const Certificate& certificate, const PageL
     view.rows.assign(rows.begin(), rows.begin() + std::min<std::ptrdiff_t>(limits.rows, static_cast<std::ptrdiff_t>(rows.size())));
     view.columns = allOf(std::min(problem.columns, limits.columns));
     page.raw("<section id=\"counterexample\">\n<h2>Counterexample</h2>\n<p id=\"why\">")
-        << "Read as a relation, with one tuple per row (a and b<k> are values), the chased tableau below satisfies "
-           "every dependency, and each row holds a on its component's attributes (shaded and bold); so joining "
-           "its projections on the components gives the tuple of a in every column, which the relation itself "
-           "does not hold: the join gains a tuple, and the decomposition loses information.";
+        << "Read as a relation, with one tuple per row (a and each b" << Markup{"<sub>k</sub>"}
+        << " are values), the chased tableau below satisfies every dependency, and each row holds a on its "
+           "component's attributes (bold and shaded: the row that covers that component); so joining its "
+           "projections on the components gives the tuple of a in every column, which the relation itself does "
+           "not hold: the join gains a tuple, and the decomposition loses information.";
     page.raw("</p>\n");
     if (problem.rows.size() < dekk.size())
         page.raw("<p>") << "A component identical to an earlier one is left out: its twin stands for it." << Markup{"</p>\n"};
@@ -447,23 +463,14 @@ void writeCounterexample(Page& page, const Certificate& certificate, const PageL
         page.raw("<p class=\"note\" id=\"partial\">") << "The counterexample has " << rows.size() << " rows and "
             << problem.columns << " columns; this page shows the first " << view.rows.size() << " rows and "
             << view.columns.size() << " columns. The text report (lossless-explain without --html) holds it whole." << Markup{"</p>\n"};
-    // The chased cells, a block of consecutive rows at a time, as the report
-    // reads them.
-    const auto columns = static_cast<std::size_t>(problem.columns);
+    // Only the shown cells: a row of the chased tableau can have a million
+    // columns.
     std::vector<Index> cells(view.rows.size() * view.columns.size());
-    std::vector<Index> block;
-    for (std::size_t r = 0; r < view.rows.size();) {
-        std::size_t count = 1;
-        while (r + count < view.rows.size() && view.rows[r + count] == view.rows[r] + static_cast<Index>(count)) ++count;
-        block.resize(count * columns);
-        certificate.run->rowSymbols(view.rows[r], static_cast<Index>(count), block.data());
-        for (std::size_t k = 0; k < count; ++k)
-            for (std::size_t c = 0; c < view.columns.size(); ++c) {
-                const Index symbol = block[k * columns + static_cast<std::size_t>(view.columns[c])];
-                cells[(r + k) * view.columns.size() + c] = symbol == 0 ? 0 : componentNumber(problem, symbol - 1);
-            }
-        r += count;
-    }
+    for (std::size_t r = 0; r < view.rows.size(); ++r)
+        for (std::size_t c = 0; c < view.columns.size(); ++c) {
+            const Index symbol = certificate.run->symbolOf(view.rows[r], view.columns[c]);
+            cells[r * view.columns.size() + c] = symbol == 0 ? 0 : componentNumber(problem, symbol - 1);
+        }
     std::size_t place = 0;
     std::vector<Index> placeOf(static_cast<std::size_t>(problem.rows.size()), -1);
     for (const Index row : view.rows) placeOf[static_cast<std::size_t>(row)] = static_cast<Index>(place++);
@@ -478,7 +485,7 @@ void writeCounterexample(Page& page, const Certificate& certificate, const PageL
         return mark;
     };
     const auto rowClass = [](Index) { return ""; };
-    writeTableau(page, problem, view, "counterexample-table", "The chased tableau, a relation", noLeft, symbol, marks,
+    writeTableau(page, problem, view, "counterexample-table", "The chased tableau, read as a relation", noLeft, symbol, marks,
                  rowClass);
     page.raw("</section>\n");
 }

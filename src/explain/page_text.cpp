@@ -58,16 +58,23 @@ std::uint32_t windows1250(unsigned char byte) {
 }
 
 void appendEscaped(std::string& out, std::string_view text) {
-    for (const char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
+    // Runs of plain text at once: most of a page's text needs no escape.
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char* entity = nullptr;
+        switch (text[i]) {
+            case '&': entity = "&amp;"; break;
+            case '<': entity = "&lt;"; break;
+            case '>': entity = "&gt;"; break;
+            case '"': entity = "&quot;"; break;
+            case '\'': entity = "&#39;"; break;
+            default: continue;
         }
+        out.append(text.data() + from, i - from);
+        out += entity;
+        from = i + 1;
     }
+    out.append(text.data() + from, text.size() - from);
 }
 
 namespace {
@@ -141,6 +148,16 @@ void appendName(std::string& out, std::string_view name, bool utf8) {
     }
     for (std::size_t i = 0; i < name.size();) {
         const auto byte = static_cast<unsigned char>(name[i]);
+        const auto plain = [](unsigned char b) {
+            return b >= 0x20 && b < 0x7F && b != '&' && b != '<' && b != '>' && b != '"' && b != '\'';
+        };
+        if (plain(byte)) {
+            std::size_t end = i + 1;
+            while (end < name.size() && plain(static_cast<unsigned char>(name[end]))) ++end;
+            out.append(name.data() + i, end - i);
+            i = end;
+            continue;
+        }
         if (!utf8 || byte < 0x80) {
             const std::uint32_t c = windows1250(byte);
             if (c == 0 || shownByCode(c)) appendByteCode(out, byte);
