@@ -24,11 +24,16 @@ try {
   for (const file of process.argv.slice(2)) {
     const tab = await browser.newPage();
     await tab.goto(pathToFileURL(path.resolve(file)).href, { waitUntil: 'load', timeout: 120000 });
-    const times = await tab.evaluate(() => {
-      const paint = performance.getEntriesByName('first-contentful-paint')[0];
+    // The first paint may come after the load event; wait for it.
+    const times = await tab.evaluate(() => new Promise((resolve) => {
       const navigation = performance.getEntriesByType('navigation')[0];
-      return { paint: paint ? paint.startTime : -1, load: navigation.loadEventEnd };
-    });
+      const done = (paint) => resolve({ paint, load: navigation.loadEventEnd });
+      new PerformanceObserver((list) => {
+        const entry = list.getEntriesByName('first-contentful-paint')[0];
+        if (entry) done(entry.startTime);
+      }).observe({ type: 'paint', buffered: true });
+      setTimeout(() => done(-1), 10000);
+    }));
     console.log(`${file} ${times.paint.toFixed(0)} ${times.load.toFixed(0)} ${fs.statSync(file).size}`);
     await tab.close();
   }

@@ -279,6 +279,40 @@ void writeLegend(Page& page) {
              "<dt>\xE2\x9C\x93</dt><dd>the row that ends with a in every column</dd></dl>\n");
 }
 
+// The tableau as the proof's steps change it, step by step, with each
+// step's sentence. When every step only spreads "a" (Proof::spreadsOnly) a
+// cell holds "a" once a step gave it one, and the sentence needs no replay,
+// as in the report: a flag per cell reached is all it takes.
+class ProofCells {
+public:
+    ProofCells(const Problem& problem, const Proof& proof)
+        : problem_(problem),
+          spreads_(proof.spreadsOnly),
+          cells_(static_cast<std::uint64_t>(problem.rows.size()) * static_cast<std::uint64_t>(problem.columns)),
+          gotA_(cells_, spreads_ ? cellsTouched(proof) : 0) {
+        if (!spreads_) replay_ = std::make_unique<StepReplay>(problem, cellsTouched(proof));
+    }
+
+    Index symbol(Index row, Index column) {
+        if (!spreads_) return symbolNumber(problem_, replay_->cell(row, column));
+        if (isMarked(problem_, row, column) || gotA_.get(cellKey(problem_, row, column)) != 0) return 0;
+        return componentNumber(problem_, row);
+    }
+
+    void take(Page& page, std::size_t number, const ProofStep& step) {
+        writeStep(page, writeColumnName, problem_, replay_.get(), number, step);
+        if (spreads_)
+            for (const Index y : step.columns) gotA_.set(cellKey(problem_, step.step.later, y), 1);
+    }
+
+private:
+    const Problem& problem_;
+    bool spreads_;
+    std::uint64_t cells_;
+    CellMap<std::uint8_t> gotA_;
+    std::unique_ptr<StepReplay> replay_;
+};
+
 void writeProof(Page& page, const Certificate& certificate, const PageLimits& limits) {
     const Problem& problem = certificate.problem();
     const Proof& proof = certificate.proof;
@@ -364,11 +398,12 @@ void writeProof(Page& page, const Certificate& certificate, const PageLimits& li
     writeLegend(page);
     page.raw("<ol class=\"steps\">\n");
 
-    StepReplay replay(problem, cellsTouched(proof));
+    ProofCells state(problem, proof);
     std::vector<char> leftColumn(static_cast<std::size_t>(problem.columns), 0);
     std::vector<Index> before;
     std::vector<char> changed;
-    for (std::size_t s = 0; s < proof.steps.size(); ++s) {
+    const std::size_t listed = std::min(proof.steps.size(), limits.stepSentences);
+    for (std::size_t s = 0; s < listed; ++s) {
         const ProofStep& step = proof.steps[s];
         const auto d = static_cast<std::size_t>(step.step.dependency);
         const bool drawn = s < limits.stepTables;
@@ -395,11 +430,11 @@ void writeProof(Page& page, const Certificate& certificate, const PageLimits& li
                 for (std::size_t c = 0; c < view->columns.size(); ++c)
                     if (std::binary_search(step.columns.begin(), step.columns.end(), view->columns[c]))
                         before[r * view->columns.size() + c] =
-                            symbolNumber(problem, replay.cell(view->rows[r], view->columns[c]));
+                            state.symbol(view->rows[r], view->columns[c]);
         }
         page.raw("<li class=\"step\" id=\"step-") << s + 1;
         page.raw("\">\n<p class=\"sentence\">");
-        writeStep(page, writeColumnName, problem, &replay, s + 1, step);
+        state.take(page, s + 1, step);
         page.raw("</p>\n");
         if (!drawn) {
             page.raw("</li>\n");
@@ -410,14 +445,14 @@ void writeProof(Page& page, const Certificate& certificate, const PageLimits& li
         for (std::size_t r = 0; r < view->rows.size(); ++r)
             for (std::size_t c = 0; c < view->columns.size(); ++c) {
                 const std::size_t i = r * view->columns.size() + c;
-                after[i] = symbolNumber(problem, replay.cell(view->rows[r], view->columns[c]));
+                after[i] = state.symbol(view->rows[r], view->columns[c]);
                 changed[i] = before[i] >= 0 && before[i] != after[i];
             }
         for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x) leftColumn[static_cast<std::size_t>(*x)] = 1;
         const bool last = s + 1 == proof.steps.size();
         const auto inPair = [&](Index row) { return row == step.step.earlier || row == step.step.later; };
         const auto symbolAfter = [&](Index row, Index column) {
-            return symbolNumber(problem, replay.cell(row, column));
+            return state.symbol(row, column);
         };
         const auto marks = [&](Index row, Index column, std::size_t i) {
             CellMarks mark;
@@ -438,6 +473,10 @@ void writeProof(Page& page, const Certificate& certificate, const PageLimits& li
     if (proof.steps.size() > limits.stepTables)
         page.raw("<p class=\"note\">") << "Steps after step " << limits.stepTables
                                        << " are given in words only, to keep the page a page." << Markup{"</p>\n"};
+    if (listed < proof.steps.size())
+        page.raw("<p class=\"note\" id=\"steps-cut\">") << "The proof has " << proof.steps.size()
+            << " steps; this page lists the first " << listed
+            << ". The text report (lossless-explain without --html) names every one." << Markup{"</p>\n"};
     page.raw("<p id=\"full-row\">After the last step ") << rowLabel(problem, certificate.fullRow)
         << " (marked \xE2\x9C\x93) holds a in every column: the join of the components' projections can hold no row "
            "that the relation lacks.";

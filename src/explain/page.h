@@ -17,8 +17,9 @@ struct PageLimits {
     Index rows = 40;        // rows of one tableau
     Index columns = 32;     // columns of one tableau
     std::size_t names = 64;         // names of one list (attributes, a side)
-    std::size_t records = 2000;     // components, dependencies, preservation lines
+    std::size_t records = 500;      // components, dependencies, preservation lines
     std::size_t stepTables = 300;   // steps drawn as tableaux; the rest in words
+    std::size_t stepSentences = 500;  // steps on the page at all
 };
 
 // Reads dekk, ff and columnNames for the names; the certificate must be the

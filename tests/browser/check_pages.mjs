@@ -349,9 +349,9 @@ try {
     same(page.verdictText, report.verdict === 'lossless' ? 'vesztes\u00e9gmentes' : 'nem vesztes\u00e9gmentes',
       'verdict as the tool writes it');
     if (report.attributes.length <= 64) same(page.attributes, report.attributes, 'attributes');
-    if (report.components.length <= 2000 && report.components.every((c) => c.length <= 64))
+    if (report.components.length <= 500 && report.components.every((c) => c.length <= 64))
       same(page.components, report.components, 'components');
-    if (report.preservation.length <= 2000) same(page.preservation, report.preservation, 'preservation lines');
+    if (report.preservation.length <= 500) same(page.preservation, report.preservation, 'preservation lines');
     const large = report.attributes.length > 32 ||
       (report.counterexample ? report.counterexample.rows.length > 40 : report.components.length > 40);
     same(page.partial, large, 'a note that only part is shown');

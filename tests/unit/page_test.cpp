@@ -177,9 +177,12 @@ TEST_F(Page, LargeTableauxAreShownInPartWithANote) {
     limits.columns = 5;
     limits.names = 3;
     limits.stepTables = 2;
+    limits.stepSentences = 10;
     const std::string html = page(chain, limits);
     EXPECT_NE(html.find("id=\"partial\""), std::string::npos);
-    EXPECT_EQ(count(html, "<li class=\"step\""), count(report(chain), "\nstep ")) << "every step in words";
+    EXPECT_GT(count(report(chain), "\nstep "), 10u);
+    EXPECT_EQ(count(html, "<li class=\"step\""), 10u);
+    EXPECT_NE(html.find("id=\"steps-cut\""), std::string::npos);
     EXPECT_EQ(count(html, "<caption>After step"), 2u);
     EXPECT_NE(html.find("and 10 more"), std::string::npos) << "the attribute list cut at 3 names";
     // No drawn row holds more cells than the limit.
