@@ -409,16 +409,24 @@ void writeProof(Page& page, const Certificate& certificate, const PageLimits& li
         const bool drawn = s < limits.stepTables;
         View own;
         const View* view = &whole;
+        std::size_t stepColumns = 0;  // the step's own columns, when it shows only those
         if (drawn && shown == Shown::kEachStep) {
             own.rows = {std::min(step.step.earlier, step.step.later), std::max(step.step.earlier, step.step.later)};
             if (certificate.fullRow != own.rows[0] && certificate.fullRow != own.rows[1] && s + 1 == proof.steps.size())
                 own.rows.push_back(certificate.fullRow);
             sortUnique(own.rows);
-            own.columns.assign(problem.left.begin(d), problem.left.end(d));
-            own.columns.insert(own.columns.end(), step.columns.begin(), step.columns.end());
+            // Past the limit, the columns the step changes come first, with
+            // at least a quarter of the room for its left side.
+            const auto room = static_cast<std::size_t>(limits.columns);
+            const std::size_t leftSize = problem.left.length(d);
+            const std::size_t leftTaken =
+                std::min(leftSize, std::max(room / 4, room - std::min(room, step.columns.size())));
+            const std::size_t changedTaken = std::min(step.columns.size(), room - leftTaken);
+            own.columns.assign(problem.left.begin(d), problem.left.begin(d) + leftTaken);
+            own.columns.insert(own.columns.end(), step.columns.begin(),
+                               step.columns.begin() + static_cast<std::ptrdiff_t>(changedTaken));
             sortUnique(own.columns);
-            if (own.columns.size() > static_cast<std::size_t>(limits.columns))
-                own.columns.resize(static_cast<std::size_t>(limits.columns));
+            stepColumns = leftSize + step.columns.size();
             view = &own;
         }
         // The cells that can change are those of the step's columns; what
@@ -464,7 +472,10 @@ void writeProof(Page& page, const Certificate& certificate, const PageLimits& li
             if (last && row == certificate.fullRow) return inPair(row) ? "pair full" : "full";
             return inPair(row) ? "pair" : "";
         };
-        const std::string caption = "After step " + std::to_string(s + 1);
+        std::string caption = "After step " + std::to_string(s + 1);
+        if (stepColumns > view->columns.size())
+            caption += " (" + std::to_string(view->columns.size()) + " of its " + std::to_string(stepColumns) +
+                       " columns)";
         writeTableau(page, problem, *view, nullptr, caption.c_str(), leftColumn, symbolAfter, marks, rowClass);
         for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x) leftColumn[static_cast<std::size_t>(*x)] = 0;
         page.raw("</li>\n");
