@@ -67,7 +67,7 @@ int runExplain(int argc, const char* const argv[], Console console, std::ostream
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
         console.out << kExplainHelp;
         console.out.flush();
-        return console.out ? kExitComplete : kExitWrite;
+        return console.out ? kExitComplete : fail(console, kWriteMessage, kExitWrite);
     }
     const bool html = argc == 3 && std::strcmp(argv[1], "--html") == 0;
     if (!(argc == 2 || html) || isOption(argv[argc - 1])) return fail(console, kUsageMessage, kExitUsage);
