@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -123,7 +122,25 @@ protected:
         for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
         return n;
     }
-    static std::string withoutTags(const std::string& html) { return std::regex_replace(html, std::regex("<[^>]*>"), ""); }
+    static std::string withoutTags(const std::string& html) {
+        std::string text;
+        bool inTag = false;
+        for (const char c : html) {
+            if (c == '<') inTag = true;
+            else if (c == '>') inTag = false;
+            else if (!inTag) text += c;
+        }
+        return text;
+    }
+    // What lies between each open and the close after it.
+    static std::vector<std::string> pieces(const std::string& html, const std::string& open, const std::string& close) {
+        std::vector<std::string> found;
+        for (std::size_t at = html.find(open); at != std::string::npos; at = html.find(open, at + 1)) {
+            const std::size_t end = html.find(close, at);
+            found.push_back(html.substr(at + open.size(), end - at - open.size()));
+        }
+        return found;
+    }
 };
 
 // Inputs whose pages the browser test does not open: the edge cases of the
@@ -155,10 +172,9 @@ TEST_F(Page, StepsSayWhatTheReportSaysAndMarkTheCellsTheyChange) {
     for (std::string line; std::getline(lines, line);)
         if (line.rfind("step ", 0) == 0) reportSteps.push_back(line);
     ASSERT_EQ(reportSteps.size(), 4u);
-    const std::regex sentence("<p class=\"sentence\">(.*?)</p>");
     std::vector<std::string> pageSteps;
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), sentence); it != std::sregex_iterator(); ++it)
-        pageSteps.push_back(withoutTags((*it)[1]));
+    for (const std::string& sentence : pieces(html, "<p class=\"sentence\">", "</p>"))
+        pageSteps.push_back(withoutTags(sentence));
     EXPECT_EQ(pageSteps, reportSteps);
     // One changed cell per step here, the b that wins shown as b with 3 below.
     EXPECT_EQ(count(html, " chg\""), 4u);
@@ -186,10 +202,7 @@ TEST_F(Page, LargeTableauxAreShownInPartWithANote) {
     EXPECT_EQ(count(html, "<caption>After step"), 2u);
     EXPECT_NE(html.find("and 10 more"), std::string::npos) << "the attribute list cut at 3 names";
     // No drawn row holds more cells than the limit.
-    const std::regex row("<tr[^>]*>(.*?)</tr>");
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), row);
-         it != std::sregex_iterator(); ++it)
-        EXPECT_LE(count((*it)[1], "<td"), 5u);
+    for (const std::string& row : pieces(html, "<tr", "</tr>")) EXPECT_LE(count(row, "<td"), 5u);
 
     // A lossy one: the first rows and columns of the counterexample.
     std::string wide;
