@@ -169,10 +169,13 @@ void writeInput(Page& page, const PageLimits& limits) {
     page.raw("</ol>\n");
     if (dekk.size() > limits.records)
         page.raw("<p class=\"note\">") << dekk.size() - limits.records
-                                       << " more components are not listed; the text report lists every one." << Markup{"</p>\n"};
+                                       << " more components are not listed; the text report lists every one."
+                                       << Markup{"</p>\n"};
     page.raw("<h3>Dependencies</h3>\n");
-    if (ff.empty()) page.raw("<p class=\"none\">No dependencies.</p>\n");
-    else page.raw("<ol id=\"dependencies\">\n");
+    if (ff.empty())
+        page.raw("<p class=\"none\">No dependencies.</p>\n");
+    else
+        page.raw("<ol id=\"dependencies\">\n");
     for (std::size_t d = 0; d < ff.size() && d < limits.records; ++d) {
         page.raw("<li><span class=\"label\">F") << d + 1;
         page.raw("</span>: ");
@@ -184,7 +187,8 @@ void writeInput(Page& page, const PageLimits& limits) {
     if (!ff.empty()) page.raw("</ol>\n");
     if (ff.size() > limits.records)
         page.raw("<p class=\"note\">") << ff.size() - limits.records
-                                       << " more dependencies are not listed; the text report lists every one." << Markup{"</p>\n"};
+                                       << " more dependencies are not listed; the text report lists every one."
+                                       << Markup{"</p>\n"};
     page.raw("</section>\n");
 }
 
@@ -193,8 +197,8 @@ void writeVerdict(Page& page, bool lossless) {
         << (lossless ? "lossless" : "not lossless") << Markup{"\">The decomposition is <strong>"}
         << (lossless ? "lossless" : "not lossless");
     page.raw("</strong>: the join of the components gives back ")
-        << (lossless ? "exactly the relation" : "more rows than the relation held")
-        << ". The tool writes " << Markup{"<q lang=\"hu\" id=\"verdict-text\">"};
+        << (lossless ? "exactly the relation" : "more rows than the relation held") << ". The tool writes "
+        << Markup{"<q lang=\"hu\" id=\"verdict-text\">"};
     page << verdictText(lossless);
     page.raw("</q>.</p>\n</section>\n");
 }
@@ -219,8 +223,10 @@ std::vector<Index> allOf(Index count) {
 
 // A symbol in the textbook's way: a, or b with the row's number below.
 void writeSymbol(Page& page, Index number) {
-    if (number == 0) page.raw("a");
-    else page.raw("b<sub>") << number << Markup{"</sub>"};
+    if (number == 0)
+        page.raw("a");
+    else
+        page.raw("b<sub>") << number << Markup{"</sub>"};
 }
 
 struct CellMarks {
@@ -241,8 +247,9 @@ void writeTableau(Page& page, const Problem& problem, const View& view, const ch
     page.raw(">\n<caption>") << caption;
     page.raw("</caption>\n<thead><tr><th scope=\"col\">row</th>");
     for (const Index column : view.columns) {
-        page.raw(leftColumn.empty() || !leftColumn[static_cast<std::size_t>(column)] ? "<th scope=\"col\">"
-                                                                                      : "<th scope=\"col\" class=\"lhs\">");
+        page.raw(leftColumn.empty() || !leftColumn[static_cast<std::size_t>(column)]
+                     ? "<th scope=\"col\">"
+                     : "<th scope=\"col\" class=\"lhs\">");
         page.column(column);
         page.raw("</th>");
     }
@@ -271,12 +278,13 @@ void writeTableau(Page& page, const Problem& problem, const View& view, const ch
 }
 
 void writeLegend(Page& page) {
-    page.raw("<dl class=\"legend\"><dt>a</dt><dd>the distinguished symbol: the row knows the attribute's value</dd>"
-             "<dt>b<sub>k</sub></dt><dd>an unknown value, shared with row R<sub>k</sub></dd>"
-             "<dt>\xE2\x96\xB6</dt><dd>the step's two rows</dd>"
-             "<dt><u>underlined, framed</u></dt><dd>their cells on the dependency's left side</dd>"
-             "<dt><b>bold*</b></dt><dd>a cell the step changed</dd>"
-             "<dt>\xE2\x9C\x93</dt><dd>the row that ends with a in every column</dd></dl>\n");
+    page.raw(
+        "<dl class=\"legend\"><dt>a</dt><dd>the distinguished symbol: the row knows the attribute's value</dd>"
+        "<dt>b<sub>k</sub></dt><dd>an unknown value, shared with row R<sub>k</sub></dd>"
+        "<dt>\xE2\x96\xB6</dt><dd>the step's two rows</dd>"
+        "<dt><u>underlined, framed</u></dt><dd>their cells on the dependency's left side</dd>"
+        "<dt><b>bold*</b></dt><dd>a cell the step changed</dd>"
+        "<dt>\xE2\x9C\x93</dt><dd>the row that ends with a in every column</dd></dl>\n");
 }
 
 // The tableau as the proof's steps change it, step by step, with each
@@ -327,9 +335,8 @@ void writeProof(Page& page, const Certificate& certificate, const PageLimits& li
         return r <= static_cast<std::size_t>(limits.rows) && c <= static_cast<std::size_t>(limits.columns);
     };
     // The rows and columns the proof touches: the steps' pairs, their left
-    // sides and the columns they change.
-    // Marked in flags, not sorted: a long proof names its columns millions
-    // of times.
+    // sides and the columns they change; marked in flags rather than sorted,
+    // as a long proof names its columns millions of times.
     std::vector<char> rowTouched(static_cast<std::size_t>(rows), 0);
     std::vector<char> columnTouched(static_cast<std::size_t>(problem.columns), 0);
     rowTouched[static_cast<std::size_t>(certificate.fullRow)] = 1;
@@ -357,40 +364,54 @@ void writeProof(Page& page, const Certificate& certificate, const PageLimits& li
     } else {
         shown = Shown::kEachStep;
         whole.rows.assign(touched.rows.begin(),
-                          touched.rows.begin() + std::min<std::ptrdiff_t>(limits.rows, static_cast<std::ptrdiff_t>(touched.rows.size())));
-        whole.columns.assign(touched.columns.begin(),
-                             touched.columns.begin() + std::min<std::ptrdiff_t>(limits.columns, static_cast<std::ptrdiff_t>(touched.columns.size())));
+                          touched.rows.begin() +
+                              std::min<std::ptrdiff_t>(limits.rows, static_cast<std::ptrdiff_t>(touched.rows.size())));
+        whole.columns.assign(
+            touched.columns.begin(),
+            touched.columns.begin() +
+                std::min<std::ptrdiff_t>(limits.columns, static_cast<std::ptrdiff_t>(touched.columns.size())));
     }
 
-    page.raw("<h3>The marked tableau</h3>\n<p>One row per component, one column per attribute: a row holds "
-             "<b>a</b> in the columns of its component's attributes and its own b elsewhere.");
+    page.raw(
+        "<h3>The marked tableau</h3>\n<p>One row per component, one column per attribute: a row holds "
+        "<b>a</b> in the columns of its component's attributes and its own b elsewhere.");
     if (problem.rows.size() < dekk.size())
         page << " A component identical to an earlier one is left out: its twin stands for it.";
     page.raw("</p>\n");
     if (shown == Shown::kTouched)
-        page.raw("<p class=\"note\" id=\"partial\">") << "The tableau has " << rows << " rows and " << problem.columns
-            << " columns; this page shows only the " << whole.rows.size() << " rows and " << whole.columns.size()
-            << " columns that the proof touches. The text report (lossless-explain without --html) names every step." << Markup{"</p>\n"};
+        page.raw("<p class=\"note\" id=\"partial\">")
+            << "The tableau has " << rows << " rows and " << problem.columns << " columns; this page shows only the "
+            << whole.rows.size() << " rows and " << whole.columns.size()
+            << " columns that the proof touches. The text report (lossless-explain without --html) names every step."
+            << Markup{"</p>\n"};
     if (shown == Shown::kEachStep)
-        page.raw("<p class=\"note\" id=\"partial\">") << "The tableau has " << rows << " rows and " << problem.columns
-            << " columns, and the proof touches " << touched.rows.size() << " rows and " << touched.columns.size()
+        page.raw("<p class=\"note\" id=\"partial\">")
+            << "The tableau has " << rows << " rows and " << problem.columns << " columns, and the proof touches "
+            << touched.rows.size() << " rows and " << touched.columns.size()
             << " columns; the marked tableau below shows the first " << whole.rows.size() << " and "
-            << whole.columns.size() << " of them, and each step shows only its own two rows and the columns of "
-               "its dependency. The text report (lossless-explain without --html) names every step." << Markup{"</p>\n"};
+            << whole.columns.size()
+            << " of them, and each step shows only its own two rows and the columns of "
+               "its dependency. The text report (lossless-explain without --html) names every step."
+            << Markup{"</p>\n"};
     const std::vector<char> noLeft;
-    const auto marked = [&](Index row, Index column) { return isMarked(problem, row, column) ? 0 : componentNumber(problem, row); };
+    const auto marked = [&](Index row, Index column) {
+        return isMarked(problem, row, column) ? 0 : componentNumber(problem, row);
+    };
     const auto noMarks = [](Index, Index, std::size_t) { return CellMarks{}; };
-    const auto fullWhenEmpty = [&](Index row) { return proof.steps.empty() && row == certificate.fullRow ? "full" : ""; };
+    const auto fullWhenEmpty = [&](Index row) {
+        return proof.steps.empty() && row == certificate.fullRow ? "full" : "";
+    };
     writeTableau(page, problem, whole, "marked", "The marked tableau", noLeft, marked, noMarks, fullWhenEmpty);
 
     if (proof.steps.empty()) {
-        page.raw("<p id=\"proof-summary\">") << rowLabel(problem, certificate.fullRow)
+        page.raw("<p id=\"proof-summary\">")
+            << rowLabel(problem, certificate.fullRow)
             << " holds a in every column from the start: its component holds every attribute.";
         page.raw("</p>\n</section>\n");
         return;
     }
-    page.raw("<h3>The steps</h3>\n<p id=\"proof-summary\">") << rowLabel(problem, certificate.fullRow)
-        << " holds a in every column after the " << proof.steps.size()
+    page.raw("<h3>The steps</h3>\n<p id=\"proof-summary\">")
+        << rowLabel(problem, certificate.fullRow) << " holds a in every column after the " << proof.steps.size()
         << (proof.steps.size() == 1 ? " chase step" : " chase steps")
         << " below. In each, two rows that agree on the left side of a dependency get equal symbols in its right "
            "side (a wins, else the lower row's b); the tableau after each step shows what it changed.";
@@ -437,8 +458,7 @@ void writeProof(Page& page, const Certificate& certificate, const PageLimits& li
             for (std::size_t r = 0; r < view->rows.size(); ++r)
                 for (std::size_t c = 0; c < view->columns.size(); ++c)
                     if (std::binary_search(step.columns.begin(), step.columns.end(), view->columns[c]))
-                        before[r * view->columns.size() + c] =
-                            state.symbol(view->rows[r], view->columns[c]);
+                        before[r * view->columns.size() + c] = state.symbol(view->rows[r], view->columns[c]);
         }
         page.raw("<li class=\"step\" id=\"step-") << s + 1;
         page.raw("\">\n<p class=\"sentence\">");
@@ -456,12 +476,11 @@ void writeProof(Page& page, const Certificate& certificate, const PageLimits& li
                 after[i] = state.symbol(view->rows[r], view->columns[c]);
                 changed[i] = before[i] >= 0 && before[i] != after[i];
             }
-        for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x) leftColumn[static_cast<std::size_t>(*x)] = 1;
+        for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x)
+            leftColumn[static_cast<std::size_t>(*x)] = 1;
         const bool last = s + 1 == proof.steps.size();
         const auto inPair = [&](Index row) { return row == step.step.earlier || row == step.step.later; };
-        const auto symbolAfter = [&](Index row, Index column) {
-            return state.symbol(row, column);
-        };
+        const auto symbolAfter = [&](Index row, Index column) { return state.symbol(row, column); };
         const auto marks = [&](Index row, Index column, std::size_t i) {
             CellMarks mark;
             mark.left = inPair(row) && leftColumn[static_cast<std::size_t>(column)];
@@ -474,10 +493,11 @@ void writeProof(Page& page, const Certificate& certificate, const PageLimits& li
         };
         std::string caption = "After step " + std::to_string(s + 1);
         if (stepColumns > view->columns.size())
-            caption += " (" + std::to_string(view->columns.size()) + " of its " + std::to_string(stepColumns) +
-                       " columns)";
+            caption +=
+                " (" + std::to_string(view->columns.size()) + " of its " + std::to_string(stepColumns) + " columns)";
         writeTableau(page, problem, *view, nullptr, caption.c_str(), leftColumn, symbolAfter, marks, rowClass);
-        for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x) leftColumn[static_cast<std::size_t>(*x)] = 0;
+        for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x)
+            leftColumn[static_cast<std::size_t>(*x)] = 0;
         page.raw("</li>\n");
     }
     page.raw("</ol>\n");
@@ -485,10 +505,11 @@ void writeProof(Page& page, const Certificate& certificate, const PageLimits& li
         page.raw("<p class=\"note\">") << "Steps after step " << limits.stepTables
                                        << " are given in words only, to keep the page a page." << Markup{"</p>\n"};
     if (listed < proof.steps.size())
-        page.raw("<p class=\"note\" id=\"steps-cut\">") << "The proof has " << proof.steps.size()
-            << " steps; this page lists the first " << listed
+        page.raw("<p class=\"note\" id=\"steps-cut\">")
+            << "The proof has " << proof.steps.size() << " steps; this page lists the first " << listed
             << ". The text report (lossless-explain without --html) names every one." << Markup{"</p>\n"};
-    page.raw("<p id=\"full-row\">After the last step ") << rowLabel(problem, certificate.fullRow)
+    page.raw("<p id=\"full-row\">After the last step ")
+        << rowLabel(problem, certificate.fullRow)
         << " (marked \xE2\x9C\x93) holds a in every column: the join of the components' projections can hold no row "
            "that the relation lacks.";
     page.raw("</p>\n</section>\n");
@@ -498,7 +519,8 @@ void writeCounterexample(Page& page, const Certificate& certificate, const PageL
     const Problem& problem = certificate.problem();
     const std::vector<Index>& rows = certificate.counterexampleRows;
     View view;
-    view.rows.assign(rows.begin(), rows.begin() + std::min<std::ptrdiff_t>(limits.rows, static_cast<std::ptrdiff_t>(rows.size())));
+    view.rows.assign(rows.begin(),
+                     rows.begin() + std::min<std::ptrdiff_t>(limits.rows, static_cast<std::ptrdiff_t>(rows.size())));
     view.columns = allOf(std::min(problem.columns, limits.columns));
     page.raw("<section id=\"counterexample\">\n<h2>Counterexample</h2>\n<p id=\"why\">")
         << "Read as a relation, with one tuple per row (a and each b" << Markup{"<sub>k</sub>"}
@@ -508,11 +530,13 @@ void writeCounterexample(Page& page, const Certificate& certificate, const PageL
            "not hold: the join gains a tuple, and the decomposition loses information.";
     page.raw("</p>\n");
     if (problem.rows.size() < dekk.size())
-        page.raw("<p>") << "A component identical to an earlier one is left out: its twin stands for it." << Markup{"</p>\n"};
+        page.raw("<p>") << "A component identical to an earlier one is left out: its twin stands for it."
+                        << Markup{"</p>\n"};
     if (view.rows.size() < rows.size() || view.columns.size() < static_cast<std::size_t>(problem.columns))
-        page.raw("<p class=\"note\" id=\"partial\">") << "The counterexample has " << rows.size() << " rows and "
-            << problem.columns << " columns; this page shows the first " << view.rows.size() << " rows and "
-            << view.columns.size() << " columns. The text report (lossless-explain without --html) holds it whole." << Markup{"</p>\n"};
+        page.raw("<p class=\"note\" id=\"partial\">")
+            << "The counterexample has " << rows.size() << " rows and " << problem.columns
+            << " columns; this page shows the first " << view.rows.size() << " rows and " << view.columns.size()
+            << " columns. The text report (lossless-explain without --html) holds it whole." << Markup{"</p>\n"};
     // Only the shown cells: a row of the chased tableau can have a million
     // columns.
     std::vector<Index> cells(view.rows.size() * view.columns.size());
@@ -535,8 +559,8 @@ void writeCounterexample(Page& page, const Certificate& certificate, const PageL
         return mark;
     };
     const auto rowClass = [](Index) { return ""; };
-    writeTableau(page, problem, view, "counterexample-table", "The chased tableau, read as a relation", noLeft, symbol, marks,
-                 rowClass);
+    writeTableau(page, problem, view, "counterexample-table", "The chased tableau, read as a relation", noLeft, symbol,
+                 marks, rowClass);
     page.raw("</section>\n");
 }
 
@@ -587,7 +611,8 @@ void writePreservation(Page& page, const Problem& problem, const PageLimits& lim
     page.raw("</ul>\n");
     if (preservation.kinds.size() > limits.records)
         page.raw("<p class=\"note\">") << preservation.kinds.size() - limits.records
-                                       << " more dependencies are not listed; the text report lists every one." << Markup{"</p>\n"};
+                                       << " more dependencies are not listed; the text report lists every one."
+                                       << Markup{"</p>\n"};
     page.raw("</section>\n");
 }
 
@@ -600,11 +625,14 @@ void writePage(std::ostream& out, const Certificate& certificate, bool utf8, con
     page.raw("<h1>Is the decomposition lossless? The chase, step by step</h1>\n");
     writeInput(page, limits);
     writeVerdict(page, certificate.lossless);
-    if (certificate.lossless) writeProof(page, certificate, limits);
-    else writeCounterexample(page, certificate, limits);
+    if (certificate.lossless)
+        writeProof(page, certificate, limits);
+    else
+        writeCounterexample(page, certificate, limits);
     writePreservation(page, certificate.problem(), limits);
-    page.raw("<footer><p>Made by lossless-explain --html; the text report of the same run holds the whole "
-             "certificate, which lossless-check verifies.</p></footer>\n</body>\n</html>\n");
+    page.raw(
+        "<footer><p>Made by lossless-explain --html; the text report of the same run holds the whole "
+        "certificate, which lossless-check verifies.</p></footer>\n</body>\n</html>\n");
     page.flush();
 }
 

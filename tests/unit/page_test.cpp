@@ -68,16 +68,18 @@ TEST(PageText, Utf8CheckTakesTheWholeInputInPieces) {
     } const cases[] = {
         {{}, true},
         {{"A,B\n"}, true},
-        {{"N\xC3", "\xA9v"}, true},               // a character cut between two pieces
+        {{"N\xC3", "\xA9v"}, true},  // a character cut between two pieces
         {{"\xF0\x9F", "\x98", "\x80"}, true},
-        {{"\xEF\xBB\xBF" "A"}, true},             // the byte order mark
-        {{"N\xE9v"}, false},                      // Windows-1250
-        {{"\xC3"}, false},                        // cut short at the end
-        {{"\xC0\x80"}, false},                    // an overlong NUL
-        {{"\xE0\x80\xAF"}, false},                // an overlong slash
-        {{"\xED\xA0\x80"}, false},                // a surrogate
-        {{"\xF4\x90\x80\x80"}, false},            // past U+10FFFF
-        {{"\x80"}, false},                        // a lone continuation byte
+        {{"\xEF\xBB\xBF"
+          "A"},
+         true},                         // the byte order mark
+        {{"N\xE9v"}, false},            // Windows-1250
+        {{"\xC3"}, false},              // cut short at the end
+        {{"\xC0\x80"}, false},          // an overlong NUL
+        {{"\xE0\x80\xAF"}, false},      // an overlong slash
+        {{"\xED\xA0\x80"}, false},      // a surrogate
+        {{"\xF4\x90\x80\x80"}, false},  // past U+10FFFF
+        {{"\x80"}, false},              // a lone continuation byte
         {{"\xF5\x80\x80\x80"}, false},
     };
     for (const Case& c : cases) {
@@ -108,7 +110,8 @@ protected:
         const Certificate certificate = certify();
         writePage(out, certificate, utf8.valid(), limits);
         const std::string text = out.str();
-        if (const auto wrong = certificate::checkPage(text, certificate.lossless)) ADD_FAILURE() << *wrong << "\n" << text;
+        if (const auto wrong = certificate::checkPage(text, certificate.lossless))
+            ADD_FAILURE() << *wrong << "\n" << text;
         return text;
     }
     std::string report(const std::string& input) {
@@ -126,9 +129,12 @@ protected:
         std::string text;
         bool inTag = false;
         for (const char c : html) {
-            if (c == '<') inTag = true;
-            else if (c == '>') inTag = false;
-            else if (!inTag) text += c;
+            if (c == '<')
+                inTag = true;
+            else if (c == '>')
+                inTag = false;
+            else if (!inTag)
+                text += c;
         }
         return text;
     }
@@ -147,12 +153,12 @@ protected:
 // model, each well-formed with its verdict.
 TEST_F(Page, EveryShapeOfCertificateIsWellFormed) {
     const std::string inputs[] = {
-        "\nA->B\n",                     // no components: no attributes
-        "A,B,C\nA\n\nA->B\n",           // a component holds every attribute
-        "A,B\nA,B\nB,C\n\nB->C\n",      // twins
-        "A,B\nC,D\n\n",                 // lossy without dependencies
-        "A,B\nB,C\n\nB->C;AB;->\n",     // records without an arrow
-        "A,,B\n,C\n\n->C\n",            // the empty name
+        "\nA->B\n",                  // no components: no attributes
+        "A,B,C\nA\n\nA->B\n",        // a component holds every attribute
+        "A,B\nA,B\nB,C\n\nB->C\n",   // twins
+        "A,B\nC,D\n\n",              // lossy without dependencies
+        "A,B\nB,C\n\nB->C;AB;->\n",  // records without an arrow
+        "A,,B\n,C\n\n->C\n",         // the empty name
         "<b>,&x;\n&x;,\"'\n\n&x;-><b>\n",
         "x\xFF\xFE\x00\x01,\x7F\n\x01\n\n\x01->\xFF\n"s,
     };
@@ -211,8 +217,9 @@ TEST_F(Page, LargeTableauxAreShownInPartWithANote) {
         wide += "\n";
     }
     const std::string lossy = page(wide + "\n", limits);
-    EXPECT_NE(lossy.find("The counterexample has 8 rows and 64 columns; this page shows the first 4 rows and 5 columns"),
-              std::string::npos);
+    EXPECT_NE(
+        lossy.find("The counterexample has 8 rows and 64 columns; this page shows the first 4 rows and 5 columns"),
+        std::string::npos);
     EXPECT_EQ(count(lossy, "<th scope=\"row\">"), 4u);
 }
 
