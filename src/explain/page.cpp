@@ -522,7 +522,31 @@ void writeCounterexample(Page& page, const Certificate& certificate, const PageL
     view.rows.assign(rows.begin(),
                      rows.begin() + std::min<std::ptrdiff_t>(limits.rows, static_cast<std::ptrdiff_t>(rows.size())));
     view.columns = allOf(std::min(problem.columns, limits.columns));
-    page.raw("<section id=\"counterexample\">\n<h2>Counterexample</h2>\n<p id=\"why\">")
+    // The marked tableau first, which the chase turned into the
+    // counterexample: the same rows and columns.
+    page.raw("<section id=\"counterexample\">\n<h2>Counterexample</h2>\n<h3>The marked tableau</h3>\n<p>")
+        << "One row per component, one column per attribute: a row holds a in the columns of its component's "
+           "attributes and its own b elsewhere. The chase, taken to its end, gives the tableau after it."
+        << Markup{"</p>\n"};
+    const auto marked = [&](Index row, Index column) {
+        return isMarked(problem, row, column) ? 0 : componentNumber(problem, row);
+    };
+    const auto noMarks = [](Index, Index, std::size_t) { return CellMarks{}; };
+    const auto plainRow = [](Index) { return ""; };
+    View markedView;
+    markedView.rows = allOf(std::min(static_cast<Index>(problem.rows.size()), limits.rows));
+    markedView.columns = view.columns;
+    if (markedView.rows.size() < problem.rows.size() || view.columns.size() < static_cast<std::size_t>(problem.columns))
+        page.raw("<p class=\"note\" id=\"partial\">")
+            << "The tableau has " << problem.rows.size() << " rows and " << problem.columns
+            << " columns, the counterexample " << rows.size() << " of those rows; this page shows the first "
+            << markedView.rows.size() << " rows of the one and " << view.rows.size() << " of the other, in their first "
+            << view.columns.size() << " columns. The text report (lossless-explain without --html) holds the "
+               "counterexample whole."
+            << Markup{"</p>\n"};
+    writeTableau(page, problem, markedView, "marked", "The marked tableau", std::vector<char>(), marked, noMarks,
+                 plainRow);
+    page.raw("<h3>The chased tableau</h3>\n<p id=\"why\">")
         << "Read as a relation, with one tuple per row (a and each b" << Markup{"<sub>k</sub>"}
         << " are values), the chased tableau below satisfies every dependency, and each row holds a on its "
            "component's attributes (bold and shaded: the row that covers that component); so joining its "
@@ -532,11 +556,6 @@ void writeCounterexample(Page& page, const Certificate& certificate, const PageL
     if (problem.rows.size() < dekk.size())
         page.raw("<p>") << "A component identical to an earlier one is left out: its twin stands for it."
                         << Markup{"</p>\n"};
-    if (view.rows.size() < rows.size() || view.columns.size() < static_cast<std::size_t>(problem.columns))
-        page.raw("<p class=\"note\" id=\"partial\">")
-            << "The counterexample has " << rows.size() << " rows and " << problem.columns
-            << " columns; this page shows the first " << view.rows.size() << " rows and " << view.columns.size()
-            << " columns. The text report (lossless-explain without --html) holds it whole." << Markup{"</p>\n"};
     // Only the shown cells: a row of the chased tableau can have a million
     // columns.
     std::vector<Index> cells(view.rows.size() * view.columns.size());

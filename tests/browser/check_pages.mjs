@@ -353,7 +353,7 @@ try {
       same(page.components, report.components, 'components');
     if (report.preservation.length <= 500) same(page.preservation, report.preservation, 'preservation lines');
     const large = report.attributes.length > 32 ||
-      (report.counterexample ? report.counterexample.rows.length > 40 : report.components.length > 40);
+      report.components.length > 40 || (report.counterexample ? report.counterexample.rows.length > 40 : false);
     same(page.partial, large, 'a note that only part is shown');
 
     if (report.verdict === 'lossless' && page.marked) {
@@ -397,6 +397,12 @@ try {
         if (expect(fullRows.length === 1, 'one full row marked at the end') && !large)
           expect(fullRows[0].cells.every((c) => c === 'a'), 'the full row holds a in every column');
       }
+    }
+    if (report.counterexample && page.marked) {
+      same(page.marked.rows.map((r) => r.cells),
+        page.marked.rows.map((r) => page.marked.header.map((n) =>
+          (report.components[Number(r.label.slice(1)) - 1].includes(n) ? 'a' : `b${r.label.slice(1)}`))),
+        'marked tableau');
     }
     if (report.counterexample) {
       const shown = page.counterexample;

@@ -217,10 +217,10 @@ TEST_F(Page, LargeTableauxAreShownInPartWithANote) {
         wide += "\n";
     }
     const std::string lossy = page(wide + "\n", limits);
-    EXPECT_NE(
-        lossy.find("The counterexample has 8 rows and 64 columns; this page shows the first 4 rows and 5 columns"),
-        std::string::npos);
-    EXPECT_EQ(count(lossy, "<th scope=\"row\">"), 4u);
+    EXPECT_NE(lossy.find("The tableau has 8 rows and 64 columns, the counterexample 8 of those rows; this page"
+                         " shows the first 4 rows of the one and 4 of the other, in their first 5 columns."),
+              std::string::npos);
+    EXPECT_EQ(count(lossy, "<th scope=\"row\">"), 8u) << "4 rows of the marked tableau, 4 of the counterexample";
 }
 
 TEST_F(Page, CommandLine) {
