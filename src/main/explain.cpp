@@ -1,37 +1,87 @@
 #include "main/explain.h"
 
+#include <cstring>
 #include <fstream>
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 
+#include "explain/page.h"
+#include "explain/page_text.h"
 #include "explain/report.h"
 #include "state/globals.h"
 
 namespace {
 
 // Where the copy of the input goes: nowhere. The report writes no file, but
-// the input is read by the very loop that copies it for lossless.
+// the input is read by the very loop that copies it for lossless. The copy
+// is the input's bytes (less carriage returns before line feeds, which are
+// ASCII), so the page learns from it whether the whole input is UTF-8.
 class Discard : public std::streambuf {
+public:
+    explicit Discard(Utf8Check* check) : check_(check) {}
+
 protected:
-    std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
-    int_type overflow(int_type ch) override { return traits_type::not_eof(ch); }
+    std::streamsize xsputn(const char* bytes, std::streamsize count) override {
+        if (check_) check_->feed(std::string_view(bytes, static_cast<std::size_t>(count)));
+        return count;
+    }
+    int_type overflow(int_type ch) override {
+        if (check_ && !traits_type::eq_int_type(ch, traits_type::eof())) {
+            const char byte = traits_type::to_char_type(ch);
+            check_->feed(std::string_view(&byte, 1));
+        }
+        return traits_type::not_eof(ch);
+    }
+
+private:
+    Utf8Check* check_;
 };
 
 std::string noVerdict() { return std::string(); }
 
+bool isOption(const char* argument) { return std::strncmp(argument, "--", 2) == 0; }
+
 }  // namespace
 
+const char kExplainHelp[] =
+    "Usage:\n"
+    "  lossless-explain INPUT         the report, as text\n"
+    "  lossless-explain --html INPUT  the same as one HTML page\n"
+    "  lossless-explain --help        this help\n"
+    "\n"
+    "Reads INPUT as lossless does and writes to standard output the records as\n"
+    "read, the verdict, its certificate (for a lossless decomposition the chase\n"
+    "steps that fill a row with a, for a lossy one the chased tableau as a\n"
+    "counterexample) and whether each dependency is preserved. The page shows\n"
+    "the same: the input, the verdict, the marked tableau and the tableau after\n"
+    "each step with the cells it changed, or the counterexample as a table.\n"
+    "It is self-contained and needs no network; save it and open it in a browser.\n"
+    "A file whose name starts with -- is given as ./--name.\n"
+    "\n"
+    "Exit status: 0 complete, 1 wrong arguments, 2 INPUT cannot be opened or\n"
+    "read, 3 standard output cannot be written, 4 not enough memory.\n";
+
 int runExplain(int argc, const char* const argv[], Console console, std::ostream& report) {
-    if (argc != 2) return fail(console, kUsageMessage, kExitUsage);
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        console.out << kExplainHelp;
+        console.out.flush();
+        return console.out ? kExitComplete : fail(console, kWriteMessage, kExitWrite);
+    }
+    const bool html = argc == 3 && std::strcmp(argv[1], "--html") == 0;
+    if (!(argc == 2 || html) || isOption(argv[argc - 1])) return fail(console, kUsageMessage, kExitUsage);
+    const char* path = argv[argc - 1];
     return failOnLackOfMemory(console, [&]() -> int {
-        std::ifstream input = openInput(argv[1]);
+        std::ifstream input = openInput(path);
         if (!input) return fail(console, kNotFoundMessage, kExitFile);
-        Discard discard;
+        Utf8Check utf8;
+        Discard discard(html ? &utf8 : nullptr);
         std::ostream copy(&discard);
         if (copyAndJudge(input, copy, noVerdict) != RunResult::kComplete)
             return fail(console, kReadMessage, kExitFile);
-        explainState(report);
+        if (html) pageState(report, utf8.valid());
+        else explainState(report);
         report.flush();
         if (!report) return fail(console, kWriteMessage, kExitWrite);
         return kExitComplete;

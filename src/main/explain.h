@@ -1,12 +1,17 @@
 // The run of lossless-explain: the input read exactly as lossless reads it,
-// then the report of the verdict and its certificate on an output stream.
+// then the report of the verdict and its certificate, as text or as a page,
+// on an output stream.
 #pragma once
 
 #include <iosfwd>
 
 #include "main/driver.h"
 
-// argv[1] is the input; the report goes to report. Returns the exit status;
+// What --help prints.
+extern const char kExplainHelp[];
+
+// argv[1] is the input, or --html and the input, or --help; the report or
+// the page goes to report, the help to console.out. Returns the exit status;
 // every failure writes its one message to console.out, without a line end,
 // and waits for a character from console.in.
 int runExplain(int argc, const char* const argv[], Console console, std::ostream& report);

@@ -1,7 +1,8 @@
 // The whole run on arbitrary bytes as the input file's content, in process:
 // the copy must be every line as read, then a line end and one of the two
 // verdicts, every way to the verdict must give the same one, and the
-// report's certificates and preservation section must hold.
+// report's certificates and preservation section must hold; the page must be
+// well-formed and carry the same verdict.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,9 +12,12 @@
 #include "chase/do_chase.h"
 #include "chase/fast_chase.h"
 #include "chase/tableau.h"
+#include "explain/page.h"
+#include "explain/page_text.h"
 #include "main/driver.h"
 #include "state/globals.h"
 #include "checker.h"
+#include "page_check.h"
 #include "harness.h"
 
 namespace {
@@ -88,6 +92,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const auto wrong = certificate::explainAndCheck()) {
         std::fprintf(stderr, "%s\n", wrong->c_str());
         fail("the certificate does not hold", input);
+    }
+    // The page: well-formed whatever bytes the names hold, with the verdict.
+    {
+        Utf8Check utf8;
+        utf8.feed(input);
+        std::ostringstream page;
+        pageState(page, utf8.valid());
+        if (const auto wrong = certificate::checkPage(page.str(), lossless)) {
+            std::fprintf(stderr, "%s\n", wrong->c_str());
+            fail("the page is not well-formed", input);
+        }
     }
     // The preservation section against Ullman's test as written, which
     // takes passes over every component with closures taken naively.
