@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
+#include <queue>
 #include <unordered_map>
 #include <utility>
 
@@ -154,6 +156,76 @@ struct ColumnClasses {
     ColumnCells cells;
 };
 
+// Each column's place in the order of the dependencies between columns:
+// the strongly connected parts of the graph from each left column to its
+// dependency and from a dependency to its right columns, numbered so that
+// every edge between two parts goes to a higher number (Tarjan's algorithm,
+// without recursion). Linear in the dependencies' sizes.
+std::vector<Index> columnRanks(const Problem& problem, const Lists& byLeft) {
+    const auto columns = static_cast<std::size_t>(problem.columns);
+    const std::size_t nodes = columns + problem.dependencies();
+    auto edges = [&](std::size_t node) -> std::pair<const Index*, const Index*> {
+        if (node < columns) return {byLeft.begin(node), byLeft.end(node)};
+        const std::size_t d = node - columns;
+        return {problem.right.begin(d), problem.right.end(d)};
+    };
+    auto target = [&](std::size_t node, Index to) {
+        return node < columns ? columns + static_cast<std::size_t>(to) : static_cast<std::size_t>(to);
+    };
+    std::vector<Index> index(nodes, -1), low(nodes, 0), part(nodes, -1);
+    std::vector<std::uint8_t> onStack(nodes, 0);
+    std::vector<std::size_t> stack;
+    struct Frame {
+        std::size_t node;
+        const Index* next;
+    };
+    std::vector<Frame> frames;
+    Index counter = 0;
+    Index parts = 0;
+    for (std::size_t start = 0; start < nodes; ++start) {
+        if (index[start] >= 0) continue;
+        frames.push_back(Frame{start, edges(start).first});
+        index[start] = low[start] = counter++;
+        stack.push_back(start);
+        onStack[start] = 1;
+        while (!frames.empty()) {
+            Frame& frame = frames.back();
+            const std::size_t node = frame.node;
+            if (frame.next != edges(node).second) {
+                const std::size_t to = target(node, *frame.next++);
+                if (index[to] < 0) {
+                    index[to] = low[to] = counter++;
+                    stack.push_back(to);
+                    onStack[to] = 1;
+                    frames.push_back(Frame{to, edges(to).first});
+                } else if (onStack[to]) {
+                    low[node] = std::min(low[node], index[to]);
+                }
+                continue;
+            }
+            if (low[node] == index[node]) {
+                std::size_t member;
+                do {
+                    member = stack.back();
+                    stack.pop_back();
+                    onStack[member] = 0;
+                    part[member] = parts;
+                } while (member != node);
+                ++parts;
+            }
+            frames.pop_back();
+            if (!frames.empty()) {
+                const std::size_t parent = frames.back().node;
+                low[parent] = std::min(low[parent], low[node]);
+            }
+        }
+    }
+    // Tarjan's parts come out with every edge going to an earlier part.
+    std::vector<Index> rank(columns);
+    for (std::size_t c = 0; c < columns; ++c) rank[c] = parts - 1 - part[c];
+    return rank;
+}
+
 }  // namespace
 
 class RowPartitions::State {
@@ -175,6 +247,15 @@ public:
         for (const RowSet& set : distinguished_) usage_.denseSets = usage_.denseSets || set.dense();
         anchor_.reserve(columns_);
         for (const RowSet& set : distinguished_) anchor_.push_back(set.first());
+        pending_.resize(columns_);
+        queuedColumn_.assign(columns_, 0);
+        rank_ = columnRanks(problem, byLeft);
+        passesOn_.assign(columns_, 0);
+        for (std::size_t c = 0; c < columns_; ++c) {
+            passesOn_[c] = byLeft.length(c) > 0;
+            for (const Index* d = byRight.begin(c); d != byRight.end(c) && !passesOn_[c]; ++d)
+                passesOn_[c] = problem.left.length(static_cast<std::size_t>(*d)) != 1;
+        }
     }
 
     bool findsFullRow() {
@@ -182,10 +263,23 @@ public:
         // row changes; from then on each new "a" cell is passed on once.
         for (std::size_t d = 0; d < problem_.dependencies() && fullRow_ < 0; ++d) spreadDistinguished(static_cast<Index>(d));
         while (fullRow_ < 0) {
-            if (!gains_.empty()) {
-                const Gain gain = gains_.back();
-                gains_.pop_back();
-                passOnWord(gain.column, gain.word, gain.bits);
+            if (!pendingColumns_.empty()) {
+                const Index column = pendingColumns_.top().second;
+                pendingColumns_.pop();
+                const auto c = static_cast<std::size_t>(column);
+                queuedColumn_[c] = 0;
+                // Taken whole, and its room given back once passed on.
+                std::vector<PendingWord> taken = std::move(pending_[c]);
+                pending_[c] = std::vector<PendingWord>();
+                std::sort(taken.begin(), taken.end(),
+                          [](const PendingWord& a, const PendingWord& b) { return a.word < b.word; });
+                std::vector<Index> rows;
+                for (std::size_t i = 0; i < taken.size(); ++i) {
+                    std::uint64_t bits = taken[i].bits;
+                    while (i + 1 < taken.size() && taken[i + 1].word == taken[i].word) bits |= taken[++i].bits;
+                    RowSet::forEachIn(taken[i].word, bits, [&](Index row) { rows.push_back(row); });
+                }
+                if (!rows.empty()) passOnRows(column, rows);
             } else if (!bulkQueue_.empty()) {
                 // Both looks: "a" for active and newly active columns, and one
                 // symbol on the right for each class of a one-column left side.
@@ -266,48 +360,51 @@ private:
     // The rows of a word have just gained "a" in column. Where a one-column
     // left side's anchor holds "a" in a right column that has no shared
     // symbols, they take it together; everything else is passed on row by row.
-    void passOnWord(Index column, std::size_t word, std::uint64_t bits) {
+    // The rows (increasing, each once) have just gained "a" in column.
+    // Where a one-column left side's anchor holds "a" in a right column that
+    // has no shared symbols, they take it together, as one set, a word at a
+    // time where the sets are bits; everything else is passed on row by row.
+    void passOnRows(Index column, const std::vector<Index>& rows) {
         const auto c = static_cast<std::size_t>(column);
-        if (anchor_[c] < 0) anchor_[c] = static_cast<Index>(word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits)));
+        if (anchor_[c] < 0) anchor_[c] = rows.front();
         const Index anchor = anchor_[c];
-        wordRows_.clear();
-        RowSet::forEachIn(word, bits, [&](Index row) {
-            if (row != anchor) wordRows_.push_back(row);
-        });
+        bool gathered = false;
         for (const Index* d = byLeft_.begin(c); d != byLeft_.end(c) && fullRow_ < 0; ++d) {
             const auto dependency = static_cast<std::size_t>(*d);
-            if (problem_.left.length(dependency) != 1 || wordRows_.empty()) continue;
+            if (problem_.left.length(dependency) != 1) continue;
             for (const Index* y = problem_.right.begin(dependency); y != problem_.right.end(dependency) && fullRow_ < 0;
                  ++y) {
                 RowSet& target = distinguished_[static_cast<std::size_t>(*y)];
                 if (slot(*y) < 0 && target.contains(anchor)) {
                     usage_.wordsPassedOn = true;
-                    // Steps are logged one a row, as giving "a" logs them.
-                    std::vector<Index>& missing = missing_;
-                    missing.clear();
-                    for (const Index row : wordRows_)
-                        if (!target.contains(row)) missing.push_back(row);
-                    if (missing.empty()) continue;
+                    if (!gathered) {
+                        delta_.assign(rows.data(), rows.size(), space_);
+                        gathered = true;
+                    }
+                    if (RowSet::isSubset(delta_, target)) continue;
                     markDirty(*y, kDistinguishedChange);
-                    if (steps_)
-                        for (const Index row : missing) steps_->add(*d, anchor, row, *y);
-                    target.uniteRows(missing.data(), missing.size(), space_,
-                                     [&](std::size_t w, std::uint64_t b) { countDistinguished(*y, w, b); });
+                    target.unite(delta_, space_, [&](std::size_t w, std::uint64_t b) {
+                        countDistinguished(*y, w, b);
+                        // Steps are logged one a row, as giving "a" logs them.
+                        if (steps_) RowSet::forEachIn(w, b, [&](Index row) { steps_->add(*d, anchor, row, *y); });
+                    });
                     usage_.denseSets = usage_.denseSets || target.dense();
                     continue;
                 }
-                for (const Index row : wordRows_) {
+                for (const Index row : rows) {
+                    if (row == anchor) continue;
                     usage_.pairsPassedOn = true;
-                    const Index rows[2] = {std::min(anchor, row), std::max(anchor, row)};
-                    pair_.assign(rows, 2, space_);
+                    const Index pair[2] = {std::min(anchor, row), std::max(anchor, row)};
+                    pair_.assign(pair, 2, space_);
                     equate(*d, pair_, *y);
                     if (fullRow_ >= 0) return;
                 }
             }
         }
-        RowSet::forEachIn(word, bits, [&](Index row) {
-            if (fullRow_ < 0) passOn(row, column);
-        });
+        for (const Index row : rows) {
+            if (fullRow_ >= 0) return;
+            passOn(row, column);
+        }
     }
 
     // Row has just gained "a" in column: the dependencies of several left
@@ -491,14 +588,14 @@ private:
     // "a" for every row of group in column y; witness holds it already.
     // A row in a shared class takes its whole class along.
     void giveDistinguished(Index d, const RowSet& group, Index y, Index witness) {
-        const std::size_t gainsBefore = gains_.size();
         gainedRows_ = 0;
         giveDistinguishedRows(d, group, y, witness);
         // Rows gained by the thousand are passed on by looking at the
         // dependencies that name the column again, a word of rows at a time,
         // instead of row by row: a column gains that many at most 64 times.
+        // The looks see all of the column, so what it had waiting goes too.
         if (gainedRows_ >= bulkGainRows_) {
-            gains_.resize(gainsBefore);
+            pending_[static_cast<std::size_t>(y)].clear();
             usage_.bulkGains = true;
             const auto c = static_cast<std::size_t>(y);
             for (const Index* e = byLeft_.begin(c); e != byLeft_.end(c); ++e) bulkQueue_.push(*e);
@@ -702,7 +799,15 @@ private:
         distinguishedCount_.add(word, bits);
         const auto c = static_cast<std::size_t>(column);
         gainedRows_ += static_cast<std::uint64_t>(__builtin_popcountll(bits));
-        if (byLeft_.length(c) > 0 || byRight_.length(c) > 0) gains_.push_back(Gain{column, word, bits});
+        if (passesOn_[c]) {
+            std::vector<PendingWord>& waiting = pending_[c];
+            if (!waiting.empty() && waiting.back().word == word) waiting.back().bits |= bits;
+            else waiting.push_back(PendingWord{word, bits});
+            if (!queuedColumn_[c]) {
+                queuedColumn_[c] = 1;
+                pendingColumns_.emplace(rank_[c], column);
+            }
+        }
         if (fullRow_ >= 0) return;
         if (const std::uint64_t full = distinguishedCount_.full(word) & bits)
             RowSet::forEachIn(word, full, [&](Index row) {
@@ -763,17 +868,26 @@ private:
     // Per unit (a dependency's right column, as right.items), the row that
     // made it active, or -1.
     std::vector<Index> witness_;
-    // A word of rows that gained "a" in a column, not yet passed on: a
-    // group given a column at once is one entry a word, not one a row.
-    struct Gain {
-        Index column;
+    // Per column, the words of rows that gained "a" there and are not yet
+    // passed on: a group given a column at once is one entry a word, not one
+    // a row. Columns are passed on in the order of the dependencies between
+    // them (rank_): a column's gains wait until every column before it has
+    // passed on its own, so that a chain's rows reach each column together.
+    struct PendingWord {
         std::size_t word;
         std::uint64_t bits;
     };
-    std::vector<Gain> gains_;
+    std::vector<std::vector<PendingWord>> pending_;
+    // Per column, whether its gains are passed on at all: it is on a left
+    // side, or on the right of one that is not a single column.
+    std::vector<std::uint8_t> passesOn_;
+    std::vector<std::uint8_t> queuedColumn_;
+    std::vector<Index> rank_;
+    std::priority_queue<std::pair<Index, Index>, std::vector<std::pair<Index, Index>>,
+                        std::greater<std::pair<Index, Index>>>
+        pendingColumns_;
     std::uint64_t gainedRows_ = 0;  // by the giving under way
     DependencyQueue bulkQueue_;
-    std::vector<Index> wordRows_;
     // Two rows whose cells in column have just become one symbol, not yet
     // passed on to the one-column left sides of column.
     struct Join {
@@ -786,9 +900,10 @@ private:
     // passed on yet, and two such rows made one symbol would stay apart from
     // the rest.
     std::vector<Index> anchor_;
-    std::vector<Index> missing_;
+
     RowSet single_;
     RowSet pair_;
+    RowSet delta_;
     DependencyQueue everythingQueue_;
     Index fullRow_ = -1;
     Usage usage_;
