@@ -249,13 +249,21 @@ public:
         for (const RowSet& set : distinguished_) anchor_.push_back(set.first());
         pending_.resize(columns_);
         queuedColumn_.assign(columns_, 0);
+        joinRows_.resize(columns_);
+        queuedJoin_.assign(columns_, 0);
         rank_ = columnRanks(problem, byLeft);
+        auto split = [&](const Lists& by, Lists& into, bool oneColumn) {
+            for (std::size_t c = 0; c < columns_; ++c) {
+                for (const Index* d = by.begin(c); d != by.end(c); ++d)
+                    if ((problem.left.length(static_cast<std::size_t>(*d)) == 1) == oneColumn) into.items.push_back(*d);
+                into.close();
+            }
+        };
+        split(byLeft, oneLeft_, true);
+        split(byLeft, manyLeft_, false);
+        split(byRight, notOneRight_, false);
         passesOn_.assign(columns_, 0);
-        for (std::size_t c = 0; c < columns_; ++c) {
-            passesOn_[c] = byLeft.length(c) > 0;
-            for (const Index* d = byRight.begin(c); d != byRight.end(c) && !passesOn_[c]; ++d)
-                passesOn_[c] = problem.left.length(static_cast<std::size_t>(*d)) != 1;
-        }
+        for (std::size_t c = 0; c < columns_; ++c) passesOn_[c] = byLeft.length(c) > 0 || notOneRight_.length(c) > 0;
     }
 
     bool findsFullRow() {
@@ -286,10 +294,15 @@ public:
                 const Index d = bulkQueue_.pop();
                 spreadDistinguished(d);
                 if (fullRow_ < 0) applyEverywhere(d);
-            } else if (!joins_.empty()) {
-                const Join join = joins_.back();
-                joins_.pop_back();
-                passOnJoin(join.column, join.first, join.second);
+            } else if (!joinColumns_.empty()) {
+                const Index column = joinColumns_.top().second;
+                joinColumns_.pop();
+                queuedJoin_[static_cast<std::size_t>(column)] = 0;
+                // The column's list changes places with the scratch one, so
+                // that a list's room is reused, not made anew for each turn.
+                joinScratch_.clear();
+                joinScratch_.swap(joinRows_[static_cast<std::size_t>(column)]);
+                passOnJoins(column, joinScratch_);
             } else if (!everythingQueue_.empty()) {
                 applyEverywhere(everythingQueue_.pop());
             } else {
@@ -369,9 +382,8 @@ private:
         if (anchor_[c] < 0) anchor_[c] = rows.front();
         const Index anchor = anchor_[c];
         bool gathered = false;
-        for (const Index* d = byLeft_.begin(c); d != byLeft_.end(c) && fullRow_ < 0; ++d) {
+        for (const Index* d = oneLeft_.begin(c); d != oneLeft_.end(c) && fullRow_ < 0; ++d) {
             const auto dependency = static_cast<std::size_t>(*d);
-            if (problem_.left.length(dependency) != 1) continue;
             for (const Index* y = problem_.right.begin(dependency); y != problem_.right.end(dependency) && fullRow_ < 0;
                  ++y) {
                 RowSet& target = distinguished_[static_cast<std::size_t>(*y)];
@@ -411,9 +423,8 @@ private:
     // columns, and the right sides.
     void passOn(Index row, Index column) {
         const auto c = static_cast<std::size_t>(column);
-        for (const Index* d = byLeft_.begin(c); d != byLeft_.end(c) && fullRow_ < 0; ++d) {
+        for (const Index* d = manyLeft_.begin(c); d != manyLeft_.end(c) && fullRow_ < 0; ++d) {
             const auto dependency = static_cast<std::size_t>(*d);
-            if (problem_.left.length(dependency) == 1) continue;  // passed on by the word
             if (!inGroup(dependency, row)) continue;
             for (std::size_t u = problem_.right.start[dependency]; u < problem_.right.start[dependency + 1]; ++u) {
                 const Index y = problem_.right.items[u];
@@ -429,11 +440,10 @@ private:
                 }
             }
         }
-        for (const Index* d = byRight_.begin(c); d != byRight_.end(c) && fullRow_ < 0; ++d) {
+        // A row in the group of a one-column left side shares its symbol
+        // here with the whole group, which took "a" with it: only the others.
+        for (const Index* d = notOneRight_.begin(c); d != notOneRight_.end(c) && fullRow_ < 0; ++d) {
             const auto dependency = static_cast<std::size_t>(*d);
-            // A row in the group of a one-column left side shares its
-            // symbol here with the whole group, which took "a" with it.
-            if (problem_.left.length(dependency) == 1) continue;
             const Index* at = std::lower_bound(problem_.right.begin(dependency), problem_.right.end(dependency), column);
             const auto u = static_cast<std::size_t>(at - problem_.right.items.data());
             if (witness_[u] < 0 && inGroup(dependency, row)) {
@@ -449,10 +459,41 @@ private:
     // a pair of rows, one from each side, is made one symbol on the right,
     // and with them their classes. This costs a few steps per change of x,
     // where looking at all of x's classes again would cost their size.
-    void passOnJoin(Index column, Index first, Index second) {
+    // The rows of a column's joins, each join two rows now of one class,
+    // taken together: grouped by the class they are in now, each group is
+    // equated once on the right of every one-column left side on the column.
+    void passOnJoins(Index column, std::vector<Index>& rows) {
         const auto c = static_cast<std::size_t>(column);
-        for (const Index* d = byLeft_.begin(c); d != byLeft_.end(c) && fullRow_ < 0; ++d)
-            if (problem_.left.length(static_cast<std::size_t>(*d)) == 1) equateOnRight(*d, first, second);
+        if (rows.size() == 2) {  // one join: its two rows are one class
+            for (const Index* d = oneLeft_.begin(c); d != oneLeft_.end(c) && fullRow_ < 0; ++d)
+                equateOnRight(*d, rows[0], rows[1]);
+            return;
+        }
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        keyed_.clear();
+        for (const Index row : rows)
+            keyed_.emplace_back(distinguished_[c].contains(row) ? kDistinguishedClass : classOf(row, column), row);
+        std::sort(keyed_.begin(), keyed_.end());
+        std::vector<Index> members;
+        for (std::size_t from = 0; from < keyed_.size() && fullRow_ < 0;) {
+            std::size_t to = from + 1;
+            while (to < keyed_.size() && keyed_[to].first == keyed_[from].first) ++to;
+            if (to - from >= 2) {
+                members.clear();
+                for (std::size_t i = from; i < to; ++i) members.push_back(keyed_[i].second);
+                for (const Index* d = oneLeft_.begin(c); d != oneLeft_.end(c) && fullRow_ < 0; ++d) {
+                    usage_.pairsPassedOn = true;
+                    const auto dependency = static_cast<std::size_t>(*d);
+                    for (const Index* y = problem_.right.begin(dependency);
+                         y != problem_.right.end(dependency) && fullRow_ < 0; ++y) {
+                        joined_.assign(members.data(), members.size(), space_);
+                        equate(*d, joined_, *y);
+                    }
+                }
+            }
+            from = to;
+        }
     }
 
     void equateOnRight(Index d, Index first, Index second) {
@@ -480,13 +521,20 @@ private:
         giveDistinguished(d, single_, y, witness);
     }
 
-    // The rows holding "a" on every left column.
+    // The rows holding "a" on every left column: from the smallest of
+    // their sets, which bounds the work of each intersection after it.
     const RowSet* distinguishedGroup(std::size_t dependency) {
-        const Index* x = problem_.left.begin(dependency);
+        const Index* begin = problem_.left.begin(dependency);
         const Index* end = problem_.left.end(dependency);
-        if (x == end) return &allRows();
-        const RowSet* group = &distinguished_[static_cast<std::size_t>(*x)];
-        for (++x; x != end && !group->empty(); ++x) {
+        if (begin == end) return &allRows();
+        const Index* smallest = begin;
+        for (const Index* x = begin + 1; x != end; ++x)
+            if (distinguished_[static_cast<std::size_t>(*x)].size() <
+                distinguished_[static_cast<std::size_t>(*smallest)].size())
+                smallest = x;
+        const RowSet* group = &distinguished_[static_cast<std::size_t>(*smallest)];
+        for (const Index* x = begin; x != end && !group->empty(); ++x) {
+            if (x == smallest) continue;
             RowSet& into = group == &intersection_[0] ? intersection_[1] : intersection_[0];
             RowSet::intersect(*group, distinguished_[static_cast<std::size_t>(*x)], into, space_);
             group = &into;
@@ -666,7 +714,15 @@ private:
         for (const Index row : rows_) {
             if (survivor >= 0 && classes_[static_cast<std::size_t>(survivor)].members.contains(row)) continue;
             if (steps_ && row != anchor) steps_->add(d, anchor, row, y);
-            if (row != anchor && byLeft_.length(static_cast<std::size_t>(y)) > 0) joins_.push_back(Join{y, anchor, row});
+            if (row != anchor && oneLeft_.length(static_cast<std::size_t>(y)) > 0) {
+                std::vector<Index>& joined = joinRows_[static_cast<std::size_t>(y)];
+                joined.push_back(anchor);
+                joined.push_back(row);
+                if (!queuedJoin_[static_cast<std::size_t>(y)]) {
+                    queuedJoin_[static_cast<std::size_t>(y)] = 1;
+                    joinColumns_.emplace(rank_[static_cast<std::size_t>(y)], y);
+                }
+            }
             const Index k = classOf(row, y);
             if (k < 0) privateRows_.push_back(row);
             else survivor = survivor >= 0 ? mergeClasses(survivor, k) : k;
@@ -881,6 +937,11 @@ private:
     // Per column, whether its gains are passed on at all: it is on a left
     // side, or on the right of one that is not a single column.
     std::vector<std::uint8_t> passesOn_;
+    // byLeft_ split by whether the left side is one column, and byRight_
+    // without the one-column left sides.
+    Lists oneLeft_;
+    Lists manyLeft_;
+    Lists notOneRight_;
     std::vector<std::uint8_t> queuedColumn_;
     std::vector<Index> rank_;
     std::priority_queue<std::pair<Index, Index>, std::vector<std::pair<Index, Index>>,
@@ -888,12 +949,15 @@ private:
         pendingColumns_;
     std::uint64_t gainedRows_ = 0;  // by the giving under way
     DependencyQueue bulkQueue_;
-    // Two rows whose cells in column have just become one symbol, not yet
-    // passed on to the one-column left sides of column.
-    struct Join {
-        Index column, first, second;
-    };
-    std::vector<Join> joins_;
+    // Per column, the rows of its joins not yet passed on, two a join;
+    // columns are taken in rank_ order, as gains are.
+    std::vector<std::vector<Index>> joinRows_;
+    std::vector<std::uint8_t> queuedJoin_;
+    std::priority_queue<std::pair<Index, Index>, std::vector<std::pair<Index, Index>>,
+                        std::greater<std::pair<Index, Index>>>
+        joinColumns_;
+    RowSet joined_;
+    std::vector<Index> joinScratch_;
     // Per column, the row each row passed on with "a" there is equated with
     // for one-column left sides: a row the first look saw, or the first row
     // passed on. Not any row of the set: another row may not have been
