@@ -546,12 +546,12 @@ void writeCounterexample(Page& page, const Certificate& certificate, const PageL
             << Markup{"</p>\n"};
     writeTableau(page, problem, markedView, "marked", "The marked tableau", std::vector<char>(), marked, noMarks,
                  plainRow);
-    page.raw("<h3>The chased tableau</h3>\n<p id=\"why\">")
+    page.raw("<h3>The counterexample</h3>\n<p id=\"why\">")
         << "Read as a relation, with one tuple per row (a and each b" << Markup{"<sub>k</sub>"}
-        << " are values), the chased tableau below satisfies every dependency, and each row holds a on its "
-           "component's attributes (bold and shaded: the row that covers that component); so joining its "
-           "projections on the components gives the tuple of a in every column, which the relation itself does "
-           "not hold: the join gains a tuple, and the decomposition loses information.";
+        << " are values), the rows below satisfy every dependency, and each component has a row holding a on "
+           "all of its attributes (bold and shaded: each row's own component; a row may cover other components "
+           "too); so joining their projections on the components gives the tuple of a in every column, which "
+           "the relation itself does not hold: the join gains a tuple, and the decomposition loses information.";
     page.raw("</p>\n");
     if (problem.rows.size() < dekk.size())
         page.raw("<p>") << "A component identical to an earlier one is left out: its twin stands for it."
@@ -578,7 +578,7 @@ void writeCounterexample(Page& page, const Certificate& certificate, const PageL
         return mark;
     };
     const auto rowClass = [](Index) { return ""; };
-    writeTableau(page, problem, view, "counterexample-table", "The chased tableau, read as a relation", noLeft, symbol,
+    writeTableau(page, problem, view, "counterexample-table", "The counterexample, read as a relation", noLeft, symbol,
                  marks, rowClass);
     page.raw("</section>\n");
 }

@@ -5,7 +5,7 @@
 // Reads INPUT exactly as lossless does and writes to standard output the
 // records as read, the verdict and its certificate: for a lossless
 // decomposition the chase steps that give a row "a" in every column, for a
-// lossy one the chased tableau as a counterexample; then whether each
+// lossy one a counterexample of a few rows; then whether each
 // dependency is preserved. With --html the same, from the same run, as one
 // self-contained HTML page. --help prints a short usage. Writes no file, and
 // does not end with the Windows PAUSE: the report is as often redirected to
