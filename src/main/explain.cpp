@@ -76,15 +76,19 @@ int runExplain(int argc, const char* const argv[], Console console, std::ostream
     return failOnLackOfMemory(console, [&]() -> int {
         std::ifstream input = openInput(path);
         if (!input) return fail(console, kNotFoundMessage, kExitFile);
-        Utf8Check utf8;
-        Discard discard(html ? &utf8 : nullptr);
-        std::ostream copy(&discard);
-        if (copyAndJudge(input, copy, noVerdict) != RunResult::kComplete)
-            return fail(console, kReadMessage, kExitFile);
-        if (html) pageState(report, utf8.valid());
-        else explainState(report);
-        report.flush();
-        if (!report) return fail(console, kWriteMessage, kExitWrite);
-        return kExitComplete;
+        return explainInput(input, html, console, report);
     });
+}
+
+int explainInput(std::istream& input, bool html, Console console, std::ostream& report) {
+    Utf8Check utf8;
+    Discard discard(html ? &utf8 : nullptr);
+    std::ostream copy(&discard);
+    if (copyAndJudge(input, copy, noVerdict) != RunResult::kComplete)
+        return fail(console, kReadMessage, kExitFile);
+    if (html) pageState(report, utf8.valid());
+    else explainState(report);
+    report.flush();
+    if (!report) return fail(console, kWriteMessage, kExitWrite);
+    return kExitComplete;
 }

@@ -15,3 +15,8 @@ extern const char kExplainHelp[];
 // every failure writes its one message to console.out, without a line end,
 // and waits for a character from console.in.
 int runExplain(int argc, const char* const argv[], Console console, std::ostream& report);
+
+// The report (or, with html, the page) of an input already open, read as
+// runExplain reads a file; the caller catches a lack of memory. Uses and
+// fills the shared state, which must be as before a run.
+int explainInput(std::istream& input, bool html, Console console, std::ostream& report);

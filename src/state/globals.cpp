@@ -23,7 +23,9 @@ void traceLineEnd() { *traceStream << '\n' << std::flush; }
 void resetRunState() {
     dekNum = 0;
     ffNum = 0;
-    dekk.clear();
-    ff.clear();
-    columnNames.clear();
+    // Released, not only emptied: a process that runs one input after
+    // another should hold no more than a fresh one between them.
+    std::vector<Dekk>().swap(dekk);
+    std::vector<FF>().swap(ff);
+    std::vector<std::string>().swap(columnNames);
 }

@@ -1,0 +1,67 @@
+#include "main/in_memory_run.h"
+
+#include <istream>
+#include <sstream>
+#include <streambuf>
+
+#include "main/explain.h"
+#include "state/globals.h"
+
+namespace {
+
+// A read-only stream over bytes the caller keeps alive; a copy of a large
+// input into a string stream would double its memory for nothing.
+class HeldBytes : public std::streambuf {
+public:
+    explicit HeldBytes(std::string_view bytes) {
+        // The get area is never written through; the cast only satisfies
+        // streambuf's interface.
+        char* begin = const_cast<char*>(bytes.data());
+        setg(begin, begin, begin + bytes.size());
+    }
+};
+
+template <class Body>
+InMemoryRun runFresh(Body&& body) {
+    resetRunState();
+    InMemoryRun run;
+    std::ostringstream messages;
+    std::istringstream noKeys;  // the failure's wait for a character ends at once
+    std::ostringstream text;
+    run.status = failOnLackOfMemory(Console{messages, noKeys}, [&] { return body(Console{messages, noKeys}, text); });
+    resetRunState();
+    run.message = messages.str();
+    if (run.status == kExitComplete) run.text = text.str();
+    return run;
+}
+
+}  // namespace
+
+InMemoryRun losslessInMemory(std::string_view input) {
+    return runFresh([&](Console console, std::ostream& output) {
+        HeldBytes bytes(input);
+        std::istream stream(&bytes);
+        switch (copyAndJudge(stream, output)) {
+            case RunResult::kReadFailed:
+                return fail(console, kReadMessage, kExitFile);
+            case RunResult::kWriteFailed:
+                return fail(console, kWriteMessage, kExitWrite);
+            case RunResult::kComplete:
+                break;
+        }
+        return static_cast<int>(kExitComplete);
+    });
+}
+
+std::string_view verdictOf(std::string_view output) {
+    const std::size_t lastLineEnd = output.rfind('\n');
+    return lastLineEnd == std::string_view::npos ? output : output.substr(lastLineEnd + 1);
+}
+
+InMemoryRun explainPageInMemory(std::string_view input) {
+    return runFresh([&](Console console, std::ostream& page) {
+        HeldBytes bytes(input);
+        std::istream stream(&bytes);
+        return explainInput(stream, true, console, page);
+    });
+}
