@@ -10,6 +10,8 @@
 
 #include "chase/tableau.h"
 #include "main/driver.h"
+#include "main/explain.h"
+#include "main/in_memory_run.h"
 #include "state/globals.h"
 #include "test_support.h"
 
@@ -94,6 +96,65 @@ TEST_F(Driver, AUtf16InputIsNotRead) {
             EXPECT_EQ(result, RunResult::kComplete) << c.input;
         }
     }
+}
+
+// The browser page's runs: the same bytes as the file runs, whatever ran
+// before them in the process, and nothing left behind.
+TEST_F(Driver, InMemoryRunsAnswerAsFreshProcesses) {
+    struct Case {
+        const char* what;
+        std::string input;
+        int status;
+        std::string verdict;
+    };
+    const std::vector<Case> cases = {
+        {"lossless", "A,B\nB, C\n\nB->C\n", kExitComplete, V},
+        {"lossy", "A,B\nA,C\nC,D\n\nA->D\nC->B\n", kExitComplete, N},
+        {"empty", "", kExitComplete, V},
+        {"name bytes", "\xE9\0,B\r\nB,C\r\n\r\nB->C"s, kExitComplete, V},
+        {"UTF-16", "\xFF\xFE" "A\0,\0B\0\n\0"s, kExitFile, ""},
+    };
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "lossless-in-memory.txt";
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            // Left over from an earlier run that failed half-way.
+            dekNum = 3;
+            columnNames.assign({"A", "B"});
+
+            const InMemoryRun run = losslessInMemory(c.input);
+            EXPECT_EQ(run.status, c.status);
+            EXPECT_TRUE(dekk.empty() && ff.empty() && columnNames.empty() && dekNum == 0 && ffNum == 0);
+            if (c.status == kExitComplete) {
+                EXPECT_EQ(run.text, outputFor(c.input));
+                EXPECT_EQ(verdictOf(run.text), c.verdict);
+                EXPECT_EQ(run.message, "");
+            } else {
+                EXPECT_EQ(run.text, "");
+                EXPECT_EQ(run.message, kReadMessage);
+            }
+
+            { std::ofstream(file, std::ios::binary) << c.input; }
+            resetRunState();
+            const std::string path = file.string();
+            const char* const argv[] = {"lossless-explain", "--html", path.c_str()};
+            std::ostringstream console;
+            std::istringstream keys;
+            std::ostringstream page;
+            const int status = runExplain(3, argv, Console{console, keys}, page);
+            const InMemoryRun pageRun = explainPageInMemory(c.input);
+            EXPECT_EQ(pageRun.status, status);
+            EXPECT_EQ(pageRun.text, page.str());
+            EXPECT_EQ(pageRun.message, console.str());
+        }
+    }
+    std::filesystem::remove(file);
+}
+
+TEST(VerdictOf, IsTheLastLine) {
+    EXPECT_EQ(verdictOf("A,B\n\n\nx"), "x");
+    EXPECT_EQ(verdictOf("\n"), "");
+    EXPECT_EQ(verdictOf("x"), "x");
 }
 
 TEST_F(Driver, CarriageReturnAtTheEndOfAReadBuffer) {
