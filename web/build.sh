@@ -14,11 +14,6 @@ fi
 # Debian's emscripten finds its node modules (acorn) where Debian puts them;
 # a node of its own does not look there.
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
-# The emscripten cache (system libraries built on first use) is written in
-# the build folder when the shared one is not writable.
-if [ ! -w /usr/share/emscripten/cache ] && [ -z "${EM_CACHE:-}" ]; then
-  export EM_CACHE="$PWD/build-web/emscripten-cache"
-fi
 mkdir -p build-web
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DLOSSLESS_TESTS=OFF > build-web/configure.log 2>&1 \
   || { cat build-web/configure.log >&2; exit 1; }
