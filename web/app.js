@@ -32,9 +32,9 @@
   let outputName = 'lossless-output.txt';
   let saveUrl = null;
 
-  // For the tests and the benchmark: the last check's times, in ms from the
-  // press of Check.
-  window.lossless = { checks: 0, last: null };
+  // For the tests and the benchmark: whether the engine is compiled and
+  // waiting, and the last check's times, in ms from the press of Check.
+  window.lossless = { ready: false, checks: 0, last: null };
 
   lineEnds.value = /Windows/.test(navigator.userAgent) ? 'windows' : 'unix';
 
@@ -77,18 +77,28 @@
       workerUrl = URL.createObjectURL(new Blob([text], { type: 'text/javascript' }));
     }
     const made = new Worker(workerUrl);
-    made.onmessage = (event) => onMessage(event.data);
+    // A worker already dropped has nothing more to say.
+    made.onmessage = (event) => { if (made === worker) onMessage(event.data); };
     made.onerror = (event) => {
       event.preventDefault();
-      engineFailed(event.message || 'the worker could not run');
+      if (made === worker) engineFailed(event.message || 'the worker could not run');
     };
-    made.onmessageerror = () => engineFailed('a message from the worker could not be read');
+    made.onmessageerror = () => { if (made === worker) engineFailed('a message from the worker could not be read'); };
     return made;
+  }
+
+  // The engine is compiled while the page waits for its first check, and
+  // again as soon as a worker is dropped, so no check waits for it.
+  function warmWorker() {
+    worker = startWorker();
+    window.lossless.ready = false;
+    worker.postMessage({ id: 0, warm: true });
   }
 
   function dropWorker() {
     if (worker) worker.terminate();
     worker = null;
+    window.lossless.ready = false;
   }
 
   function tick() {
@@ -143,6 +153,10 @@
   }
 
   function onMessage(message) {
+    if (message.kind === 'ready') {
+      window.lossless.ready = true;
+      return;
+    }
     if (!running || message.id !== running.id) return;
     const ran = performance.now() - running.started;
     switch (message.kind) {
@@ -175,7 +189,10 @@
         finish(last.reportMs === null
           ? `Done in ${seconds(ran)}.`
           : `Decided in ${seconds(last.verdictMs)}; the report took ${seconds(last.reportMs - last.verdictMs)} more.`);
-        if (message.memory > kKeepWorkerMemory) dropWorker();
+        if (message.memory > kKeepWorkerMemory) {
+          dropWorker();
+          warmWorker();
+        }
         break;
       }
       case 'failed':
@@ -190,6 +207,7 @@
     if (!running) return;
     const ran = performance.now() - running.started;
     dropWorker();
+    warmWorker();
     if (running.verdictAt === undefined) showError('the check was cancelled');
     finish(`Cancelled after ${seconds(ran)}.`);
   }
@@ -222,6 +240,7 @@
     if (frame && frame.documentElement) report.style.height = `${frame.documentElement.scrollHeight + 24}px`;
   });
 
+  warmWorker();
   check.addEventListener('click', startCheck);
   cancel.addEventListener('click', stopCheck);
   input.addEventListener('input', () => {

@@ -140,8 +140,9 @@ session.on('Browser.downloadProgress', (event) => {
 let downloadStarts = [];
 session.on('Browser.downloadWillBegin', (event) => downloadStarts.push(event));
 
-async function openPage() {
+async function openPage(beforeScripts) {
   const tab = await browser.newPage();
+  if (beforeScripts) await tab.evaluateOnNewDocument(beforeScripts);
   await tab.setViewport({ width: 1000, height: 900 });
   await tab.setRequestInterception(true);
   // The page itself, and the worker it makes from its own text; nothing else.
@@ -160,6 +161,10 @@ async function openPage() {
   tab.on('pageerror', (error) => expect(false, `page error: ${error.message}`));
   await tab.goto(pageUrl, { waitUntil: 'load' });
   return tab;
+}
+
+async function ready(tab) {
+  await tab.waitForFunction(() => window.lossless.ready, { timeout: 60000 });
 }
 
 const shown = (tab) => tab.evaluate(() => ({
@@ -209,6 +214,7 @@ function compare(got, want, what) {
 
 try {
   const tab = await openPage();
+  await ready(tab);
   expect(await tab.evaluate(() => document.getElementById('input').value === document.getElementById('input').defaultValue
     && document.getElementById('input').value.includes('B->C')), 'the text area does not hold the example');
 
@@ -302,8 +308,12 @@ try {
   // A worker that cannot run is a message, not a page that waits for ever.
   current = 'broken worker';
   {
-    const broken = await openPage();
-    await broken.evaluate(() => { document.getElementById('worker-source').textContent = 'throw new Error("no engine")'; });
+    const broken = await openPage(() => {
+      const Real = window.Worker;
+      window.Worker = function Broken() {
+        return new Real(URL.createObjectURL(new Blob(['throw new Error("no engine")'], { type: 'text/javascript' })));
+      };
+    });
     const got = await press(broken);
     expect(got.verdict.startsWith('error: the engine stopped:') && got.verdict.includes('no engine') && !got.checkDisabled,
       `a broken worker: ${JSON.stringify(got)}`);

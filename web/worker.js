@@ -18,9 +18,13 @@ function result(module) {
 }
 
 self.onmessage = async (event) => {
-  const { id, input } = event.data;
+  const { id, input, warm } = event.data;
   try {
     if (!engine) engine = await createEngine();
+    if (warm) {
+      self.postMessage({ id, kind: 'ready' });
+      return;
+    }
     const module = engine;
     const bytes = new Uint8Array(input);
     const at = module._lossless_buffer(bytes.length);
