@@ -37,11 +37,12 @@ const option = (name) => {
   const at = args.indexOf(name);
   return at < 0 ? undefined : args[at + 1];
 };
-const lossless = option('--lossless');
-const explain = option('--explain');
-const generate = option('--generate');
-const work = option('--work');
-const shots = option('--shots');
+const absolute = (name) => (option(name) === undefined ? undefined : path.resolve(option(name)));
+const lossless = absolute('--lossless');
+const explain = absolute('--explain');
+const generate = absolute('--generate');
+const work = absolute('--work');
+const shots = absolute('--shots');
 if (!lossless || !explain || !generate || !work) {
   console.error('usage: node web/check_web.mjs --lossless EXE --explain EXE --generate EXE --work DIR [--shots DIR]');
   process.exit(2);
