@@ -31,6 +31,12 @@ InMemoryRun runFresh(Body&& body) {
     run.status = failOnLackOfMemory(Console{messages, noKeys}, [&] { return body(Console{messages, noKeys}, text); });
     resetRunState();
     run.message = messages.str();
+    // These runs write to memory alone, so a write that failed is memory
+    // that was refused: the output string could not grow.
+    if (run.status == kExitWrite) {
+        run.status = kExitMemory;
+        run.message = kMemoryMessage;
+    }
     if (run.status == kExitComplete) run.text = text.str();
     return run;
 }
