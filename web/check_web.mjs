@@ -55,10 +55,11 @@ if (!fs.existsSync(chromium)) {
   console.log(`web tests skipped: no Chromium at ${chromium} (Debian: apt-get install chromium)`);
   process.exit(SKIP);
 }
-let puppeteer;
+let puppeteer, HtmlValidate;
 try {
   const require = createRequire(path.join(root, 'tests/browser/package.json'));
   puppeteer = (await import(pathToFileURL(require.resolve('puppeteer-core')).href)).default;
+  ({ HtmlValidate } = await import(pathToFileURL(require.resolve('html-validate')).href));
 } catch {
   console.log('web tests skipped: node packages missing (npm ci --prefix tests/browser)');
   process.exit(SKIP);
@@ -82,6 +83,15 @@ const expect = (ok, what) => {
 };
 const latin2 = new TextDecoder('windows-1250');
 const windowsLineEnds = (bytes) => Buffer.from(bytes.toString('latin1').replace(/\n/g, '\r\n'), 'latin1');
+
+// The page is valid HTML as built.
+{
+  current = 'the page as built';
+  const validity = await new HtmlValidate().validateString(fs.readFileSync(pageFile, 'utf8'));
+  for (const result of validity.results)
+    for (const message of result.messages.slice(0, 10))
+      expect(false, `html-validate: line ${message.line}: ${message.message} (${message.ruleId})`);
+}
 
 // What the native tools do with these bytes.
 function native(bytes) {
