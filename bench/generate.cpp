@@ -75,6 +75,8 @@
 //                      order, the components in order with A0,A1 last
 //   key-pairs-lossy    for i < p = 4000*SCALE the components Ki,U2i and
 //                      Ki,U2i+1, then X,Y0,...,Yp-1; Ki->X and X->Yj
+//   skipping-ring-lossy for i < n = 16000*SCALE the components Ai,Ai+1 mod n
+//                      and Ai->Ai+2 mod n
 //
 // The sweep's designs, sweep-SHAPE-lossy and sweep-SHAPE-lossless, take the
 // number of rows (components) instead of SCALE, and a seed of their own for
@@ -460,6 +462,17 @@ void keyPairs(std::ostream& out, double scale) {
     for (std::size_t j = 0; j < m; ++j) out << "X->Y" << j << "\n";
 }
 
+// The ring whose dependencies skip a component: Ai,Ai+1 mod n and
+// Ai->Ai+2 mod n. Each dependency makes two rows share a symbol two columns
+// on, and those shared symbols make more rows agree, so the chased tableau
+// holds a quadratic number of shared cells, none of them "a".
+void skippingRing(std::ostream& out, double scale) {
+    const auto n = static_cast<std::size_t>(16000 * scale);
+    for (std::size_t i = 0; i < n; ++i) out << "A" << i << ",A" << (i + 1) % n << "\n";
+    out << "\n";
+    for (std::size_t i = 0; i < n; ++i) out << "A" << i << "->A" << (i + 2) % n << "\n";
+}
+
 // A design over attributes A0, A1, ... every one of which some component
 // lists, so that each dependency's sides name attributes of the relation.
 struct Design {
@@ -835,6 +848,7 @@ int main(int argc, char* argv[]) {
     }
     else if (workload == "key-last-chain-lossless") chainKeyLast(out, scale);
     else if (workload == "key-pairs-lossy") keyPairs(out, scale);
+    else if (workload == "skipping-ring-lossy") skippingRing(out, scale);
     else if (Design design; sweepDesign(workload, std::strtoul(argv[2], nullptr, 10), design, lossless)) {
         if (!writeDesign(out, design, lossless)) return 1;
     }
