@@ -1,6 +1,8 @@
 // The page's worker: the engine (createEngine, the script the build puts
-// before this one) runs here, so a long check never freezes the page. One
-// message in, { id, input } with the input's bytes; messages out, in order:
+// before this one) runs here, so a long check never freezes the page. The
+// message { id, warm: true } makes the engine ready (see warmInputs) and is
+// answered with { id, kind: 'ready' }. A check is one message in, { id,
+// input } with the input's bytes; messages out, in order:
 // { id, kind: 'verdict', status, bytes } with the output file (or the
 // failure's message), then, after a complete check, { id, kind: 'report',
 // status, bytes } with the page of lossless-explain --html, then { id, kind:
