@@ -4,7 +4,6 @@
 #include <iterator>
 #include <memory>
 #include <string_view>
-#include <unordered_set>
 
 #include "state/globals.h"
 #include "text/name_index.h"
@@ -68,24 +67,69 @@ void appendColumns(const NameArray& names, Lookup&& columnOf, std::vector<Index>
     out.erase(std::unique(out.begin() + static_cast<std::ptrdiff_t>(from), out.end()), out.end());
 }
 
-struct RowKey {
-    const Lists* rows;
-    std::size_t row;
-};
-struct RowKeyHash {
-    std::size_t operator()(const RowKey& key) const {
+// The distinct rows, by their columns: an open-addressing table of row
+// numbers and hashes, eight bytes a slot, sized once for every component
+// (at most three quarters full). A node per row would cost five times that.
+// Its slots are far apart in memory, so each lookup's slot is asked for a
+// few rows ahead (prefetch) and the wait for it overlaps the rows between.
+class RowTable {
+public:
+    RowTable(const Lists& rows, std::size_t expected) : rows_(rows) {
+        std::size_t slots = 64;
+        while (3 * slots < 4 * expected) slots *= 2;
+        slots_.assign(slots, Slot{});
+    }
+
+    static std::uint32_t hash(const Index* begin, const Index* end) {
         std::uint64_t h = 1469598103934665603ULL;
-        for (const Index* c = key.rows->begin(key.row); c != key.rows->end(key.row); ++c)
-            h = (h ^ static_cast<std::uint64_t>(*c)) * 1099511628211ULL;
-        return static_cast<std::size_t>(h);
+        for (const Index* c = begin; c != end; ++c) h = (h ^ static_cast<std::uint64_t>(*c)) * 1099511628211ULL;
+        h ^= h >> 32;
+        return static_cast<std::uint32_t>(h * 0x9E3779B97F4A7C15ULL >> 32);
     }
-};
-struct RowKeyEqual {
-    bool operator()(const RowKey& a, const RowKey& b) const {
-        return std::equal(a.rows->begin(a.row), a.rows->end(a.row), b.rows->begin(b.row),
-                          b.rows->end(b.row));
+
+    void prefetch(std::uint32_t h) const {
+#if defined(__GNUC__) || defined(__clang__)
+        __builtin_prefetch(&slots_[h & (slots_.size() - 1)]);
+#else
+        (void)h;
+#endif
     }
+
+    // The kept row with the columns [begin, end) of hash h, or, when there
+    // is none, next, which is then kept. At most expected rows are kept.
+    std::size_t insert(const Index* begin, const Index* end, std::uint32_t h, std::size_t next) {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t s = h & mask;; s = (s + 1) & mask) {
+            Slot& slot = slots_[s];
+            if (slot.row == kEmpty) {
+                slot = Slot{static_cast<std::uint32_t>(next), h};
+                return next;
+            }
+            if (slot.hash == h && std::equal(begin, end, rows_.begin(slot.row), rows_.end(slot.row)))
+                return slot.row;
+        }
+    }
+
+private:
+    static constexpr std::uint32_t kEmpty = ~std::uint32_t{0};
+    struct Slot {
+        std::uint32_t row = kEmpty;
+        std::uint32_t hash = 0;
+    };
+
+    const Lists& rows_;
+    std::vector<Slot> slots_;
 };
+
+// Room for what a list will hold at most, so that it never grows by doubling
+// (which holds the old array and the new one at once); and, once filled,
+// what was reserved in vain given back where it is more than an eighth.
+void trim(std::vector<Index>& items) {
+    if (items.capacity() - items.size() > items.capacity() / 8) items.shrink_to_fit();
+}
+void trim(std::vector<std::uint32_t>& items) {
+    if (items.capacity() - items.size() > items.capacity() / 8) items.shrink_to_fit();
+}
 
 }  // namespace
 
@@ -99,24 +143,73 @@ Problem buildProblem() {
     // Two components with the same attributes give two rows that map onto each
     // other, and a tableau with one of them removed is an equivalent query; the
     // verdict does not change, and many repeated components cost nothing.
-    std::unordered_set<RowKey, RowKeyHash, RowKeyEqual> seen;
-    const std::size_t components = static_cast<std::size_t>(dekNum > 0 ? dekNum : 0);
-    for (std::size_t i = 0; i < components && i < dekk.size(); ++i) {
+    const std::size_t components = std::min(static_cast<std::size_t>(dekNum > 0 ? dekNum : 0), dekk.size());
+    {
+        std::size_t names = 0;
+        for (std::size_t i = 0; i < components; ++i) names += dekk[i].columns.size();
+        problem.rows.items.reserve(names);
+        problem.rows.start.reserve(components + 1);
+        problem.component.reserve(components);
+        problem.rowOfComponent.reserve(components);
+    }
+    // Every component's row first, then the repeats taken out in place: a
+    // row kept moves down over the ones dropped before it, so what is still
+    // to be looked at is never overwritten.
+    for (std::size_t i = 0; i < components; ++i) {
         appendColumns(dekk[i].columns, inOrder, problem.rows.items);
         problem.rows.close();
-        const auto [kept, isNew] = seen.insert(RowKey{&problem.rows, problem.rows.size() - 1});
-        if (!isNew) {
-            problem.rows.start.pop_back();
-            problem.rows.items.resize(problem.rows.start.back());
-        } else {
-            problem.component.push_back(static_cast<Index>(i));
-        }
-        problem.rowOfComponent.push_back(static_cast<Index>(kept->row));
     }
+    {
+        RowTable seen(problem.rows, components);
+        std::vector<Index>& items = problem.rows.items;
+        std::vector<std::uint32_t>& start = problem.rows.start;
+        constexpr std::size_t kAhead = 16;
+        std::uint32_t hashes[kAhead] = {};
+        auto hashAhead = [&](std::size_t row) {
+            const std::uint32_t h = RowTable::hash(items.data() + start[row], items.data() + start[row + 1]);
+            hashes[row % kAhead] = h;
+            seen.prefetch(h);
+        };
+        for (std::size_t row = 0; row < components && row < kAhead; ++row) hashAhead(row);
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < components; ++i) {
+            const std::uint32_t from = start[i];
+            const std::uint32_t to = start[i + 1];
+            const std::uint32_t h = hashes[i % kAhead];
+            if (i + kAhead < components) hashAhead(i + kAhead);
+            const std::size_t row = seen.insert(items.data() + from, items.data() + to, h, kept);
+            if (row == kept) {
+                const std::uint32_t at = start[kept];
+                if (at != from) std::copy(items.begin() + from, items.begin() + to, items.begin() + at);
+                start[kept + 1] = at + (to - from);
+                problem.component.push_back(static_cast<Index>(i));
+                ++kept;
+            }
+            problem.rowOfComponent.push_back(static_cast<Index>(row));
+        }
+        items.resize(start[kept]);
+        start.resize(kept + 1);
+    }
+    trim(problem.rows.items);
+    trim(problem.rows.start);
+    trim(problem.component);
 
     std::vector<Index> right;
-    const std::size_t dependencies = static_cast<std::size_t>(ffNum > 0 ? ffNum : 0);
-    for (std::size_t d = 0; d < dependencies && d < ff.size(); ++d) {
+    const std::size_t dependencies = std::min(static_cast<std::size_t>(ffNum > 0 ? ffNum : 0), ff.size());
+    {
+        std::size_t leftNames = 0;
+        std::size_t rightNames = 0;
+        for (std::size_t d = 0; d < dependencies; ++d) {
+            leftNames += ff[d].left.size();
+            rightNames += ff[d].right.size();
+        }
+        problem.left.items.reserve(leftNames);
+        problem.right.items.reserve(rightNames);
+        problem.left.start.reserve(dependencies + 1);
+        problem.right.start.reserve(dependencies + 1);
+        problem.record.reserve(dependencies);
+    }
+    for (std::size_t d = 0; d < dependencies; ++d) {
         const std::size_t leftFrom = problem.left.items.size();
         appendColumns(ff[d].left, any, problem.left.items);
         right.clear();
@@ -133,6 +226,11 @@ Problem buildProblem() {
         problem.right.close();
         problem.record.push_back(static_cast<Index>(d));
     }
+    trim(problem.left.items);
+    trim(problem.right.items);
+    trim(problem.left.start);
+    trim(problem.right.start);
+    trim(problem.record);
     return problem;
 }
 

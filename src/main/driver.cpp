@@ -7,6 +7,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "chase/do_chase.h"
 #include "state/globals.h"
@@ -25,12 +26,17 @@ const char kMemoryMessage[] = "A feladathoz nincs eleg memoria!";
 
 namespace {
 
-// Appends one stripped line and its ';' to a block's text. Every ';'-piece of
-// the line becomes a record of its own, so count pieces, not lines.
-void appendRecordLine(std::string& text, std::int32_t& count, const std::string& line) {
+// Counts the records of one stripped line: every ';'-piece of the line
+// becomes a record of its own, so count pieces, not lines.
+void countRecords(std::int32_t& count, const std::string& line) {
     const auto pieces = 1 + std::count(line.begin(), line.end(), ';');
     if (pieces > std::numeric_limits<std::int32_t>::max() - count) throw std::bad_alloc();
     count += static_cast<std::int32_t>(pieces);
+}
+
+// Appends one stripped line and its ';' to a block's text, which the trace
+// build keeps whole, since its readers' trace lines follow the block's.
+void appendRecordLine(std::string& text, const std::string& line) {
     text += line;
     text += ';';
 }
@@ -75,9 +81,16 @@ RunResult copyAndJudge(std::istream& input, std::ostream& output, Judge judge) {
     bool inDecomposition = true;
     bool firstLine = true;
 
+    // Without the trace, each line's records are made as it comes in, and
+    // no text of a block is kept.
+    const bool keepText = isDebugEnabled();
+
     auto endDecomposition = [&] {
-        dekk.assign(static_cast<std::size_t>(dekNum), Dekk{});
-        fillDekk(std::move(decompositionText));
+        if (keepText) {
+            dekk.assign(static_cast<std::size_t>(dekNum), Dekk{});
+            fillDekk(decompositionText);
+            std::string().swap(decompositionText);
+        }
         inDecomposition = false;
         determineColumnNames();
     };
@@ -88,7 +101,7 @@ RunResult copyAndJudge(std::istream& input, std::ostream& output, Judge judge) {
         line.clear();
         const bool read = reader.readLine([&](const char* bytes, std::size_t count) {
             output.write(bytes, static_cast<std::streamsize>(count));
-            line += replaceES(std::string(bytes, count));
+            appendWithoutBlanks(line, std::string_view(bytes, count));
         });
         if (!read) return RunResult::kReadFailed;
         // The copy keeps a byte order mark, the readers never see it. Its
@@ -99,25 +112,31 @@ RunResult copyAndJudge(std::istream& input, std::ostream& output, Judge judge) {
         if (!output) return RunResult::kWriteFailed;
         if (inDecomposition) {
             if (!line.empty()) {
-                appendRecordLine(decompositionText, dekNum, line);
-                if (isDebugEnabled()) {
+                countRecords(dekNum, line);
+                if (keepText) {
+                    appendRecordLine(decompositionText, line);
                     traceOut() << line;
                     traceLineEnd();
+                } else {
+                    appendComponents(line);
                 }
             } else {
                 endDecomposition();
             }
         } else if (!line.empty()) {
-            appendRecordLine(dependencyText, ffNum, line);
+            countRecords(ffNum, line);
+            if (keepText) appendRecordLine(dependencyText, line);
+            else appendDependencies(line);
         }
     }
     // An input that ends inside the decomposition block ends the block too.
     if (inDecomposition) endDecomposition();
 
-    if (isDebugEnabled()) traceOut() << "ffTemp" << dependencyText;
-    ff.assign(static_cast<std::size_t>(ffNum), FF{});
-    fillFF(std::move(dependencyText));
-    if (isDebugEnabled()) {
+    if (keepText) {
+        traceOut() << "ffTemp" << dependencyText;
+        ff.assign(static_cast<std::size_t>(ffNum), FF{});
+        fillFF(dependencyText);
+        std::string().swap(dependencyText);
         traceOut() << line;
         traceLineEnd();
     }

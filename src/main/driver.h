@@ -60,8 +60,10 @@ RunResult copyAndJudge(std::istream& input, std::ostream& output, Judge judge = 
 
 // The whole run for argv[1] (input) and argv[2] (output); returns the exit
 // status. Every failure writes its one message, without a line end, and waits
-// for a character from console.in before returning.
-int runProgram(int argc, const char* const argv[], Console console, Judge judge = doChase);
+// for a character from console.in before returning. The run needs nothing
+// but the verdict, so by default the shared state is emptied once the chase
+// has its numbers.
+int runProgram(int argc, const char* const argv[], Console console, Judge judge = doChaseVerdictOnly);
 
 template <class Body>
 int failOnLackOfMemory(Console console, Body&& body) {

@@ -8,21 +8,39 @@
 #include "text/name_index.h"
 #include "text/toolkit.h"
 
-void fillDekk(std::string text) {
+namespace {
+
+// The record of one segment. Its names are its commas plus one: the
+// reader's record is the segment with a comma after it.
+Dekk componentOf(std::string_view segment) {
+    if (isDebugEnabled()) {
+        traceOut() << "sor=" << segment << ',';
+        traceLineEnd();
+    }
+    Dekk record;
+    record.columns = NameArray::split(segment, ',', recordNames);
+    record.num = static_cast<std::int32_t>(record.columns.size());
+    return record;
+}
+
+}  // namespace
+
+void fillDekk(std::string_view text) {
     std::size_t b = 0;
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < text.size() && k < dekk.size(); ++i) {
-        if (text[i] != ';') continue;
-        std::string s = text.substr(b, i - b);
-        s += ',';
-        if (isDebugEnabled()) {
-            traceOut() << "sor=" << s;
-            traceLineEnd();
-        }
-        b = i + 1;
-        dekk[k].num = countElements(s);
-        dekk[k].columns = fillTomb(std::move(s), dekk[k].num);
-        ++k;
+    for (std::size_t k = 0; k < dekk.size(); ++k) {
+        const std::size_t end = text.find(';', b);
+        if (end == std::string_view::npos) break;
+        dekk[k] = componentOf(text.substr(b, end - b));
+        b = end + 1;
+    }
+}
+
+void appendComponents(std::string_view line) {
+    for (std::size_t b = 0;;) {
+        const std::size_t end = std::min(line.find(';', b), line.size());
+        dekk.push_back(componentOf(line.substr(b, end - b)));
+        if (end == line.size()) return;
+        b = end + 1;
     }
 }
 

@@ -4,6 +4,8 @@
 
 std::int32_t dekNum = 0;
 std::int32_t ffNum = 0;
+// Before the records, so that it is destroyed after them.
+NamePool recordNames;
 std::vector<Dekk> dekk;
 std::vector<FF> ff;
 std::vector<std::string> columnNames;
@@ -26,4 +28,12 @@ void resetRunState() {
     dekk.clear();
     ff.clear();
     columnNames.clear();
+    recordNames.clear();
+}
+
+void releaseRecords() {
+    std::vector<Dekk>().swap(dekk);
+    std::vector<FF>().swap(ff);
+    std::vector<std::string>().swap(columnNames);
+    recordNames.clear();
 }

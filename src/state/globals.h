@@ -29,6 +29,8 @@ extern std::int32_t ffNum;   // number of records in ff
 extern std::vector<Dekk> dekk;
 extern std::vector<FF> ff;
 extern std::vector<std::string> columnNames;  // the relation's attributes, each once
+// The blocks of the readers' name lists in dekk and ff.
+extern NamePool recordNames;
 extern bool debug;  // defined by the executable: the trace build starts it true
 
 bool isDebugEnabled();
@@ -44,3 +46,7 @@ void traceLineEnd();
 // Puts the state back to what it is before a run; for in-process runs that
 // follow one another (tests, fuzzing). Leaves debug alone.
 void resetRunState();
+
+// Frees dekk, ff and columnNames (their memory too), for a run that needs
+// only the numbers made from them from here on; dekNum and ffNum stay.
+void releaseRecords();

@@ -111,6 +111,18 @@ std::string replaceES(std::string line) {
     return line;
 }
 
+void appendWithoutBlanks(std::string& line, std::string_view piece) {
+    const std::size_t from = line.size();
+    line.append(piece.data(), piece.size());
+    char* const begin = line.data() + from;
+    char* kept = begin;
+    for (const char ch : piece) {
+        *kept = ch;
+        kept += static_cast<std::ptrdiff_t>(ch != ' ') & static_cast<std::ptrdiff_t>(ch != '\t');
+    }
+    line.resize(from + static_cast<std::size_t>(kept - begin));
+}
+
 std::int32_t countElements(std::string text) {
     const auto commas = std::count(text.begin(), text.end(), ',');
     // A text of more than 2^31 - 1 commas cannot be counted in 32 bits; such a
