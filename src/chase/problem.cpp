@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <string_view>
 
 #include "state/globals.h"
@@ -10,49 +11,55 @@
 
 namespace {
 
-// Column numbers by name. The components' names, read in order, meet the
-// columns in the order of columnNames, so a name that is the next column's is
-// that column, without hashing; an index of all columns is built only once a
-// name comes again. Dependencies name few distinct attributes even where the
-// relation has a million: their columns come from an index of their names
-// alone and one pass over columnNames.
-class ColumnLookup {
+// The columns of the components' names when the readers have not left them
+// in componentColumns. The names, read in order, meet the columns in the
+// order of columnNames, so a name that is the next column's is that column,
+// without hashing; an index of all columns is built only once a name comes
+// again.
+class ComponentColumns {
 public:
-    ColumnLookup() : dependencyIndex_(dependencyNames_) {
-        const std::size_t records = static_cast<std::size_t>(ffNum > 0 ? ffNum : 0);
-        for (std::size_t d = 0; d < records && d < ff.size(); ++d) {
-            for (const NameArray* side : {&ff[d].left, &ff[d].right})
-                for (const std::string_view name : *side)
-                    if (dependencyIndex_.find(name) < 0) {
-                        dependencyNames_.emplace_back(name);
-                        dependencyIndex_.add(dependencyNames_.size() - 1);
-                    }
-        }
-        dependencyColumn_.assign(dependencyNames_.size(), -1);
-        if (dependencyNames_.empty()) return;
-        for (std::size_t c = 0; c < columnNames.size(); ++c) {
-            const std::int64_t k = dependencyIndex_.find(columnNames[c]);
-            if (k >= 0) dependencyColumn_[static_cast<std::size_t>(k)] = static_cast<Index>(c);
-        }
-    }
-
-    // The column of a name of the components, in their order.
-    Index inOrder(std::string_view name) {
+    Index operator()(std::string_view name) {
         if (next_ < columnNames.size() && columnNames[next_] == name) return static_cast<Index>(next_++);
         if (!index_) index_ = std::make_unique<NameIndex>(columnNames);
         return static_cast<Index>(index_->find(name));
-    }
-    // The column of a name of the dependencies, or -1.
-    Index ofDependencyName(std::string_view name) const {
-        return dependencyColumn_[static_cast<std::size_t>(dependencyIndex_.find(name))];
     }
 
 private:
     std::size_t next_ = 0;
     std::unique_ptr<NameIndex> index_;
-    std::vector<std::string> dependencyNames_;
-    NameIndex dependencyIndex_;
-    std::vector<Index> dependencyColumn_;
+};
+
+// The dependencies' names as numbers of distinct names, each name hashed
+// once. Dependencies name few distinct attributes even where the relation
+// has a million: their columns come from an index of their names alone and
+// one pass over columnNames.
+class DependencyNames {
+public:
+    DependencyNames() : index_(names_) {}
+
+    Index idOf(std::string_view name) {
+        const std::int64_t k = index_.find(name);
+        if (k >= 0) return static_cast<Index>(k);
+        names_.emplace_back(name);
+        index_.add(names_.size() - 1);
+        return static_cast<Index>(names_.size() - 1);
+    }
+
+    // Once every name has its number: the column of each, or -1.
+    void findColumns() {
+        columns_.assign(names_.size(), -1);
+        if (names_.empty()) return;
+        for (std::size_t c = 0; c < columnNames.size(); ++c) {
+            const std::int64_t k = index_.find(columnNames[c]);
+            if (k >= 0) columns_[static_cast<std::size_t>(k)] = static_cast<Index>(c);
+        }
+    }
+    Index column(Index id) const { return columns_[static_cast<std::size_t>(id)]; }
+
+private:
+    std::vector<std::string> names_;
+    NameIndex index_;
+    std::vector<Index> columns_;
 };
 
 // Appends the distinct columns that names name, in increasing order.
@@ -65,6 +72,22 @@ void appendColumns(const NameArray& names, Lookup&& columnOf, std::vector<Index>
     }
     std::sort(out.begin() + static_cast<std::ptrdiff_t>(from), out.end());
     out.erase(std::unique(out.begin() + static_cast<std::ptrdiff_t>(from), out.end()), out.end());
+}
+
+// Sorts items[from, to) and moves its distinct values down to items[at, ...),
+// at <= from; returns the end of what was written.
+std::size_t sortDistinctTo(std::vector<Index>& items, std::size_t from, std::size_t to, std::size_t at) {
+    const auto begin = items.begin() + static_cast<std::ptrdiff_t>(from);
+    const auto end = items.begin() + static_cast<std::ptrdiff_t>(to);
+    std::sort(begin, end);
+    const auto last = std::unique(begin, end);
+    const auto out = items.begin() + static_cast<std::ptrdiff_t>(at);
+    if (out != begin) std::copy(begin, last, out);
+    return at + static_cast<std::size_t>(last - begin);
+}
+
+void checkOffsets(std::size_t items) {
+    if (items > UINT32_MAX) throw std::bad_alloc();  // as Lists::close
 }
 
 // The distinct rows, by their columns: an open-addressing table of row
@@ -136,33 +159,43 @@ void trim(std::vector<std::uint32_t>& items) {
 Problem buildProblem() {
     Problem problem;
     problem.columns = static_cast<Index>(columnNames.size());
-    ColumnLookup columnOf;
-    auto inOrder = [&](std::string_view name) { return columnOf.inOrder(name); };
-    auto any = [&](std::string_view name) { return columnOf.ofDependencyName(name); };
 
     // Two components with the same attributes give two rows that map onto each
     // other, and a tableau with one of them removed is an equivalent query; the
     // verdict does not change, and many repeated components cost nothing.
     const std::size_t components = std::min(static_cast<std::size_t>(dekNum > 0 ? dekNum : 0), dekk.size());
-    {
-        std::size_t names = 0;
-        for (std::size_t i = 0; i < components; ++i) names += dekk[i].columns.size();
-        problem.rows.items.reserve(names);
-        problem.rows.start.reserve(components + 1);
-        problem.component.reserve(components);
-        problem.rowOfComponent.reserve(components);
+    std::size_t names = 0;
+    for (std::size_t i = 0; i < components; ++i) names += dekk[i].columns.size();
+    checkOffsets(names);
+    problem.rows.start.reserve(components + 1);
+    problem.component.reserve(components);
+    problem.rowOfComponent.reserve(components);
+    std::vector<Index>& items = problem.rows.items;
+    std::vector<std::uint32_t>& start = problem.rows.start;
+    // Every component's row first, each sorted, then the repeats taken out.
+    if (componentColumns.size() == names) {
+        // The readers' columns, one for each name, become the rows in place.
+        items = std::move(componentColumns);
+        componentColumns = std::vector<Index>();
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < components; ++i) {
+            const std::size_t to = from + dekk[i].columns.size();
+            start.push_back(static_cast<std::uint32_t>(sortDistinctTo(items, from, to, start.back())));
+            from = to;
+        }
+        items.resize(start.back());
+    } else {
+        items.reserve(names);
+        ComponentColumns columnOf;
+        for (std::size_t i = 0; i < components; ++i) {
+            appendColumns(dekk[i].columns, columnOf, items);
+            problem.rows.close();
+        }
     }
-    // Every component's row first, then the repeats taken out in place: a
-    // row kept moves down over the ones dropped before it, so what is still
-    // to be looked at is never overwritten.
-    for (std::size_t i = 0; i < components; ++i) {
-        appendColumns(dekk[i].columns, inOrder, problem.rows.items);
-        problem.rows.close();
-    }
+    // A row kept moves down over the ones dropped before it, so what is
+    // still to be looked at is never overwritten.
     {
         RowTable seen(problem.rows, components);
-        std::vector<Index>& items = problem.rows.items;
-        std::vector<std::uint32_t>& start = problem.rows.start;
         constexpr std::size_t kAhead = 16;
         std::uint32_t hashes[kAhead] = {};
         auto hashAhead = [&](std::size_t row) {
@@ -194,8 +227,13 @@ Problem buildProblem() {
     trim(problem.rows.start);
     trim(problem.component);
 
-    std::vector<Index> right;
+    // The dependencies: first each name's number, in the place its column
+    // will take, then each side's columns, sorted and moved down over what
+    // was dropped (names of no column, repeats, dependencies that change
+    // nothing).
     const std::size_t dependencies = std::min(static_cast<std::size_t>(ffNum > 0 ? ffNum : 0), ff.size());
+    std::vector<Index>& left = problem.left.items;
+    std::vector<Index>& rightItems = problem.right.items;
     {
         std::size_t leftNames = 0;
         std::size_t rightNames = 0;
@@ -203,29 +241,55 @@ Problem buildProblem() {
             leftNames += ff[d].left.size();
             rightNames += ff[d].right.size();
         }
-        problem.left.items.reserve(leftNames);
-        problem.right.items.reserve(rightNames);
+        checkOffsets(leftNames);
+        checkOffsets(rightNames);
+        left.reserve(leftNames);
+        rightItems.reserve(rightNames);
         problem.left.start.reserve(dependencies + 1);
         problem.right.start.reserve(dependencies + 1);
         problem.record.reserve(dependencies);
     }
+    DependencyNames dependencyNames;
     for (std::size_t d = 0; d < dependencies; ++d) {
-        const std::size_t leftFrom = problem.left.items.size();
-        appendColumns(ff[d].left, any, problem.left.items);
-        right.clear();
-        appendColumns(ff[d].right, any, right);
-        const std::size_t rightFrom = problem.right.items.size();
-        std::set_difference(right.begin(), right.end(),
-                            problem.left.items.begin() + static_cast<std::ptrdiff_t>(leftFrom),
-                            problem.left.items.end(), std::back_inserter(problem.right.items));
-        if (problem.right.items.size() == rightFrom) {
-            problem.left.items.resize(leftFrom);  // changes nothing
-            continue;
+        for (const std::string_view name : ff[d].left) left.push_back(dependencyNames.idOf(name));
+        for (const std::string_view name : ff[d].right) rightItems.push_back(dependencyNames.idOf(name));
+    }
+    dependencyNames.findColumns();
+    auto toColumns = [&](std::vector<Index>& side, std::size_t from, std::size_t to) {
+        std::size_t kept = from;
+        for (std::size_t k = from; k < to; ++k) {
+            const Index column = dependencyNames.column(side[k]);
+            if (column >= 0) side[kept++] = column;
         }
-        problem.left.close();
-        problem.right.close();
+        return kept;
+    };
+    std::vector<Index> right;
+    std::size_t leftFrom = 0;
+    std::size_t rightFrom = 0;
+    for (std::size_t d = 0; d < dependencies; ++d) {
+        const std::size_t leftTo = leftFrom + ff[d].left.size();
+        const std::size_t rightTo = rightFrom + ff[d].right.size();
+        const std::size_t leftAt = problem.left.start.back();
+        const std::size_t leftEnd = sortDistinctTo(left, leftFrom, toColumns(left, leftFrom, leftTo), leftAt);
+        right.assign(rightItems.begin() + static_cast<std::ptrdiff_t>(rightFrom),
+                     rightItems.begin() + static_cast<std::ptrdiff_t>(toColumns(rightItems, rightFrom, rightTo)));
+        leftFrom = leftTo;
+        rightFrom = rightTo;
+        std::sort(right.begin(), right.end());
+        right.erase(std::unique(right.begin(), right.end()), right.end());
+        // Without the left columns, which would change nothing. What is
+        // written lies before what is still to be read.
+        const auto rightAt = rightItems.begin() + static_cast<std::ptrdiff_t>(problem.right.start.back());
+        const auto rightEnd =
+            std::set_difference(right.begin(), right.end(), left.begin() + static_cast<std::ptrdiff_t>(leftAt),
+                                left.begin() + static_cast<std::ptrdiff_t>(leftEnd), rightAt);
+        if (rightEnd == rightAt) continue;  // changes nothing
+        problem.left.start.push_back(static_cast<std::uint32_t>(leftEnd));
+        problem.right.start.push_back(static_cast<std::uint32_t>(rightEnd - rightItems.begin()));
         problem.record.push_back(static_cast<Index>(d));
     }
+    left.resize(problem.left.start.back());
+    rightItems.resize(problem.right.start.back());
     trim(problem.left.items);
     trim(problem.right.items);
     trim(problem.left.start);

@@ -45,35 +45,41 @@ void appendComponents(std::string_view line) {
 }
 
 void determineColumnNames() {
-    const std::size_t records = static_cast<std::size_t>(dekNum > 0 ? dekNum : 0);
+    const std::size_t records = std::min(static_cast<std::size_t>(dekNum > 0 ? dekNum : 0), dekk.size());
     // An index beside the list: a relation of many thousand attributes would
     // make the comparison with every entry quadratic.
     NameIndex seen(columnNames);
+    std::size_t names = 0;
+    for (std::size_t i = 0; i < records; ++i) names += dekk[i].columns.size();
+    componentColumns.clear();
+    componentColumns.reserve(names);
     // Once the relation proves large, room for the rest at once: growing a
     // list of a million names moves every one of them. At most one per 8
     // bytes of names, so that many repeats of one name cost little.
     constexpr std::size_t kLarge = 1 << 16;
     auto makeRoom = [&] {
-        std::size_t names = 0;
         std::size_t bytes = 0;
-        for (std::size_t i = 0; i < records && i < dekk.size(); ++i) {
-            names += dekk[i].columns.size();
+        for (std::size_t i = 0; i < records; ++i)
             for (const std::string_view name : dekk[i].columns) bytes += name.size() + 1;
-        }
         const std::size_t expected = std::min(names, bytes / 8);
         columnNames.reserve(std::max(columnNames.size(), expected));
         seen.reserve(expected);
     };
     constexpr std::size_t kAhead = 8;
-    for (std::size_t i = 0; i < records && i < dekk.size(); ++i) {
-        const NameArray& names = dekk[i].columns;
-        for (std::size_t j = 0; j < names.size(); ++j) {
-            if (j + kAhead < names.size()) seen.prefetch(names[j + kAhead]);
-            const std::string_view name = names[j];
-            if (seen.find(name) >= 0) continue;
+    for (std::size_t i = 0; i < records; ++i) {
+        const NameArray& list = dekk[i].columns;
+        for (std::size_t j = 0; j < list.size(); ++j) {
+            if (j + kAhead < list.size()) seen.prefetch(list[j + kAhead]);
+            const std::string_view name = list[j];
+            const std::int64_t column = seen.find(name);
+            if (column >= 0) {
+                componentColumns.push_back(static_cast<std::int32_t>(column));
+                continue;
+            }
             if (columnNames.size() == kLarge) makeRoom();
             columnNames.emplace_back(name);
             seen.add(columnNames.size() - 1);
+            componentColumns.push_back(static_cast<std::int32_t>(columnNames.size() - 1));
         }
     }
 }

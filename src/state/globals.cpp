@@ -9,6 +9,7 @@ NamePool recordNames;
 std::vector<Dekk> dekk;
 std::vector<FF> ff;
 std::vector<std::string> columnNames;
+std::vector<std::int32_t> componentColumns;
 
 namespace {
 std::ostream* traceStream = &std::cout;
@@ -28,6 +29,7 @@ void resetRunState() {
     dekk.clear();
     ff.clear();
     columnNames.clear();
+    componentColumns = std::vector<std::int32_t>();
     recordNames.clear();
 }
 
@@ -35,5 +37,6 @@ void releaseRecords() {
     std::vector<Dekk>().swap(dekk);
     std::vector<FF>().swap(ff);
     std::vector<std::string>().swap(columnNames);
+    std::vector<std::int32_t>().swap(componentColumns);
     recordNames.clear();
 }

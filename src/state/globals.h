@@ -31,6 +31,11 @@ extern std::vector<FF> ff;
 extern std::vector<std::string> columnNames;  // the relation's attributes, each once
 // The blocks of the readers' name lists in dekk and ff.
 extern NamePool recordNames;
+// The column (position in columnNames) of every name of dekk[0 ..
+// dekNum-1], in order, as determineColumnNames finds them: the numeric
+// problem takes them instead of looking every name up again, and leaves
+// this empty.
+extern std::vector<std::int32_t> componentColumns;
 extern bool debug;  // defined by the executable: the trace build starts it true
 
 bool isDebugEnabled();

@@ -68,17 +68,25 @@ NameArray NameArray::split(std::string_view list, char separator, NamePool& pool
     std::uint32_t* numbers = pool.allocate(words);
     numbers[0] = static_cast<std::uint32_t>(count) | kPooled;
     char* out = reinterpret_cast<char*>(numbers + count + 2);
+    // Branch-free: names of a few bytes put a separator at every few bytes,
+    // at no place a branch could learn. Each byte is written, and kept
+    // unless it is a separator; each name's end is written until the next
+    // one starts. Separators at the very end would be written past the
+    // bytes, so they are ends only.
+    std::size_t body = list.size();
+    while (body > 0 && list[body - 1] == separator) --body;
+    std::uint32_t* ends = numbers + 2;
+    numbers[1] = 0;
     std::uint32_t offset = 0;
-    std::size_t i = 1;
-    numbers[i++] = 0;
-    for (const char byte : list) {
-        if (byte == separator) {
-            numbers[i++] = offset;
-        } else {
-            out[offset++] = byte;
-        }
+    for (const char byte : list.substr(0, body)) {
+        const bool isSeparator = byte == separator;
+        out[offset] = byte;
+        *ends = offset;
+        offset += static_cast<std::uint32_t>(!isSeparator);
+        ends += isSeparator;
     }
-    numbers[i] = offset;
+    for (std::size_t k = body; k < list.size(); ++k) *ends++ = offset;
+    *ends = offset;
     NameArray names;
     names.block_.reset(numbers);
     return names;

@@ -80,8 +80,22 @@ private:
             h = (h ^ word) * 0xBF58476D1CE4E5B9ULL;
             h ^= h >> 29;
         }
+        // The last bytes in loads of a fixed size: attribute names are
+        // mostly a few bytes, and a copy of a variable length is a call.
+        const char* rest = name.data() + i;
+        const std::size_t left = name.size() - i;
         std::uint64_t tail = 0;
-        if (i < name.size()) std::memcpy(&tail, name.data() + i, name.size() - i);
+        if (left >= 4) {
+            std::uint32_t first;
+            std::uint32_t last;
+            std::memcpy(&first, rest, 4);
+            std::memcpy(&last, rest + left - 4, 4);
+            tail = (static_cast<std::uint64_t>(first) << 32) | last;
+        } else if (left > 0) {
+            tail = (static_cast<std::uint64_t>(static_cast<unsigned char>(rest[0])) << 16) |
+                   (static_cast<std::uint64_t>(static_cast<unsigned char>(rest[left / 2])) << 8) |
+                   static_cast<unsigned char>(rest[left - 1]);
+        }
         h = (h ^ tail) * 0x94D049BB133111EBULL;
         return static_cast<std::uint32_t>((h ^ (h >> 31)) >> 32);
     }
