@@ -98,9 +98,8 @@ void checkOffsets(std::size_t items) {
 class RowTable {
 public:
     RowTable(const Lists& rows, std::size_t expected) : rows_(rows) {
-        std::size_t slots = 64;
-        while (3 * slots < 4 * expected) slots *= 2;
-        slots_.assign(slots, Slot{});
+        // Any number of slots: a hash's place is its fraction of them.
+        slots_.assign(std::max<std::size_t>(64, expected + expected / 3 + 1), Slot{});
     }
 
     static std::uint32_t hash(const Index* begin, const Index* end) {
@@ -112,7 +111,7 @@ public:
 
     void prefetch(std::uint32_t h) const {
 #if defined(__GNUC__) || defined(__clang__)
-        __builtin_prefetch(&slots_[h & (slots_.size() - 1)]);
+        __builtin_prefetch(&slots_[place(h)]);
 #else
         (void)h;
 #endif
@@ -121,8 +120,7 @@ public:
     // The kept row with the columns [begin, end) of hash h, or, when there
     // is none, next, which is then kept. At most expected rows are kept.
     std::size_t insert(const Index* begin, const Index* end, std::uint32_t h, std::size_t next) {
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t s = h & mask;; s = (s + 1) & mask) {
+        for (std::size_t s = place(h);; s = s + 1 == slots_.size() ? 0 : s + 1) {
             Slot& slot = slots_[s];
             if (slot.row == kEmpty) {
                 slot = Slot{static_cast<std::uint32_t>(next), h};
@@ -140,18 +138,21 @@ private:
         std::uint32_t hash = 0;
     };
 
+    std::size_t place(std::uint32_t h) const {
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(h) * slots_.size()) >> 32);
+    }
+
     const Lists& rows_;
     std::vector<Slot> slots_;
 };
 
 // Room for what a list will hold at most, so that it never grows by doubling
 // (which holds the old array and the new one at once); and, once filled,
-// what was reserved in vain given back where it is more than an eighth.
-void trim(std::vector<Index>& items) {
-    if (items.capacity() - items.size() > items.capacity() / 8) items.shrink_to_fit();
-}
-void trim(std::vector<std::uint32_t>& items) {
-    if (items.capacity() - items.size() > items.capacity() / 8) items.shrink_to_fit();
+// what was reserved in vain given back where it is more than a quarter (a
+// copy, which for less would cost more than it gives).
+template <class Item>
+void trim(std::vector<Item>& items) {
+    if (items.capacity() - items.size() > items.capacity() / 4) items.shrink_to_fit();
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ void fillDekk(std::string_view text) {
 void appendComponents(std::string_view line) {
     for (std::size_t b = 0;;) {
         const std::size_t end = std::min(line.find(';', b), line.size());
+        reserveOneMore(dekk);
         dekk.push_back(componentOf(line.substr(b, end - b)));
         if (end == line.size()) return;
         b = end + 1;

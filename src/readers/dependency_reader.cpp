@@ -62,6 +62,7 @@ void fillFF(std::string_view text) {
 void appendDependencies(std::string_view line) {
     for (std::size_t b = 0;;) {
         const std::size_t end = std::min(line.find(';', b), line.size());
+        reserveOneMore(ff);
         ff.push_back(dependencyOf(line.substr(b, end - b)));
         if (end == line.size()) return;
         b = end + 1;

@@ -3,6 +3,8 @@
 // ends, ff at the end of input.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -37,6 +39,16 @@ extern NamePool recordNames;
 // this empty.
 extern std::vector<std::int32_t> componentColumns;
 extern bool debug;  // defined by the executable: the trace build starts it true
+
+// Room for one more record in dekk or ff, whose count is known only once
+// their block has ended. Growing four times at a time moves a record about
+// a third of a time on average instead of once, and the memory of the moves
+// is a third of what doubling writes; what is reserved and not yet used is
+// never written, so it takes no memory of the machine's.
+template <class Record>
+void reserveOneMore(std::vector<Record>& records) {
+    if (records.size() == records.capacity()) records.reserve(std::max<std::size_t>(256, 4 * records.capacity()));
+}
 
 bool isDebugEnabled();
 

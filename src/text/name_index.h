@@ -31,7 +31,7 @@ public:
         for (std::size_t s = h & mask;; s = (s + 1) & mask) {
             const Slot& slot = slots_[s];
             if (slot.at == kEmpty) return -1;
-            if (slot.hash == h && names_[slot.at] == name) return slot.at;
+            if (slot.hash == h && same(names_[slot.at], name)) return slot.at;
         }
     }
 
@@ -98,6 +98,25 @@ private:
         }
         h = (h ^ tail) * 0x94D049BB133111EBULL;
         return static_cast<std::uint32_t>((h ^ (h >> 31)) >> 32);
+    }
+
+    // Equal names. Short ones, as most attribute names are, by loads of a
+    // fixed size that together cover every byte, since a comparison of a
+    // variable length is a call.
+    static bool same(std::string_view a, std::string_view b) {
+        const std::size_t n = a.size();
+        if (n != b.size()) return false;
+        if (n > 8) return std::memcmp(a.data(), b.data(), n) == 0;
+        if (n >= 4) {
+            std::uint32_t a0, a1, b0, b1;
+            std::memcpy(&a0, a.data(), 4);
+            std::memcpy(&a1, a.data() + n - 4, 4);
+            std::memcpy(&b0, b.data(), 4);
+            std::memcpy(&b1, b.data() + n - 4, 4);
+            return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+        }
+        if (n == 0) return true;
+        return a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1];
     }
 
     void place(const Slot& slot) {
