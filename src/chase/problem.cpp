@@ -29,49 +29,18 @@ private:
     std::unique_ptr<NameIndex> index_;
 };
 
-// The dependencies' names as numbers of distinct names, each name hashed
-// once. Dependencies name few distinct attributes even where the relation
-// has a million: their columns come from an index of their names alone and
-// one pass over columnNames.
-class DependencyNames {
-public:
-    DependencyNames() : index_(names_) {}
-
-    Index idOf(std::string_view name) {
-        const std::int64_t k = index_.find(name);
-        if (k >= 0) return static_cast<Index>(k);
-        names_.emplace_back(name);
-        index_.add(names_.size() - 1);
-        return static_cast<Index>(names_.size() - 1);
+// The column of each of the dependencies' distinct names, or -1.
+// Dependencies name few distinct attributes even where the relation has a
+// million: their columns come from an index of their names alone and one
+// pass over columnNames.
+std::vector<Index> columnsOf(const NameNumbering& names) {
+    std::vector<Index> columns(names.size(), -1);
+    if (names.size() == 0) return columns;
+    for (std::size_t c = 0; c < columnNames.size(); ++c) {
+        const std::int64_t k = names.find(columnNames[c]);
+        if (k >= 0) columns[static_cast<std::size_t>(k)] = static_cast<Index>(c);
     }
-
-    // Once every name has its number: the column of each, or -1.
-    void findColumns() {
-        columns_.assign(names_.size(), -1);
-        if (names_.empty()) return;
-        for (std::size_t c = 0; c < columnNames.size(); ++c) {
-            const std::int64_t k = index_.find(columnNames[c]);
-            if (k >= 0) columns_[static_cast<std::size_t>(k)] = static_cast<Index>(c);
-        }
-    }
-    Index column(Index id) const { return columns_[static_cast<std::size_t>(id)]; }
-
-private:
-    std::vector<std::string> names_;
-    NameIndex index_;
-    std::vector<Index> columns_;
-};
-
-// Appends the distinct columns that names name, in increasing order.
-template <class Lookup>
-void appendColumns(const NameArray& names, Lookup&& columnOf, std::vector<Index>& out) {
-    const std::size_t from = out.size();
-    for (const std::string_view name : names) {
-        const Index found = columnOf(name);
-        if (found >= 0) out.push_back(found);
-    }
-    std::sort(out.begin() + static_cast<std::ptrdiff_t>(from), out.end());
-    out.erase(std::unique(out.begin() + static_cast<std::ptrdiff_t>(from), out.end()), out.end());
+    return columns;
 }
 
 // Sorts items[from, to) and moves its distinct values down to items[at, ...),
@@ -157,44 +126,36 @@ void trim(std::vector<Item>& items) {
 
 }  // namespace
 
-Problem buildProblem() {
-    Problem problem;
-    problem.columns = static_cast<Index>(columnNames.size());
+namespace {
 
-    // Two components with the same attributes give two rows that map onto each
-    // other, and a tableau with one of them removed is an equivalent query; the
-    // verdict does not change, and many repeated components cost nothing.
-    const std::size_t components = std::min(static_cast<std::size_t>(dekNum > 0 ? dekNum : 0), dekk.size());
-    std::size_t names = 0;
-    for (std::size_t i = 0; i < components; ++i) names += dekk[i].columns.size();
-    checkOffsets(names);
+// The problem from its numbers: problem.rows.items holds each component's
+// columns, componentSize(i) of them for component i, and problem.left.items
+// and problem.right.items each dependency's names on each side, as numbers
+// of dependencyNames, leftSize(d) and rightSize(d) of them. Each list is
+// sorted and moved down over what is dropped in place.
+template <class ComponentSize, class LeftSize, class RightSize>
+void finishProblem(Problem& problem, std::size_t components, ComponentSize&& componentSize,
+                   std::size_t dependencies, LeftSize&& leftSize, RightSize&& rightSize,
+                   const NameNumbering& dependencyNames) {
+    std::vector<Index>& items = problem.rows.items;
+    std::vector<std::uint32_t>& start = problem.rows.start;
     problem.rows.start.reserve(components + 1);
     problem.component.reserve(components);
     problem.rowOfComponent.reserve(components);
-    std::vector<Index>& items = problem.rows.items;
-    std::vector<std::uint32_t>& start = problem.rows.start;
-    // Every component's row first, each sorted, then the repeats taken out.
-    if (componentColumns.size() == names) {
-        // The readers' columns, one for each name, become the rows in place.
-        items = std::move(componentColumns);
-        componentColumns = std::vector<Index>();
+    {
         std::size_t from = 0;
         for (std::size_t i = 0; i < components; ++i) {
-            const std::size_t to = from + dekk[i].columns.size();
+            const std::size_t to = from + componentSize(i);
             start.push_back(static_cast<std::uint32_t>(sortDistinctTo(items, from, to, start.back())));
             from = to;
         }
         items.resize(start.back());
-    } else {
-        items.reserve(names);
-        ComponentColumns columnOf;
-        for (std::size_t i = 0; i < components; ++i) {
-            appendColumns(dekk[i].columns, columnOf, items);
-            problem.rows.close();
-        }
     }
-    // A row kept moves down over the ones dropped before it, so what is
-    // still to be looked at is never overwritten.
+    // Two components with the same attributes give two rows that map onto
+    // each other, and a tableau with one of them removed is an equivalent
+    // query; the verdict does not change, and many repeated components cost
+    // nothing. A row kept moves down over the ones dropped before it, so
+    // what is still to be looked at is never overwritten.
     {
         RowTable seen(problem.rows, components);
         constexpr std::size_t kAhead = 16;
@@ -228,38 +189,19 @@ Problem buildProblem() {
     trim(problem.rows.start);
     trim(problem.component);
 
-    // The dependencies: first each name's number, in the place its column
-    // will take, then each side's columns, sorted and moved down over what
+    // The dependencies: each side's columns, sorted and moved down over what
     // was dropped (names of no column, repeats, dependencies that change
     // nothing).
-    const std::size_t dependencies = std::min(static_cast<std::size_t>(ffNum > 0 ? ffNum : 0), ff.size());
     std::vector<Index>& left = problem.left.items;
     std::vector<Index>& rightItems = problem.right.items;
-    {
-        std::size_t leftNames = 0;
-        std::size_t rightNames = 0;
-        for (std::size_t d = 0; d < dependencies; ++d) {
-            leftNames += ff[d].left.size();
-            rightNames += ff[d].right.size();
-        }
-        checkOffsets(leftNames);
-        checkOffsets(rightNames);
-        left.reserve(leftNames);
-        rightItems.reserve(rightNames);
-        problem.left.start.reserve(dependencies + 1);
-        problem.right.start.reserve(dependencies + 1);
-        problem.record.reserve(dependencies);
-    }
-    DependencyNames dependencyNames;
-    for (std::size_t d = 0; d < dependencies; ++d) {
-        for (const std::string_view name : ff[d].left) left.push_back(dependencyNames.idOf(name));
-        for (const std::string_view name : ff[d].right) rightItems.push_back(dependencyNames.idOf(name));
-    }
-    dependencyNames.findColumns();
+    problem.left.start.reserve(dependencies + 1);
+    problem.right.start.reserve(dependencies + 1);
+    problem.record.reserve(dependencies);
+    const std::vector<Index> columnOfName = columnsOf(dependencyNames);
     auto toColumns = [&](std::vector<Index>& side, std::size_t from, std::size_t to) {
         std::size_t kept = from;
         for (std::size_t k = from; k < to; ++k) {
-            const Index column = dependencyNames.column(side[k]);
+            const Index column = columnOfName[static_cast<std::size_t>(side[k])];
             if (column >= 0) side[kept++] = column;
         }
         return kept;
@@ -268,8 +210,8 @@ Problem buildProblem() {
     std::size_t leftFrom = 0;
     std::size_t rightFrom = 0;
     for (std::size_t d = 0; d < dependencies; ++d) {
-        const std::size_t leftTo = leftFrom + ff[d].left.size();
-        const std::size_t rightTo = rightFrom + ff[d].right.size();
+        const std::size_t leftTo = leftFrom + leftSize(d);
+        const std::size_t rightTo = rightFrom + rightSize(d);
         const std::size_t leftAt = problem.left.start.back();
         const std::size_t leftEnd = sortDistinctTo(left, leftFrom, toColumns(left, leftFrom, leftTo), leftAt);
         right.assign(rightItems.begin() + static_cast<std::ptrdiff_t>(rightFrom),
@@ -296,6 +238,89 @@ Problem buildProblem() {
     trim(problem.left.start);
     trim(problem.right.start);
     trim(problem.record);
+}
+
+std::size_t countOf(std::int32_t records, std::size_t kept) {
+    return std::min(static_cast<std::size_t>(records > 0 ? records : 0), kept);
+}
+
+}  // namespace
+
+Problem buildProblem() {
+    Problem problem;
+    problem.columns = static_cast<Index>(columnNames.size());
+
+    if (numbered.used) {
+        // A run without records: the readers' numbers are taken as they are.
+        const std::size_t components = countOf(dekNum, numbered.componentSizes.size());
+        const std::size_t dependencies =
+            countOf(ffNum, std::min(numbered.leftSizes.size(), numbered.rightSizes.size()));
+        problem.rows.items = std::move(componentColumns);
+        problem.left.items = std::move(numbered.leftNames);
+        problem.right.items = std::move(numbered.rightNames);
+        checkOffsets(problem.rows.items.size());
+        checkOffsets(problem.left.items.size());
+        checkOffsets(problem.right.items.size());
+        const std::vector<std::uint32_t>& sizes = numbered.componentSizes;
+        const std::vector<std::uint32_t>& leftSizes = numbered.leftSizes;
+        const std::vector<std::uint32_t>& rightSizes = numbered.rightSizes;
+        finishProblem(
+            problem, components, [&](std::size_t i) { return std::size_t{sizes[i]}; }, dependencies,
+            [&](std::size_t d) { return std::size_t{leftSizes[d]}; },
+            [&](std::size_t d) { return std::size_t{rightSizes[d]}; }, numbered.dependencyNames);
+        componentColumns = std::vector<Index>();
+        numbered.clear();
+        return problem;
+    }
+
+    const std::size_t components = countOf(dekNum, dekk.size());
+    std::size_t names = 0;
+    for (std::size_t i = 0; i < components; ++i) names += dekk[i].columns.size();
+    checkOffsets(names);
+    // The columns of each component's names that name one, and how many.
+    std::vector<std::uint32_t> found;
+    if (componentColumns.size() == names) {
+        // The readers' columns, one for each name, become the rows in place.
+        problem.rows.items = std::move(componentColumns);
+        componentColumns = std::vector<Index>();
+    } else {
+        problem.rows.items.reserve(names);
+        found.reserve(components);
+        ComponentColumns columnOf;
+        for (std::size_t i = 0; i < components; ++i) {
+            const std::size_t before = problem.rows.items.size();
+            for (const std::string_view name : dekk[i].columns) {
+                const Index column = columnOf(name);
+                if (column >= 0) problem.rows.items.push_back(column);
+            }
+            found.push_back(static_cast<std::uint32_t>(problem.rows.items.size() - before));
+        }
+    }
+
+    // Each dependency name's number, in the place its column will take.
+    const std::size_t dependencies = countOf(ffNum, ff.size());
+    {
+        std::size_t leftNames = 0;
+        std::size_t rightNames = 0;
+        for (std::size_t d = 0; d < dependencies; ++d) {
+            leftNames += ff[d].left.size();
+            rightNames += ff[d].right.size();
+        }
+        checkOffsets(leftNames);
+        checkOffsets(rightNames);
+        problem.left.items.reserve(leftNames);
+        problem.right.items.reserve(rightNames);
+    }
+    NameNumbering dependencyNames;
+    for (std::size_t d = 0; d < dependencies; ++d) {
+        for (const std::string_view name : ff[d].left) problem.left.items.push_back(dependencyNames.number(name));
+        for (const std::string_view name : ff[d].right) problem.right.items.push_back(dependencyNames.number(name));
+    }
+    finishProblem(
+        problem, components,
+        [&](std::size_t i) { return found.empty() ? dekk[i].columns.size() : std::size_t{found[i]}; }, dependencies,
+        [&](std::size_t d) { return ff[d].left.size(); }, [&](std::size_t d) { return ff[d].right.size(); },
+        dependencyNames);
     return problem;
 }
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -73,7 +74,7 @@ int fail(Console console, const char* message, int status) {
     return status;
 }
 
-RunResult copyAndJudge(std::istream& input, std::ostream& output, Judge judge) {
+RunResult copyAndJudge(std::istream& input, std::ostream& output, Judge judge, Keep keep) {
     LineReader reader(input);
     std::string line;
     std::string decompositionText;
@@ -81,9 +82,12 @@ RunResult copyAndJudge(std::istream& input, std::ostream& output, Judge judge) {
     bool inDecomposition = true;
     bool firstLine = true;
 
-    // Without the trace, each line's records are made as it comes in, and
-    // no text of a block is kept.
+    // Without the trace, each line's records (or numbers) are made as it
+    // comes in, and no text of a block is kept.
     const bool keepText = isDebugEnabled();
+    const bool numbersOnly = !keepText && keep == Keep::kNumbers;
+    std::unique_ptr<ComponentNumbering> numbering;
+    if (numbersOnly) numbering = std::make_unique<ComponentNumbering>();
 
     auto endDecomposition = [&] {
         if (keepText) {
@@ -92,7 +96,8 @@ RunResult copyAndJudge(std::istream& input, std::ostream& output, Judge judge) {
             std::string().swap(decompositionText);
         }
         inDecomposition = false;
-        determineColumnNames();
+        if (numbersOnly) numbering.reset();
+        else determineColumnNames();
     };
 
     while (!reader.atEnd()) {
@@ -117,6 +122,8 @@ RunResult copyAndJudge(std::istream& input, std::ostream& output, Judge judge) {
                     appendRecordLine(decompositionText, line);
                     traceOut() << line;
                     traceLineEnd();
+                } else if (numbersOnly) {
+                    numbering->addLine(line);
                 } else {
                     appendComponents(line);
                 }
@@ -126,6 +133,7 @@ RunResult copyAndJudge(std::istream& input, std::ostream& output, Judge judge) {
         } else if (!line.empty()) {
             countRecords(ffNum, line);
             if (keepText) appendRecordLine(dependencyText, line);
+            else if (numbersOnly) numberDependencies(line);
             else appendDependencies(line);
         }
     }
@@ -160,6 +168,8 @@ std::ifstream openInput(const char* path) {
 
 int runProgram(int argc, const char* const argv[], Console console, Judge judge) {
     if (argc != 3) return fail(console, kUsageMessage, kExitUsage);
+    const Keep keep = judge ? Keep::kRecords : Keep::kNumbers;
+    if (!judge) judge = doChaseVerdictOnly;
     const int status = failOnLackOfMemory(console, [&]() -> int {
         std::ifstream input = openInput(argv[1]);
         // Opening the output empties it, so a file named twice would be lost
@@ -168,7 +178,7 @@ int runProgram(int argc, const char* const argv[], Console console, Judge judge)
         std::ofstream output(argv[2]);
         if (!input || !output) return fail(console, kNotFoundMessage, kExitFile);
 
-        switch (copyAndJudge(input, output, judge)) {
+        switch (copyAndJudge(input, output, judge, keep)) {
             case RunResult::kReadFailed:
                 return fail(console, kReadMessage, kExitFile);
             case RunResult::kWriteFailed:

@@ -84,3 +84,31 @@ void determineColumnNames() {
         }
     }
 }
+
+ComponentNumbering::ComponentNumbering() : seen_(columnNames) { numbered.used = true; }
+
+void ComponentNumbering::addLine(std::string_view line) {
+    std::size_t names = 0;
+    for (std::size_t b = 0;; ++b) {
+        std::size_t end = b;
+        while (end < line.size() && line[end] != ',' && line[end] != ';') ++end;
+        const std::string_view name = line.substr(b, end - b);
+        std::int64_t column = seen_.find(name);
+        if (column < 0) {
+            reserveOneMore(columnNames);
+            columnNames.emplace_back(name);
+            seen_.add(columnNames.size() - 1);
+            column = static_cast<std::int64_t>(columnNames.size() - 1);
+        }
+        reserveOneMore(componentColumns);
+        componentColumns.push_back(static_cast<std::int32_t>(column));
+        ++names;
+        if (end == line.size() || line[end] == ';') {
+            reserveOneMore(numbered.componentSizes);
+            numbered.componentSizes.push_back(static_cast<std::uint32_t>(names));
+            names = 0;
+            if (end == line.size()) return;
+        }
+        b = end;
+    }
+}

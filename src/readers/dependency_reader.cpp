@@ -68,3 +68,41 @@ void appendDependencies(std::string_view line) {
         b = end + 1;
     }
 }
+
+namespace {
+
+void numberSide(std::string_view side, std::vector<std::int32_t>& names, std::vector<std::uint32_t>& sizes) {
+    std::uint32_t count = 0;
+    for (std::size_t b = 0;; ++b) {
+        const std::size_t end = std::min(side.find(',', b), side.size());
+        reserveOneMore(names);
+        names.push_back(numbered.dependencyNames.number(side.substr(b, end - b)));
+        ++count;
+        if (end == side.size()) break;
+        b = end;
+    }
+    reserveOneMore(sizes);
+    sizes.push_back(count);
+}
+
+}  // namespace
+
+void numberDependencies(std::string_view line) {
+    numbered.used = true;
+    for (std::size_t b = 0;;) {
+        const std::size_t end = std::min(line.find(';', b), line.size());
+        const std::string_view g = line.substr(b, end - b);
+        const std::size_t lastArrow = lastArrowOf(g);
+        if (lastArrow != std::string_view::npos) {
+            numberSide(g.substr(0, lastArrow), numbered.leftNames, numbered.leftSizes);
+            numberSide(g.substr(lastArrow + 2), numbered.rightNames, numbered.rightSizes);
+        } else {
+            reserveOneMore(numbered.leftSizes);
+            numbered.leftSizes.push_back(0);
+            reserveOneMore(numbered.rightSizes);
+            numbered.rightSizes.push_back(0);
+        }
+        if (end == line.size()) return;
+        b = end + 1;
+    }
+}

@@ -10,6 +10,7 @@ std::vector<Dekk> dekk;
 std::vector<FF> ff;
 std::vector<std::string> columnNames;
 std::vector<std::int32_t> componentColumns;
+NumberedRecords numbered;
 
 namespace {
 std::ostream* traceStream = &std::cout;
@@ -23,6 +24,16 @@ void redirectTrace(std::ostream* out) { traceStream = out ? out : &std::cout; }
 
 void traceLineEnd() { *traceStream << '\n' << std::flush; }
 
+void NumberedRecords::clear() {
+    used = false;
+    std::vector<std::uint32_t>().swap(componentSizes);
+    dependencyNames.clear();
+    std::vector<std::int32_t>().swap(leftNames);
+    std::vector<std::int32_t>().swap(rightNames);
+    std::vector<std::uint32_t>().swap(leftSizes);
+    std::vector<std::uint32_t>().swap(rightSizes);
+}
+
 void resetRunState() {
     dekNum = 0;
     ffNum = 0;
@@ -30,6 +41,7 @@ void resetRunState() {
     ff.clear();
     columnNames.clear();
     componentColumns = std::vector<std::int32_t>();
+    numbered.clear();
     recordNames.clear();
 }
 
@@ -38,5 +50,6 @@ void releaseRecords() {
     std::vector<FF>().swap(ff);
     std::vector<std::string>().swap(columnNames);
     std::vector<std::int32_t>().swap(componentColumns);
+    numbered.clear();
     recordNames.clear();
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "text/name_index.h"
 #include "text/toolkit.h"
 
 // One component of the decomposition.
@@ -38,6 +39,25 @@ extern NamePool recordNames;
 // problem takes them instead of looking every name up again, and leaves
 // this empty.
 extern std::vector<std::int32_t> componentColumns;
+// A run that needs only the verdict (the tool itself, without the trace)
+// keeps no records: its readers number every name as it is read, dekk and
+// ff stay empty (dekNum and ffNum count the records as ever), and the
+// numeric problem is made from these numbers. The components' columns are
+// in componentColumns.
+struct NumberedRecords {
+    bool used = false;
+    std::vector<std::uint32_t> componentSizes;  // names of each component
+    NameNumbering dependencyNames;              // the dependencies' names, each once
+    // Each dependency's names, as numbers of dependencyNames, one side after
+    // the other, and how many each side has.
+    std::vector<std::int32_t> leftNames;
+    std::vector<std::int32_t> rightNames;
+    std::vector<std::uint32_t> leftSizes;
+    std::vector<std::uint32_t> rightSizes;
+
+    void clear();
+};
+extern NumberedRecords numbered;
 extern bool debug;  // defined by the executable: the trace build starts it true
 
 // Room for one more record in dekk or ff, whose count is known only once

@@ -57,6 +57,12 @@ public:
 #endif
     }
 
+    // Forgets every name; for a list that has been emptied.
+    void clear() {
+        std::vector<Slot>(64).swap(slots_);
+        count_ = 0;
+    }
+
     // Indexes the name at position i of the list.
     void add(std::size_t i) {
         if ((count_ + 1) * 2 > slots_.size()) grow();
@@ -137,4 +143,33 @@ private:
     const std::vector<std::string>& names_;
     std::vector<Slot> slots_;
     std::size_t count_ = 0;
+};
+
+// Numbers for names, 0, 1, ... in order of first appearance: the names and
+// their index together.
+class NameNumbering {
+public:
+    NameNumbering() : index_(names_) {}
+    NameNumbering(const NameNumbering&) = delete;
+    NameNumbering& operator=(const NameNumbering&) = delete;
+
+    std::int32_t number(std::string_view name) {
+        const std::int64_t k = index_.find(name);
+        if (k >= 0) return static_cast<std::int32_t>(k);
+        names_.emplace_back(name);
+        index_.add(names_.size() - 1);
+        return static_cast<std::int32_t>(names_.size() - 1);
+    }
+    // The number of name, or -1.
+    std::int64_t find(std::string_view name) const { return index_.find(name); }
+    std::size_t size() const { return names_.size(); }
+
+    void clear() {
+        std::vector<std::string>().swap(names_);
+        index_.clear();
+    }
+
+private:
+    std::vector<std::string> names_;
+    NameIndex index_;
 };
