@@ -26,3 +26,10 @@ std::string doChasePlain() {
 std::string doChaseFast() { return fastChaseIsLossless() ? kLossless : kNotLossless; }
 
 std::string doChase() { return isDebugEnabled() ? doChasePlain() : doChaseFast(); }
+
+std::string doChaseVerdictOnly() {
+    if (isDebugEnabled()) return doChasePlain();
+    FastChaseOptions options;
+    options.releaseRecords = true;
+    return fastChaseIsLossless(options) ? kLossless : kNotLossless;
+}

@@ -5,6 +5,7 @@
 #include "chase/distinguished_closure.h"
 #include "chase/row_partitions.h"
 #include "chase/superkey.h"
+#include "state/globals.h"
 
 struct FastChaseRun::Input {
     Problem problem;
@@ -71,6 +72,7 @@ FastChaseRun runFastChase(const FastChaseOptions& options) {
     FastChaseRun run;
     FastChaseRun::Input& input = *run.input_;
     input.problem = buildProblem();
+    if (options.releaseRecords) releaseRecords();
     const Problem& problem = input.problem;
     if (problem.columns == 0) {  // the header row has no cells
         run.lossless_ = true;

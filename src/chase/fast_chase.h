@@ -60,6 +60,10 @@ struct FastChaseOptions {
     // Whether the superkey test comes first (superkey.h): the tests turn it
     // off to reach the fixpoint on designs without a superkey.
     bool superkeys = true;
+    // Whether the records and names (dekk, ff, columnNames) are freed once
+    // the numeric problem is built: for the tool itself, which needs only
+    // the verdict, so that the engine's memory comes in their place.
+    bool releaseRecords = false;
 };
 
 // How many superkey rows the test looks for, to be closed first.

@@ -3,136 +3,324 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <string_view>
-#include <unordered_set>
 
 #include "state/globals.h"
 #include "text/name_index.h"
 
 namespace {
 
-// Column numbers by name. The components' names, read in order, meet the
-// columns in the order of columnNames, so a name that is the next column's is
-// that column, without hashing; an index of all columns is built only once a
-// name comes again. Dependencies name few distinct attributes even where the
-// relation has a million: their columns come from an index of their names
-// alone and one pass over columnNames.
-class ColumnLookup {
+// The columns of the components' names when the readers have not left them
+// in componentColumns. The names, read in order, meet the columns in the
+// order of columnNames, so a name that is the next column's is that column,
+// without hashing; an index of all columns is built only once a name comes
+// again.
+class ComponentColumns {
 public:
-    ColumnLookup() : dependencyIndex_(dependencyNames_) {
-        const std::size_t records = static_cast<std::size_t>(ffNum > 0 ? ffNum : 0);
-        for (std::size_t d = 0; d < records && d < ff.size(); ++d) {
-            for (const NameArray* side : {&ff[d].left, &ff[d].right})
-                for (const std::string_view name : *side)
-                    if (dependencyIndex_.find(name) < 0) {
-                        dependencyNames_.emplace_back(name);
-                        dependencyIndex_.add(dependencyNames_.size() - 1);
-                    }
-        }
-        dependencyColumn_.assign(dependencyNames_.size(), -1);
-        if (dependencyNames_.empty()) return;
-        for (std::size_t c = 0; c < columnNames.size(); ++c) {
-            const std::int64_t k = dependencyIndex_.find(columnNames[c]);
-            if (k >= 0) dependencyColumn_[static_cast<std::size_t>(k)] = static_cast<Index>(c);
-        }
-    }
-
-    // The column of a name of the components, in their order.
-    Index inOrder(std::string_view name) {
+    Index operator()(std::string_view name) {
         if (next_ < columnNames.size() && columnNames[next_] == name) return static_cast<Index>(next_++);
         if (!index_) index_ = std::make_unique<NameIndex>(columnNames);
         return static_cast<Index>(index_->find(name));
-    }
-    // The column of a name of the dependencies, or -1.
-    Index ofDependencyName(std::string_view name) const {
-        return dependencyColumn_[static_cast<std::size_t>(dependencyIndex_.find(name))];
     }
 
 private:
     std::size_t next_ = 0;
     std::unique_ptr<NameIndex> index_;
-    std::vector<std::string> dependencyNames_;
-    NameIndex dependencyIndex_;
-    std::vector<Index> dependencyColumn_;
 };
 
-// Appends the distinct columns that names name, in increasing order.
-template <class Lookup>
-void appendColumns(const NameArray& names, Lookup&& columnOf, std::vector<Index>& out) {
-    const std::size_t from = out.size();
-    for (const std::string_view name : names) {
-        const Index found = columnOf(name);
-        if (found >= 0) out.push_back(found);
+// The column of each of the dependencies' distinct names, or -1.
+// Dependencies name few distinct attributes even where the relation has a
+// million: their columns come from an index of their names alone and one
+// pass over columnNames.
+std::vector<Index> columnsOf(const NameNumbering& names) {
+    std::vector<Index> columns(names.size(), -1);
+    if (names.size() == 0) return columns;
+    for (std::size_t c = 0; c < columnNames.size(); ++c) {
+        const std::int64_t k = names.find(columnNames[c]);
+        if (k >= 0) columns[static_cast<std::size_t>(k)] = static_cast<Index>(c);
     }
-    std::sort(out.begin() + static_cast<std::ptrdiff_t>(from), out.end());
-    out.erase(std::unique(out.begin() + static_cast<std::ptrdiff_t>(from), out.end()), out.end());
+    return columns;
 }
 
-struct RowKey {
-    const Lists* rows;
-    std::size_t row;
-};
-struct RowKeyHash {
-    std::size_t operator()(const RowKey& key) const {
+// Sorts items[from, to) and moves its distinct values down to items[at, ...),
+// at <= from; returns the end of what was written.
+std::size_t sortDistinctTo(std::vector<Index>& items, std::size_t from, std::size_t to, std::size_t at) {
+    const auto begin = items.begin() + static_cast<std::ptrdiff_t>(from);
+    const auto end = items.begin() + static_cast<std::ptrdiff_t>(to);
+    std::sort(begin, end);
+    const auto last = std::unique(begin, end);
+    const auto out = items.begin() + static_cast<std::ptrdiff_t>(at);
+    if (out != begin) std::copy(begin, last, out);
+    return at + static_cast<std::size_t>(last - begin);
+}
+
+void checkOffsets(std::size_t items) {
+    if (items > UINT32_MAX) throw std::bad_alloc();  // as Lists::close
+}
+
+// The distinct rows, by their columns: an open-addressing table of row
+// numbers and hashes, eight bytes a slot, sized once for every component
+// (at most three quarters full). A node per row would cost five times that.
+// Its slots are far apart in memory, so each lookup's slot is asked for a
+// few rows ahead (prefetch) and the wait for it overlaps the rows between.
+class RowTable {
+public:
+    RowTable(const Lists& rows, std::size_t expected) : rows_(rows) {
+        // Any number of slots: a hash's place is its fraction of them.
+        slots_.assign(std::max<std::size_t>(64, expected + expected / 3 + 1), Slot{});
+    }
+
+    static std::uint32_t hash(const Index* begin, const Index* end) {
         std::uint64_t h = 1469598103934665603ULL;
-        for (const Index* c = key.rows->begin(key.row); c != key.rows->end(key.row); ++c)
-            h = (h ^ static_cast<std::uint64_t>(*c)) * 1099511628211ULL;
-        return static_cast<std::size_t>(h);
+        for (const Index* c = begin; c != end; ++c) h = (h ^ static_cast<std::uint64_t>(*c)) * 1099511628211ULL;
+        h ^= h >> 32;
+        return static_cast<std::uint32_t>(h * 0x9E3779B97F4A7C15ULL >> 32);
     }
-};
-struct RowKeyEqual {
-    bool operator()(const RowKey& a, const RowKey& b) const {
-        return std::equal(a.rows->begin(a.row), a.rows->end(a.row), b.rows->begin(b.row),
-                          b.rows->end(b.row));
+
+    void prefetch(std::uint32_t h) const {
+#if defined(__GNUC__) || defined(__clang__)
+        __builtin_prefetch(&slots_[place(h)]);
+#else
+        (void)h;
+#endif
     }
+
+    // The kept row with the columns [begin, end) of hash h, or, when there
+    // is none, next, which is then kept. At most expected rows are kept.
+    std::size_t insert(const Index* begin, const Index* end, std::uint32_t h, std::size_t next) {
+        for (std::size_t s = place(h);; s = s + 1 == slots_.size() ? 0 : s + 1) {
+            Slot& slot = slots_[s];
+            if (slot.row == kEmpty) {
+                slot = Slot{static_cast<std::uint32_t>(next), h};
+                return next;
+            }
+            if (slot.hash == h && std::equal(begin, end, rows_.begin(slot.row), rows_.end(slot.row)))
+                return slot.row;
+        }
+    }
+
+private:
+    static constexpr std::uint32_t kEmpty = ~std::uint32_t{0};
+    struct Slot {
+        std::uint32_t row = kEmpty;
+        std::uint32_t hash = 0;
+    };
+
+    std::size_t place(std::uint32_t h) const {
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(h) * slots_.size()) >> 32);
+    }
+
+    const Lists& rows_;
+    std::vector<Slot> slots_;
 };
+
+// Room for what a list will hold at most, so that it never grows by doubling
+// (which holds the old array and the new one at once); and, once filled,
+// what was reserved in vain given back where it is more than a quarter (a
+// copy, which for less would cost more than it gives).
+template <class Item>
+void trim(std::vector<Item>& items) {
+    if (items.capacity() - items.size() > items.capacity() / 4) items.shrink_to_fit();
+}
+
+}  // namespace
+
+namespace {
+
+// The problem from its numbers: problem.rows.items holds each component's
+// columns, componentSize(i) of them for component i, and problem.left.items
+// and problem.right.items each dependency's names on each side, as numbers
+// of dependencyNames, leftSize(d) and rightSize(d) of them. Each list is
+// sorted and moved down over what is dropped in place.
+template <class ComponentSize, class LeftSize, class RightSize>
+void finishProblem(Problem& problem, std::size_t components, ComponentSize&& componentSize,
+                   std::size_t dependencies, LeftSize&& leftSize, RightSize&& rightSize,
+                   const NameNumbering& dependencyNames) {
+    std::vector<Index>& items = problem.rows.items;
+    std::vector<std::uint32_t>& start = problem.rows.start;
+    problem.rows.start.reserve(components + 1);
+    problem.component.reserve(components);
+    problem.rowOfComponent.reserve(components);
+    {
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < components; ++i) {
+            const std::size_t to = from + componentSize(i);
+            start.push_back(static_cast<std::uint32_t>(sortDistinctTo(items, from, to, start.back())));
+            from = to;
+        }
+        items.resize(start.back());
+    }
+    // Two components with the same attributes give two rows that map onto
+    // each other, and a tableau with one of them removed is an equivalent
+    // query; the verdict does not change, and many repeated components cost
+    // nothing. A row kept moves down over the ones dropped before it, so
+    // what is still to be looked at is never overwritten.
+    {
+        RowTable seen(problem.rows, components);
+        constexpr std::size_t kAhead = 16;
+        std::uint32_t hashes[kAhead] = {};
+        auto hashAhead = [&](std::size_t row) {
+            const std::uint32_t h = RowTable::hash(items.data() + start[row], items.data() + start[row + 1]);
+            hashes[row % kAhead] = h;
+            seen.prefetch(h);
+        };
+        for (std::size_t row = 0; row < components && row < kAhead; ++row) hashAhead(row);
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < components; ++i) {
+            const std::uint32_t from = start[i];
+            const std::uint32_t to = start[i + 1];
+            const std::uint32_t h = hashes[i % kAhead];
+            if (i + kAhead < components) hashAhead(i + kAhead);
+            const std::size_t row = seen.insert(items.data() + from, items.data() + to, h, kept);
+            if (row == kept) {
+                const std::uint32_t at = start[kept];
+                if (at != from) std::copy(items.begin() + from, items.begin() + to, items.begin() + at);
+                start[kept + 1] = at + (to - from);
+                problem.component.push_back(static_cast<Index>(i));
+                ++kept;
+            }
+            problem.rowOfComponent.push_back(static_cast<Index>(row));
+        }
+        items.resize(start[kept]);
+        start.resize(kept + 1);
+    }
+    trim(problem.rows.items);
+    trim(problem.rows.start);
+    trim(problem.component);
+
+    // The dependencies: each side's columns, sorted and moved down over what
+    // was dropped (names of no column, repeats, dependencies that change
+    // nothing).
+    std::vector<Index>& left = problem.left.items;
+    std::vector<Index>& rightItems = problem.right.items;
+    problem.left.start.reserve(dependencies + 1);
+    problem.right.start.reserve(dependencies + 1);
+    problem.record.reserve(dependencies);
+    const std::vector<Index> columnOfName = columnsOf(dependencyNames);
+    auto toColumns = [&](std::vector<Index>& side, std::size_t from, std::size_t to) {
+        std::size_t kept = from;
+        for (std::size_t k = from; k < to; ++k) {
+            const Index column = columnOfName[static_cast<std::size_t>(side[k])];
+            if (column >= 0) side[kept++] = column;
+        }
+        return kept;
+    };
+    std::vector<Index> right;
+    std::size_t leftFrom = 0;
+    std::size_t rightFrom = 0;
+    for (std::size_t d = 0; d < dependencies; ++d) {
+        const std::size_t leftTo = leftFrom + leftSize(d);
+        const std::size_t rightTo = rightFrom + rightSize(d);
+        const std::size_t leftAt = problem.left.start.back();
+        const std::size_t leftEnd = sortDistinctTo(left, leftFrom, toColumns(left, leftFrom, leftTo), leftAt);
+        right.assign(rightItems.begin() + static_cast<std::ptrdiff_t>(rightFrom),
+                     rightItems.begin() + static_cast<std::ptrdiff_t>(toColumns(rightItems, rightFrom, rightTo)));
+        leftFrom = leftTo;
+        rightFrom = rightTo;
+        std::sort(right.begin(), right.end());
+        right.erase(std::unique(right.begin(), right.end()), right.end());
+        // Without the left columns, which would change nothing. What is
+        // written lies before what is still to be read.
+        const auto rightAt = rightItems.begin() + static_cast<std::ptrdiff_t>(problem.right.start.back());
+        const auto rightEnd =
+            std::set_difference(right.begin(), right.end(), left.begin() + static_cast<std::ptrdiff_t>(leftAt),
+                                left.begin() + static_cast<std::ptrdiff_t>(leftEnd), rightAt);
+        if (rightEnd == rightAt) continue;  // changes nothing
+        problem.left.start.push_back(static_cast<std::uint32_t>(leftEnd));
+        problem.right.start.push_back(static_cast<std::uint32_t>(rightEnd - rightItems.begin()));
+        problem.record.push_back(static_cast<Index>(d));
+    }
+    left.resize(problem.left.start.back());
+    rightItems.resize(problem.right.start.back());
+    trim(problem.left.items);
+    trim(problem.right.items);
+    trim(problem.left.start);
+    trim(problem.right.start);
+    trim(problem.record);
+}
+
+std::size_t countOf(std::int32_t records, std::size_t kept) {
+    return std::min(static_cast<std::size_t>(records > 0 ? records : 0), kept);
+}
 
 }  // namespace
 
 Problem buildProblem() {
     Problem problem;
     problem.columns = static_cast<Index>(columnNames.size());
-    ColumnLookup columnOf;
-    auto inOrder = [&](std::string_view name) { return columnOf.inOrder(name); };
-    auto any = [&](std::string_view name) { return columnOf.ofDependencyName(name); };
 
-    // Two components with the same attributes give two rows that map onto each
-    // other, and a tableau with one of them removed is an equivalent query; the
-    // verdict does not change, and many repeated components cost nothing.
-    std::unordered_set<RowKey, RowKeyHash, RowKeyEqual> seen;
-    const std::size_t components = static_cast<std::size_t>(dekNum > 0 ? dekNum : 0);
-    for (std::size_t i = 0; i < components && i < dekk.size(); ++i) {
-        appendColumns(dekk[i].columns, inOrder, problem.rows.items);
-        problem.rows.close();
-        const auto [kept, isNew] = seen.insert(RowKey{&problem.rows, problem.rows.size() - 1});
-        if (!isNew) {
-            problem.rows.start.pop_back();
-            problem.rows.items.resize(problem.rows.start.back());
-        } else {
-            problem.component.push_back(static_cast<Index>(i));
-        }
-        problem.rowOfComponent.push_back(static_cast<Index>(kept->row));
+    if (numbered.used) {
+        // A run without records: the readers' numbers are taken as they are.
+        const std::size_t components = countOf(dekNum, numbered.componentSizes.size());
+        const std::size_t dependencies =
+            countOf(ffNum, std::min(numbered.leftSizes.size(), numbered.rightSizes.size()));
+        problem.rows.items = std::move(componentColumns);
+        problem.left.items = std::move(numbered.leftNames);
+        problem.right.items = std::move(numbered.rightNames);
+        checkOffsets(problem.rows.items.size());
+        checkOffsets(problem.left.items.size());
+        checkOffsets(problem.right.items.size());
+        const std::vector<std::uint32_t>& sizes = numbered.componentSizes;
+        const std::vector<std::uint32_t>& leftSizes = numbered.leftSizes;
+        const std::vector<std::uint32_t>& rightSizes = numbered.rightSizes;
+        finishProblem(
+            problem, components, [&](std::size_t i) { return std::size_t{sizes[i]}; }, dependencies,
+            [&](std::size_t d) { return std::size_t{leftSizes[d]}; },
+            [&](std::size_t d) { return std::size_t{rightSizes[d]}; }, numbered.dependencyNames);
+        componentColumns = std::vector<Index>();
+        numbered.clear();
+        return problem;
     }
 
-    std::vector<Index> right;
-    const std::size_t dependencies = static_cast<std::size_t>(ffNum > 0 ? ffNum : 0);
-    for (std::size_t d = 0; d < dependencies && d < ff.size(); ++d) {
-        const std::size_t leftFrom = problem.left.items.size();
-        appendColumns(ff[d].left, any, problem.left.items);
-        right.clear();
-        appendColumns(ff[d].right, any, right);
-        const std::size_t rightFrom = problem.right.items.size();
-        std::set_difference(right.begin(), right.end(),
-                            problem.left.items.begin() + static_cast<std::ptrdiff_t>(leftFrom),
-                            problem.left.items.end(), std::back_inserter(problem.right.items));
-        if (problem.right.items.size() == rightFrom) {
-            problem.left.items.resize(leftFrom);  // changes nothing
-            continue;
+    const std::size_t components = countOf(dekNum, dekk.size());
+    std::size_t names = 0;
+    for (std::size_t i = 0; i < components; ++i) names += dekk[i].columns.size();
+    checkOffsets(names);
+    // The columns of each component's names that name one, and how many.
+    std::vector<std::uint32_t> found;
+    if (componentColumns.size() == names) {
+        // The readers' columns, one for each name, become the rows in place.
+        problem.rows.items = std::move(componentColumns);
+        componentColumns = std::vector<Index>();
+    } else {
+        problem.rows.items.reserve(names);
+        found.reserve(components);
+        ComponentColumns columnOf;
+        for (std::size_t i = 0; i < components; ++i) {
+            const std::size_t before = problem.rows.items.size();
+            for (const std::string_view name : dekk[i].columns) {
+                const Index column = columnOf(name);
+                if (column >= 0) problem.rows.items.push_back(column);
+            }
+            found.push_back(static_cast<std::uint32_t>(problem.rows.items.size() - before));
         }
-        problem.left.close();
-        problem.right.close();
-        problem.record.push_back(static_cast<Index>(d));
     }
+
+    // Each dependency name's number, in the place its column will take.
+    const std::size_t dependencies = countOf(ffNum, ff.size());
+    {
+        std::size_t leftNames = 0;
+        std::size_t rightNames = 0;
+        for (std::size_t d = 0; d < dependencies; ++d) {
+            leftNames += ff[d].left.size();
+            rightNames += ff[d].right.size();
+        }
+        checkOffsets(leftNames);
+        checkOffsets(rightNames);
+        problem.left.items.reserve(leftNames);
+        problem.right.items.reserve(rightNames);
+    }
+    NameNumbering dependencyNames;
+    for (std::size_t d = 0; d < dependencies; ++d) {
+        for (const std::string_view name : ff[d].left) problem.left.items.push_back(dependencyNames.number(name));
+        for (const std::string_view name : ff[d].right) problem.right.items.push_back(dependencyNames.number(name));
+    }
+    finishProblem(
+        problem, components,
+        [&](std::size_t i) { return found.empty() ? dekk[i].columns.size() : std::size_t{found[i]}; }, dependencies,
+        [&](std::size_t d) { return ff[d].left.size(); }, [&](std::size_t d) { return ff[d].right.size(); },
+        dependencyNames);
     return problem;
 }
 

@@ -56,7 +56,9 @@ struct Problem {
     }
 };
 
-// Reads dekk, ff and columnNames.
+// Reads dekk, ff and columnNames, and takes componentColumns; for a run
+// without records (NumberedRecords), takes the readers' numbers instead, so
+// that such a run builds its problem once.
 Problem buildProblem();
 
 // For each column, the dependencies whose left side names it, and those whose

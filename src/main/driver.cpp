@@ -4,9 +4,11 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "chase/do_chase.h"
 #include "state/globals.h"
@@ -25,12 +27,17 @@ const char kMemoryMessage[] = "A feladathoz nincs eleg memoria!";
 
 namespace {
 
-// Appends one stripped line and its ';' to a block's text. Every ';'-piece of
-// the line becomes a record of its own, so count pieces, not lines.
-void appendRecordLine(std::string& text, std::int32_t& count, const std::string& line) {
+// Counts the records of one stripped line: every ';'-piece of the line
+// becomes a record of its own, so count pieces, not lines.
+void countRecords(std::int32_t& count, const std::string& line) {
     const auto pieces = 1 + std::count(line.begin(), line.end(), ';');
     if (pieces > std::numeric_limits<std::int32_t>::max() - count) throw std::bad_alloc();
     count += static_cast<std::int32_t>(pieces);
+}
+
+// Appends one stripped line and its ';' to a block's text, which the trace
+// build keeps whole, since its readers' trace lines follow the block's.
+void appendRecordLine(std::string& text, const std::string& line) {
     text += line;
     text += ';';
 }
@@ -67,7 +74,7 @@ int fail(Console console, const char* message, int status) {
     return status;
 }
 
-RunResult copyAndJudge(std::istream& input, std::ostream& output, Judge judge) {
+RunResult copyAndJudge(std::istream& input, std::ostream& output, Judge judge, Keep keep) {
     LineReader reader(input);
     std::string line;
     std::string decompositionText;
@@ -75,11 +82,22 @@ RunResult copyAndJudge(std::istream& input, std::ostream& output, Judge judge) {
     bool inDecomposition = true;
     bool firstLine = true;
 
+    // Without the trace, each line's records (or numbers) are made as it
+    // comes in, and no text of a block is kept.
+    const bool keepText = isDebugEnabled();
+    const bool numbersOnly = !keepText && keep == Keep::kNumbers;
+    std::unique_ptr<ComponentNumbering> numbering;
+    if (numbersOnly) numbering = std::make_unique<ComponentNumbering>();
+
     auto endDecomposition = [&] {
-        dekk.assign(static_cast<std::size_t>(dekNum), Dekk{});
-        fillDekk(std::move(decompositionText));
+        if (keepText) {
+            dekk.assign(static_cast<std::size_t>(dekNum), Dekk{});
+            fillDekk(decompositionText);
+            std::string().swap(decompositionText);
+        }
         inDecomposition = false;
-        determineColumnNames();
+        if (numbersOnly) numbering.reset();
+        else determineColumnNames();
     };
 
     while (!reader.atEnd()) {
@@ -88,7 +106,7 @@ RunResult copyAndJudge(std::istream& input, std::ostream& output, Judge judge) {
         line.clear();
         const bool read = reader.readLine([&](const char* bytes, std::size_t count) {
             output.write(bytes, static_cast<std::streamsize>(count));
-            line += replaceES(std::string(bytes, count));
+            appendWithoutBlanks(line, std::string_view(bytes, count));
         });
         if (!read) return RunResult::kReadFailed;
         // The copy keeps a byte order mark, the readers never see it. Its
@@ -99,25 +117,34 @@ RunResult copyAndJudge(std::istream& input, std::ostream& output, Judge judge) {
         if (!output) return RunResult::kWriteFailed;
         if (inDecomposition) {
             if (!line.empty()) {
-                appendRecordLine(decompositionText, dekNum, line);
-                if (isDebugEnabled()) {
+                countRecords(dekNum, line);
+                if (keepText) {
+                    appendRecordLine(decompositionText, line);
                     traceOut() << line;
                     traceLineEnd();
+                } else if (numbersOnly) {
+                    numbering->addLine(line);
+                } else {
+                    appendComponents(line);
                 }
             } else {
                 endDecomposition();
             }
         } else if (!line.empty()) {
-            appendRecordLine(dependencyText, ffNum, line);
+            countRecords(ffNum, line);
+            if (keepText) appendRecordLine(dependencyText, line);
+            else if (numbersOnly) numberDependencies(line);
+            else appendDependencies(line);
         }
     }
     // An input that ends inside the decomposition block ends the block too.
     if (inDecomposition) endDecomposition();
 
-    if (isDebugEnabled()) traceOut() << "ffTemp" << dependencyText;
-    ff.assign(static_cast<std::size_t>(ffNum), FF{});
-    fillFF(std::move(dependencyText));
-    if (isDebugEnabled()) {
+    if (keepText) {
+        traceOut() << "ffTemp" << dependencyText;
+        ff.assign(static_cast<std::size_t>(ffNum), FF{});
+        fillFF(dependencyText);
+        std::string().swap(dependencyText);
         traceOut() << line;
         traceLineEnd();
     }
@@ -141,6 +168,8 @@ std::ifstream openInput(const char* path) {
 
 int runProgram(int argc, const char* const argv[], Console console, Judge judge) {
     if (argc != 3) return fail(console, kUsageMessage, kExitUsage);
+    const Keep keep = judge ? Keep::kRecords : Keep::kNumbers;
+    if (!judge) judge = doChaseVerdictOnly;
     const int status = failOnLackOfMemory(console, [&]() -> int {
         std::ifstream input = openInput(argv[1]);
         // Opening the output empties it, so a file named twice would be lost
@@ -149,7 +178,7 @@ int runProgram(int argc, const char* const argv[], Console console, Judge judge)
         std::ofstream output(argv[2]);
         if (!input || !output) return fail(console, kNotFoundMessage, kExitFile);
 
-        switch (copyAndJudge(input, output, judge)) {
+        switch (copyAndJudge(input, output, judge, keep)) {
             case RunResult::kReadFailed:
                 return fail(console, kReadMessage, kExitFile);
             case RunResult::kWriteFailed:

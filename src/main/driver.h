@@ -55,13 +55,25 @@ enum class RunResult { kComplete, kReadFailed, kWriteFailed };
 // Uses and fills the shared state, which must be as before a run. judge
 // gives the verdict from the filled state; benchmarks and tests may pass
 // another way to it.
+//
+// What is kept of the blocks: the records (dekk, ff and columnNames), which
+// the trace, lossless-explain, the chase as written and the tests read, or,
+// for a judge that needs only the numeric problem (doChaseVerdictOnly),
+// the numbers of their names (NumberedRecords) and columnNames, which cost
+// a fraction of the records and are made at a fraction of their cost. The
+// trace always keeps the records.
 using Judge = std::string (*)();
-RunResult copyAndJudge(std::istream& input, std::ostream& output, Judge judge = doChase);
+enum class Keep { kRecords, kNumbers };
+RunResult copyAndJudge(std::istream& input, std::ostream& output, Judge judge = doChase,
+                       Keep keep = Keep::kRecords);
 
 // The whole run for argv[1] (input) and argv[2] (output); returns the exit
 // status. Every failure writes its one message, without a line end, and waits
-// for a character from console.in before returning.
-int runProgram(int argc, const char* const argv[], Console console, Judge judge = doChase);
+// for a character from console.in before returning. Without a judge, the
+// tool's own: the run needs nothing but the verdict, so it keeps only the
+// numbers of the names (Keep::kNumbers, or the records for the trace) and
+// frees them once the chase has its problem.
+int runProgram(int argc, const char* const argv[], Console console, Judge judge = nullptr);
 
 template <class Body>
 int failOnLackOfMemory(Console console, Body&& body) {

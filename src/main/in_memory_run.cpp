@@ -47,7 +47,8 @@ InMemoryRun losslessInMemory(std::string_view input) {
     return runFresh([&](Console console, std::ostream& output) {
         HeldBytes bytes(input);
         std::istream stream(&bytes);
-        switch (copyAndJudge(stream, output)) {
+        // As the tool's own run: the verdict needs the numbers of the names only.
+        switch (copyAndJudge(stream, output, doChaseVerdictOnly, Keep::kNumbers)) {
             case RunResult::kReadFailed:
                 return fail(console, kReadMessage, kExitFile);
             case RunResult::kWriteFailed:

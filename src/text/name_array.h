@@ -1,7 +1,10 @@
 // A counted array of attribute names, made whole and never changed after.
 // All names live in one block of memory: a dependency set from real data has
 // hundreds of thousands of short name lists, and a vector of strings would
-// spend more on bookkeeping than on the names.
+// spend more on bookkeeping than on the names. The readers take the blocks
+// from a NamePool, a few large chunks instead of a heap block per list: a
+// list of four short names is then about 36 bytes instead of 48 and the
+// allocator's own words.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +15,24 @@
 #include <memory>
 #include <string_view>
 #include <vector>
+
+// Blocks of words handed out one after another and freed all at once.
+class NamePool {
+public:
+    NamePool() = default;
+    NamePool(const NamePool&) = delete;
+    NamePool& operator=(const NamePool&) = delete;
+
+    std::uint32_t* allocate(std::size_t words);
+    // Every array made from the pool must be gone by then.
+    void clear();
+
+private:
+    static constexpr std::size_t kChunkWords = std::size_t{1} << 16;
+    std::vector<std::unique_ptr<std::uint32_t[]>> chunks_;
+    std::uint32_t* next_ = nullptr;
+    std::size_t left_ = 0;
+};
 
 class NameArray {
 public:
@@ -52,7 +73,12 @@ public:
     NameArray(NameArray&&) noexcept = default;
     NameArray& operator=(NameArray&&) noexcept = default;
 
-    std::size_t size() const { return block_ ? header()[0] : 0; }
+    // The names of list, which separator divides (n separators, n + 1
+    // names), in a block of pool, which must outlive the array. Copies of
+    // the array own their blocks.
+    static NameArray split(std::string_view list, char separator, NamePool& pool);
+
+    std::size_t size() const { return block_ ? header()[0] & kCountMask : 0; }
     bool empty() const { return size() == 0; }
     std::string_view operator[](std::size_t i) const {
         const std::uint32_t* offsets = header() + 1;
@@ -70,11 +96,21 @@ private:
     std::size_t blockWords() const;
     const std::uint32_t* header() const { return block_.get(); }
     const char* bytes() const {
-        return reinterpret_cast<const char*>(block_.get() + header()[0] + 2);
+        return reinterpret_cast<const char*>(block_.get() + size() + 2);
     }
 
+    // The top bit of the count marks a block of a pool, which the array
+    // does not free.
+    static constexpr std::uint32_t kPooled = std::uint32_t{1} << 31;
+    static constexpr std::uint32_t kCountMask = kPooled - 1;
+    struct BlockDelete {
+        void operator()(std::uint32_t* block) const {
+            if (!(block[0] & kPooled)) delete[] block;
+        }
+    };
+
     // The count, count + 1 offsets into the bytes, then the bytes.
-    std::unique_ptr<std::uint32_t[]> block_;
+    std::unique_ptr<std::uint32_t[], BlockDelete> block_;
 };
 
 // For test messages: the names in quotes.

@@ -31,7 +31,7 @@ public:
         for (std::size_t s = h & mask;; s = (s + 1) & mask) {
             const Slot& slot = slots_[s];
             if (slot.at == kEmpty) return -1;
-            if (slot.hash == h && names_[slot.at] == name) return slot.at;
+            if (slot.hash == h && same(names_[slot.at], name)) return slot.at;
         }
     }
 
@@ -57,6 +57,12 @@ public:
 #endif
     }
 
+    // Forgets every name; for a list that has been emptied.
+    void clear() {
+        std::vector<Slot>(64).swap(slots_);
+        count_ = 0;
+    }
+
     // Indexes the name at position i of the list.
     void add(std::size_t i) {
         if ((count_ + 1) * 2 > slots_.size()) grow();
@@ -80,10 +86,43 @@ private:
             h = (h ^ word) * 0xBF58476D1CE4E5B9ULL;
             h ^= h >> 29;
         }
+        // The last bytes in loads of a fixed size: attribute names are
+        // mostly a few bytes, and a copy of a variable length is a call.
+        const char* rest = name.data() + i;
+        const std::size_t left = name.size() - i;
         std::uint64_t tail = 0;
-        if (i < name.size()) std::memcpy(&tail, name.data() + i, name.size() - i);
+        if (left >= 4) {
+            std::uint32_t first;
+            std::uint32_t last;
+            std::memcpy(&first, rest, 4);
+            std::memcpy(&last, rest + left - 4, 4);
+            tail = (static_cast<std::uint64_t>(first) << 32) | last;
+        } else if (left > 0) {
+            tail = (static_cast<std::uint64_t>(static_cast<unsigned char>(rest[0])) << 16) |
+                   (static_cast<std::uint64_t>(static_cast<unsigned char>(rest[left / 2])) << 8) |
+                   static_cast<unsigned char>(rest[left - 1]);
+        }
         h = (h ^ tail) * 0x94D049BB133111EBULL;
         return static_cast<std::uint32_t>((h ^ (h >> 31)) >> 32);
+    }
+
+    // Equal names. Short ones, as most attribute names are, by loads of a
+    // fixed size that together cover every byte, since a comparison of a
+    // variable length is a call.
+    static bool same(std::string_view a, std::string_view b) {
+        const std::size_t n = a.size();
+        if (n != b.size()) return false;
+        if (n > 8) return std::memcmp(a.data(), b.data(), n) == 0;
+        if (n >= 4) {
+            std::uint32_t a0, a1, b0, b1;
+            std::memcpy(&a0, a.data(), 4);
+            std::memcpy(&a1, a.data() + n - 4, 4);
+            std::memcpy(&b0, b.data(), 4);
+            std::memcpy(&b1, b.data() + n - 4, 4);
+            return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+        }
+        if (n == 0) return true;
+        return a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1];
     }
 
     void place(const Slot& slot) {
@@ -104,4 +143,33 @@ private:
     const std::vector<std::string>& names_;
     std::vector<Slot> slots_;
     std::size_t count_ = 0;
+};
+
+// Numbers for names, 0, 1, ... in order of first appearance: the names and
+// their index together.
+class NameNumbering {
+public:
+    NameNumbering() : index_(names_) {}
+    NameNumbering(const NameNumbering&) = delete;
+    NameNumbering& operator=(const NameNumbering&) = delete;
+
+    std::int32_t number(std::string_view name) {
+        const std::int64_t k = index_.find(name);
+        if (k >= 0) return static_cast<std::int32_t>(k);
+        names_.emplace_back(name);
+        index_.add(names_.size() - 1);
+        return static_cast<std::int32_t>(names_.size() - 1);
+    }
+    // The number of name, or -1.
+    std::int64_t find(std::string_view name) const { return index_.find(name); }
+    std::size_t size() const { return names_.size(); }
+
+    void clear() {
+        std::vector<std::string>().swap(names_);
+        index_.clear();
+    }
+
+private:
+    std::vector<std::string> names_;
+    NameIndex index_;
 };

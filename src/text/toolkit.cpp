@@ -111,6 +111,47 @@ std::string replaceES(std::string line) {
     return line;
 }
 
+namespace {
+
+// Whether any of the 8 bytes of word is a blank or a tab (the classic test
+// for a zero byte, on the word xor each of the two).
+bool hasBlank(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    const std::uint64_t blanks = word ^ (kOnes * ' ');
+    const std::uint64_t tabs = word ^ (kOnes * '\t');
+    return (((blanks - kOnes) & ~blanks) | ((tabs - kOnes) & ~tabs)) & kHighs;
+}
+
+}  // namespace
+
+void appendWithoutBlanks(std::string& line, std::string_view piece) {
+    // Most lines hold no blank at all: a word of eight bytes at a time is
+    // looked at until one does, and everything before it is copied at once.
+    const char* const begin = piece.data();
+    const std::size_t size = piece.size();
+    std::size_t clean = 0;
+    for (; clean + 8 <= size; clean += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, begin + clean, 8);
+        if (hasBlank(word)) break;
+    }
+    if (clean + 8 > size)
+        while (clean < size && begin[clean] != ' ' && begin[clean] != '\t') ++clean;
+    line.append(begin, clean);
+    if (clean == size) return;
+    // The rest, branch-free, since blanks and tabs may alternate at random.
+    const std::size_t from = line.size();
+    line.append(begin + clean, size - clean);
+    char* const out = line.data() + from;
+    char* kept = out;
+    for (const char ch : piece.substr(clean)) {
+        *kept = ch;
+        kept += static_cast<std::ptrdiff_t>(ch != ' ') & static_cast<std::ptrdiff_t>(ch != '\t');
+    }
+    line.resize(from + static_cast<std::size_t>(kept - out));
+}
+
 std::int32_t countElements(std::string text) {
     const auto commas = std::count(text.begin(), text.end(), ',');
     // A text of more than 2^31 - 1 commas cannot be counted in 32 bits; such a

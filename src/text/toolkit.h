@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "text/name_array.h"
 
@@ -25,6 +26,10 @@ std::string replaceFirst(std::string text, std::string pattern,
 
 // The line without blanks (0x20) and tabs (0x09); every other byte stays.
 std::string replaceES(std::string line);
+
+// Appends piece to line as replaceES would leave it, without a string of its
+// own: the driver hands every piece of every line through here.
+void appendWithoutBlanks(std::string& line, std::string_view piece);
 
 // Number of commas, which is the number of names of an attribute list text.
 std::int32_t countElements(std::string text);

@@ -111,6 +111,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::fprintf(stderr, "%s\n", wrong->c_str());
             fail("the preservation section differs from the test as written", input);
         }
+    // The tool's own run, which keeps only the numbers of the names: the
+    // same output file.
+    resetRunState();
+    {
+        std::istringstream again(input);
+        std::ostringstream numbersOnly;
+        if (copyAndJudge(again, numbersOnly, doChaseVerdictOnly, Keep::kNumbers) != RunResult::kComplete ||
+            numbersOnly.str() != written)
+            fail("the run without records differs", input);
+    }
     resetRunState();
     return 0;
 }

@@ -8,6 +8,8 @@
 #include <streambuf>
 #include <string>
 
+#include "chase/do_chase.h"
+#include "chase/problem.h"
 #include "chase/tableau.h"
 #include "main/driver.h"
 #include "main/explain.h"
@@ -316,6 +318,88 @@ TEST_F(Driver, WrongArgumentCountWaitsAndCreatesNothing) {
     EXPECT_EQ(console.str(), "Hianyzo parameter vagy nulla hosszu blokk");
     EXPECT_TRUE(keyboard.eof() || keyboard.peek() == std::char_traits<char>::eof())
         << "the character wait read the typed character";
+}
+
+// The tool's own run keeps only the numbers of the names: the problem it
+// builds from them must be the one built from the records, name for name,
+// on every odd way of writing a line.
+struct Read {
+    std::string output;
+    std::vector<std::string> columns;
+    Problem problem;
+};
+
+Read readProblem;
+std::string captureProblem() {
+    readProblem.columns = columnNames;
+    readProblem.problem = buildProblem();
+    return "x";
+}
+
+Read readKeeping(const std::string& input, Keep keep) {
+    resetRunState();
+    std::istringstream in(input);
+    std::ostringstream out;
+    EXPECT_EQ(copyAndJudge(in, out, captureProblem, keep), RunResult::kComplete);
+    readProblem.output = out.str();
+    resetRunState();
+    return std::move(readProblem);
+}
+
+void expectSameLists(const Lists& a, const Lists& b, const char* what, const std::string& input) {
+    EXPECT_EQ(a.items, b.items) << what << " of " << input;
+    EXPECT_EQ(a.start, b.start) << what << " of " << input;
+}
+
+void expectSameReading(const std::string& input) {
+    const Read records = readKeeping(input, Keep::kRecords);
+    const Read numbers = readKeeping(input, Keep::kNumbers);
+    EXPECT_EQ(records.output, numbers.output) << input;
+    EXPECT_EQ(records.columns, numbers.columns) << input;
+    EXPECT_EQ(records.problem.columns, numbers.problem.columns) << input;
+    expectSameLists(records.problem.rows, numbers.problem.rows, "rows", input);
+    expectSameLists(records.problem.left, numbers.problem.left, "left sides", input);
+    expectSameLists(records.problem.right, numbers.problem.right, "right sides", input);
+    EXPECT_EQ(records.problem.component, numbers.problem.component) << input;
+    EXPECT_EQ(records.problem.record, numbers.problem.record) << input;
+    EXPECT_EQ(records.problem.rowOfComponent, numbers.problem.rowOfComponent) << input;
+}
+
+TEST_F(Driver, NumbersOnlyReadTheProblemOfTheRecords) {
+    const std::vector<std::string> cases = {
+        "",
+        "A,B\n",
+        "A,B\nB,C\n\nA->B\nB->C\n",
+        "A , B\t,C\n\n A -> B \n",             // blanks and tabs
+        "A,,B\n,C\nA,\n\n->B\n,->A\nA->B,\n",  // empty names
+        "A,B;B,C;\nA;;\n\nA->B;B->C;\n;\n",    // several records on a line
+        "A,B\nB,A\nA,B,A\nA,A\n\nA->B\n",      // repeated components and names
+        "A,B\n\nA->B->C\nA->->\n-->B\nAB\n->\nA->\nX->A\nA->X,Y,B\n",  // arrows
+        "A,B\r\nB,C\r\n\r\nB->C\r\n",          // carriage returns
+        "\xEF\xBB\xBF" "A,B\n\nA->B\n",        // a byte order mark
+        "A\0B,C\n\nA\0B->C\n"s,                // any byte
+        "A,B\nB,C\n",                          // no dependency block
+        "A,B\n\n\nA->B\n\nB->A\n",             // blank lines among the dependencies
+    };
+    for (const std::string& input : cases) expectSameReading(input);
+
+    // Seeded random lines of a few names and every separator.
+    std::mt19937 random(17);
+    const std::vector<std::string> pieces = {"A", "B", "C", "AB", ",", ",", ";", "->", " ", "\t", "-", ">"};
+    for (int n = 0; n < 300; ++n) {
+        std::string input;
+        const int lineCount = static_cast<int>(random() % 12);
+        for (int l = 0; l < lineCount; ++l) {
+            if (random() % 5 == 0) {
+                input += "\n";
+                continue;
+            }
+            const int length = 1 + static_cast<int>(random() % 8);
+            for (int k = 0; k < length; ++k) input += pieces[random() % pieces.size()];
+            input += "\n";
+        }
+        expectSameReading(input);
+    }
 }
 
 }  // namespace
