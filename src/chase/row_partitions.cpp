@@ -156,6 +156,84 @@ struct ColumnClasses {
     ColumnCells cells;
 };
 
+// For each dependency whose left side names several columns, its rows by
+// their signature, the tuple of their classes on the left side ("a" as -1):
+// one row, the holder, for each signature some row has had. Two rows of one
+// signature agree on the left side, so a row that takes a signature already
+// held is equated with its holder on the right (congruence closure, as
+// Downey, Sethi and Tarjan keep it), and a row has to be looked up only when
+// its signature changes: when one of its cells joins a class, gains "a", or
+// is in the smaller class of a merge. Classes move whole, so every row of a
+// signature moves with its holder; the entry left behind names a class that
+// has gone, matches no signature again, and is dropped when the table grows.
+class SignatureTable {
+public:
+    // The holder of dependency d's signature ids[0 .. count), or -1 once row
+    // has been made its holder; gone(k) tells a class that has gone.
+    template <class Gone>
+    Index holderOrInsert(Index d, const Index* ids, std::size_t count, Index row, Gone&& gone) {
+        std::uint64_t hash = static_cast<std::uint64_t>(d) * 0x9E3779B97F4A7C15ULL;
+        for (std::size_t i = 0; i < count; ++i)
+            hash = (hash ^ static_cast<std::uint64_t>(static_cast<std::uint32_t>(ids[i]))) * 0xBF58476D1CE4E5B9ULL;
+        hash ^= hash >> 31;
+        if ((entries_.size() + 1) * 2 > slots_.size()) grow(gone);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+            const Index at = slots_[i];
+            if (at < 0) {
+                slots_[i] = static_cast<Index>(entries_.size());
+                entries_.push_back(Entry{hash, keys_.size(), d, row});
+                keys_.insert(keys_.end(), ids, ids + count);
+                return -1;
+            }
+            const Entry& entry = entries_[static_cast<std::size_t>(at)];
+            if (entry.hash == hash && entry.dependency == d && std::equal(ids, ids + count, keys_.begin() + static_cast<std::ptrdiff_t>(entry.key)))
+                return entry.holder;
+        }
+    }
+
+private:
+    struct Entry {
+        std::uint64_t hash;
+        std::size_t key;  // its ids in keys_, as many as its left side has columns
+        Index dependency;
+        Index holder;
+    };
+
+    // Drops the entries that name a class gone, then makes room for four
+    // times the rest: a table is remade only after as many inserts as it
+    // holds entries.
+    template <class Gone>
+    void grow(Gone&& gone) {
+        std::vector<Entry> kept;
+        std::vector<Index> keys;
+        for (std::size_t e = 0; e < entries_.size(); ++e) {
+            const Entry& entry = entries_[e];
+            const std::size_t end = e + 1 < entries_.size() ? entries_[e + 1].key : keys_.size();
+            bool live = true;
+            for (std::size_t i = entry.key; i < end && live; ++i) live = keys_[i] < 0 || !gone(keys_[i]);
+            if (!live) continue;
+            kept.push_back(Entry{entry.hash, keys.size(), entry.dependency, entry.holder});
+            keys.insert(keys.end(), keys_.begin() + static_cast<std::ptrdiff_t>(entry.key),
+                        keys_.begin() + static_cast<std::ptrdiff_t>(end));
+        }
+        std::size_t size = 64;
+        while (size < 4 * (kept.size() + 1)) size *= 2;
+        slots_.assign(size, -1);
+        for (std::size_t e = 0; e < kept.size(); ++e) {
+            std::size_t i = static_cast<std::size_t>(kept[e].hash) & (size - 1);
+            while (slots_[i] >= 0) i = (i + 1) & (size - 1);
+            slots_[i] = static_cast<Index>(e);
+        }
+        entries_.swap(kept);
+        keys_.swap(keys);
+    }
+
+    std::vector<Index> slots_;  // open addressing, linear probing: entry or -1
+    std::vector<Entry> entries_;
+    std::vector<Index> keys_;
+};
+
 // Each column's place in the order of the dependencies between columns:
 // the strongly connected parts of the graph from each left column to its
 // dependency and from a dependency to its right columns, numbered so that
@@ -229,6 +307,12 @@ std::vector<Index> columnRanks(const Problem& problem, const Lists& byLeft) {
 }  // namespace
 
 class RowPartitions::State {
+    // Rows 64 * word + each bit.
+    struct PendingWord {
+        std::size_t word;
+        std::uint64_t bits;
+    };
+
 public:
     State(const Problem& problem, const Lists& byLeft, const Lists& byRight, RowSetShape shape,
           StepLog* steps, std::uint64_t bulkGainRows)
@@ -238,7 +322,7 @@ public:
           columns_(static_cast<std::size_t>(problem.columns)), distinguished_(columns_),
           distinguishedCount_(problem, space_.words), flags_(columns_, 0),
           witness_(problem.right.items.size(), -1), bulkQueue_(problem.dependencies(), false),
-          everythingQueue_(problem.dependencies()) {
+          deltaQueue_(problem.dependencies(), false), everythingQueue_(problem.dependencies()) {
         for (std::size_t r = 0; r < problem.rows.size(); ++r) {
             for (const Index* c = problem.rows.begin(r); c != problem.rows.end(r); ++c)
                 distinguished_[static_cast<std::size_t>(*c)].pushBack(static_cast<Index>(r), space_);
@@ -262,6 +346,8 @@ public:
         split(byLeft, oneLeft_, true);
         split(byLeft, manyLeft_, false);
         split(byRight, notOneRight_, false);
+        groupHolder_.assign(problem.dependencies(), -1);
+        deltaOf_.assign(problem.dependencies(), -1);
         passesOn_.assign(columns_, 0);
         for (std::size_t c = 0; c < columns_; ++c) passesOn_[c] = byLeft.length(c) > 0 || notOneRight_.length(c) > 0;
     }
@@ -269,7 +355,13 @@ public:
     bool findsFullRow() {
         // Every unit whose witness the marking holds is active before any
         // row changes; from then on each new "a" cell is passed on once.
-        for (std::size_t d = 0; d < problem_.dependencies() && fullRow_ < 0; ++d) spreadDistinguished(static_cast<Index>(d));
+        for (std::size_t d = 0; d < problem_.dependencies() && fullRow_ < 0; ++d) {
+            if (problem_.left.length(d) >= 2) {
+                const RowSet* group = distinguishedGroup(d);
+                groupHolder_[d] = group->first();
+            }
+            spreadDistinguished(static_cast<Index>(d));
+        }
         while (fullRow_ < 0) {
             if (!pendingColumns_.empty()) {
                 const Index column = pendingColumns_.top().second;
@@ -288,12 +380,16 @@ public:
                     RowSet::forEachIn(taken[i].word, bits, [&](Index row) { rows.push_back(row); });
                 }
                 if (!rows.empty()) passOnRows(column, rows);
+            } else if (!deltaQueue_.empty()) {
+                lookAtChanges(deltaQueue_.pop());
             } else if (!bulkQueue_.empty()) {
                 // Both looks: "a" for active and newly active columns, and one
                 // symbol on the right for each class of a one-column left side.
+                // A left side of several columns has seen the rows among
+                // its changes: "a" is all that is left to spread by bits.
                 const Index d = bulkQueue_.pop();
                 spreadDistinguished(d);
-                if (fullRow_ < 0) applyEverywhere(d);
+                if (fullRow_ < 0 && problem_.left.length(static_cast<std::size_t>(d)) < 2) applyEverywhere(d);
             } else if (!joinColumns_.empty()) {
                 const Index column = joinColumns_.top().second;
                 joinColumns_.pop();
@@ -413,35 +509,30 @@ private:
                 }
             }
         }
+        if (fullRow_ >= 0) return;
+        if (manyLeft_.length(c) > 0) {
+            words_.clear();
+            for (const Index row : rows) {
+                const auto word = static_cast<std::size_t>(row) >> 6;
+                const std::uint64_t bit = std::uint64_t{1} << (row & 63);
+                if (!words_.empty() && words_.back().word == word) words_.back().bits |= bit;
+                else words_.push_back(PendingWord{word, bit});
+            }
+            noteChanged(column, words_);
+        }
+        if (notOneRight_.length(c) == 0) return;
         for (const Index row : rows) {
             if (fullRow_ >= 0) return;
             passOn(row, column);
         }
     }
 
-    // Row has just gained "a" in column: the dependencies of several left
-    // columns, and the right sides.
+    // Row has just gained "a" in column, on the right of dependencies whose
+    // left side is not one column: it may make the column active. (A row in
+    // the group of a one-column left side shares its symbol here with the
+    // whole group, which took "a" with it.)
     void passOn(Index row, Index column) {
         const auto c = static_cast<std::size_t>(column);
-        for (const Index* d = manyLeft_.begin(c); d != manyLeft_.end(c) && fullRow_ < 0; ++d) {
-            const auto dependency = static_cast<std::size_t>(*d);
-            if (!inGroup(dependency, row)) continue;
-            for (std::size_t u = problem_.right.start[dependency]; u < problem_.right.start[dependency + 1]; ++u) {
-                const Index y = problem_.right.items[u];
-                const bool holds = distinguished_[static_cast<std::size_t>(y)].contains(row);
-                if (witness_[u] >= 0) {
-                    if (!holds) {
-                        usage_.rowsPassedOn = true;
-                        giveOne(*d, row, y, witness_[u]);
-                    }
-                } else if (holds) {
-                    usage_.unitsActivated = true;
-                    activate(*d, u, row);
-                }
-            }
-        }
-        // A row in the group of a one-column left side shares its symbol
-        // here with the whole group, which took "a" with it: only the others.
         for (const Index* d = notOneRight_.begin(c); d != notOneRight_.end(c) && fullRow_ < 0; ++d) {
             const auto dependency = static_cast<std::size_t>(*d);
             const Index* at = std::lower_bound(problem_.right.begin(dependency), problem_.right.end(dependency), column);
@@ -515,10 +606,159 @@ private:
             giveDistinguished(d, *group, y, witness);
     }
 
-    // "a" for one row in column y, from witness: with its class, if it has one.
-    void giveOne(Index d, Index row, Index y, Index witness) {
-        single_.assign(&row, 1, space_);
-        giveDistinguished(d, single_, y, witness);
+    // -- left sides of several columns: their changes ------------------------
+
+    // Rows (words of them) whose cell in column has changed: it gained "a",
+    // joined a class, or its class went into a larger one. Each dependency
+    // with the column on a left side of several columns sees them at its
+    // next look, with every other change made before it: a look costs the
+    // rows changed, a word of them at a time where they share one.
+    void noteChanged(Index column, const std::vector<PendingWord>& words) {
+        const auto c = static_cast<std::size_t>(column);
+        for (const Index* d = manyLeft_.begin(c); d != manyLeft_.end(c); ++d) {
+            Index& at = deltaOf_[static_cast<std::size_t>(*d)];
+            if (at < 0) {
+                if (freeDeltas_.empty()) {
+                    at = static_cast<Index>(deltas_.size());
+                    deltas_.emplace_back();
+                } else {
+                    at = freeDeltas_.back();
+                    freeDeltas_.pop_back();
+                }
+            }
+            std::vector<PendingWord>& waiting = deltas_[static_cast<std::size_t>(at)];
+            for (const PendingWord& word : words) {
+                if (!waiting.empty() && waiting.back().word == word.word) waiting.back().bits |= word.bits;
+                else waiting.push_back(word);
+            }
+            deltaQueue_.push(*d);
+        }
+    }
+
+    // noteChanged for rows given in increasing order.
+    void noteChangedRows(Index column, const Index* rows, std::size_t count) {
+        if (manyLeft_.length(static_cast<std::size_t>(column)) == 0 || count == 0) return;
+        changedWords_.clear();
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto word = static_cast<std::size_t>(rows[i]) >> 6;
+            const std::uint64_t bit = std::uint64_t{1} << (rows[i] & 63);
+            if (!changedWords_.empty() && changedWords_.back().word == word) changedWords_.back().bits |= bit;
+            else changedWords_.push_back(PendingWord{word, bit});
+        }
+        noteChanged(column, changedWords_);
+    }
+
+    void noteChangedSet(Index column, const RowSet& rows) {
+        if (manyLeft_.length(static_cast<std::size_t>(column)) == 0 || rows.empty()) return;
+        changedWords_.clear();
+        rows.forEach([&](Index row) {
+            const auto word = static_cast<std::size_t>(row) >> 6;
+            const std::uint64_t bit = std::uint64_t{1} << (row & 63);
+            if (!changedWords_.empty() && changedWords_.back().word == word) changedWords_.back().bits |= bit;
+            else changedWords_.push_back(PendingWord{word, bit});
+        });
+        noteChanged(column, changedWords_);
+    }
+
+    // Dependency d (several left columns) looks at the rows changed on its
+    // left side since its last look. Those now holding "a" on all of it join
+    // its group; those holding "a" or a shared symbol in each of its columns
+    // take their signature; the rest still hold a symbol of their own there
+    // and agree with no other row.
+    void lookAtChanges(Index d) {
+        const auto dependency = static_cast<std::size_t>(d);
+        const Index at = deltaOf_[dependency];
+        deltaOf_[dependency] = -1;
+        std::vector<PendingWord> taken;
+        taken.swap(deltas_[static_cast<std::size_t>(at)]);
+        freeDeltas_.push_back(at);
+        std::sort(taken.begin(), taken.end(),
+                  [](const PendingWord& a, const PendingWord& b) { return a.word < b.word; });
+        const Index* begin = problem_.left.begin(dependency);
+        const Index* end = problem_.left.end(dependency);
+        joining_.clear();
+        signed_.clear();
+        for (std::size_t i = 0; i < taken.size(); ++i) {
+            std::uint64_t bits = taken[i].bits;
+            const std::size_t word = taken[i].word;
+            while (i + 1 < taken.size() && taken[i + 1].word == word) bits |= taken[++i].bits;
+            std::uint64_t group = bits;
+            for (const Index* x = begin; x != end && group; ++x) group &= distinguished_[static_cast<std::size_t>(*x)].wordBits(word);
+            // Where a column has no shared symbol, a row without "a" holds its own.
+            std::uint64_t rest = bits & ~group;
+            for (const Index* x = begin; x != end && rest; ++x)
+                if (slot(*x) < 0) rest &= distinguished_[static_cast<std::size_t>(*x)].wordBits(word);
+            RowSet::forEachIn(word, group, [&](Index row) { joining_.push_back(row); });
+            RowSet::forEachIn(word, rest, [&](Index row) { signed_.push_back(row); });
+        }
+        // A look takes its lists whole: what it sets off waits for later looks.
+        std::vector<Index> joining, signedRows;
+        joining.swap(joining_);
+        signedRows.swap(signed_);
+        if (!joining.empty()) joinGroup(d, joining);
+        for (const Index row : signedRows) {
+            if (fullRow_ >= 0) break;
+            ids_.clear();
+            bool own = false, shared = false;
+            for (const Index* x = begin; x != end && !own; ++x) {
+                if (distinguished_[static_cast<std::size_t>(*x)].contains(row)) {
+                    ids_.push_back(kDistinguishedClass);
+                    continue;
+                }
+                const Index k = classOf(row, *x);
+                own = k < 0;
+                shared = true;
+                ids_.push_back(k);
+            }
+            if (own || !shared) continue;  // "a" on every column: joined the group above
+            const Index holder = signatures_.holderOrInsert(d, ids_.data(), ids_.size(), row,
+                                                            [&](Index k) { return !alive(k); });
+            if (holder < 0 || holder == row) continue;
+            usage_.signaturesMet = true;
+            const Index pair[2] = {std::min(holder, row), std::max(holder, row)};
+            for (const Index* y = problem_.right.begin(dependency); y != problem_.right.end(dependency) && fullRow_ < 0;
+                 ++y) {
+                pair_.assign(pair, 2, space_);
+                equate(d, pair_, *y);
+            }
+        }
+        joining_.swap(joining);
+        signed_.swap(signedRows);
+    }
+
+    // Rows (increasing) that now hold "a" on all of d's left side: they take
+    // each right column that is active, make active those they hold, and
+    // share the group's symbol in the others.
+    void joinGroup(Index d, const std::vector<Index>& rows) {
+        const auto dependency = static_cast<std::size_t>(d);
+        joiningSet_.assign(rows.data(), rows.size(), space_);
+        Index& holder = groupHolder_[dependency];
+        if (holder < 0) holder = rows.front();
+        for (std::size_t u = problem_.right.start[dependency]; u < problem_.right.start[dependency + 1] && fullRow_ < 0;
+             ++u) {
+            const Index y = problem_.right.items[u];
+            const RowSet& target = distinguished_[static_cast<std::size_t>(y)];
+            if (witness_[u] >= 0) {
+                if (RowSet::isSubset(joiningSet_, target)) continue;
+                usage_.rowsPassedOn = true;
+                giveDistinguished(d, joiningSet_, y, witness_[u]);
+                continue;
+            }
+            const Index witness = RowSet::firstCommon(joiningSet_, target);
+            if (witness >= 0) {
+                usage_.unitsActivated = true;
+                activate(d, u, witness);
+                continue;
+            }
+            withHolder_.clear();
+            const auto place = std::lower_bound(rows.begin(), rows.end(), holder);
+            withHolder_.insert(withHolder_.end(), rows.begin(), place);
+            if (place == rows.end() || *place != holder) withHolder_.push_back(holder);
+            withHolder_.insert(withHolder_.end(), place, rows.end());
+            if (withHolder_.size() < 2) continue;
+            groupShared_.assign(withHolder_.data(), withHolder_.size(), space_);
+            equate(d, groupShared_, y);
+        }
     }
 
     // The rows holding "a" on every left column: from the smallest of
@@ -643,6 +883,9 @@ private:
         // instead of row by row: a column gains that many at most 64 times.
         // The looks see all of the column, so what it had waiting goes too.
         if (gainedRows_ >= bulkGainRows_) {
+            // Left sides of several columns still see each row: what they
+            // keep is per row.
+            noteChanged(y, pending_[static_cast<std::size_t>(y)]);
             pending_[static_cast<std::size_t>(y)].clear();
             usage_.bulkGains = true;
             const auto c = static_cast<std::size_t>(y);
@@ -732,6 +975,7 @@ private:
             survivor = newClass(y);
             classes_[static_cast<std::size_t>(survivor)].lowest = privateRows_.front();
         }
+        noteChangedRows(y, privateRows_.data(), privateRows_.size());
         SharedClass& shared = classes_[static_cast<std::size_t>(survivor)];
         const bool wasDense = shared.members.dense();
         shared.members.uniteRows(privateRows_.data(), privateRows_.size(), space_, [](std::size_t, std::uint64_t) {});
@@ -787,6 +1031,9 @@ private:
         if (sizeOf(b) > sizeOf(a)) std::swap(a, b);
         SharedClass& into = classes_[static_cast<std::size_t>(a)];
         SharedClass& from = classes_[static_cast<std::size_t>(b)];
+        // The rows of the smaller class change their class: at most log2 of
+        // the rows times for each row and column.
+        noteChangedSet(from.column, from.members);
         const bool wasDense = into.members.dense();
         into.members.unite(from.members, space_, [](std::size_t, std::uint64_t) {});
         into.lowest = std::min(into.lowest, from.lowest);
@@ -881,15 +1128,10 @@ private:
         flags |= change;
     }
 
-    // A changed column makes every dependency with it on the left worth a
-    // new look; a new "a" on the right may give a group "a" there too.
+    // Left sides of several columns see each changed row (noteChanged), not
+    // the column: nothing is looked at again here.
     void flushDirtyColumns() {
-        for (const Index column : dirtyColumns_) {
-            const auto c = static_cast<std::size_t>(column);
-            for (const Index* d = byLeft_.begin(c); d != byLeft_.end(c); ++d)
-                if (problem_.left.length(static_cast<std::size_t>(*d)) > 1) everythingQueue_.push(*d);
-            flags_[c] &= kHasClasses;
-        }
+        for (const Index column : dirtyColumns_) flags_[static_cast<std::size_t>(column)] &= kHasClasses;
         dirtyColumns_.clear();
     }
 
@@ -929,10 +1171,6 @@ private:
     // a row. Columns are passed on in the order of the dependencies between
     // them (rank_): a column's gains wait until every column before it has
     // passed on its own, so that a chain's rows reach each column together.
-    struct PendingWord {
-        std::size_t word;
-        std::uint64_t bits;
-    };
     std::vector<std::vector<PendingWord>> pending_;
     // Per column, whether its gains are passed on at all: it is on a left
     // side, or on the right of one that is not a single column.
@@ -965,7 +1203,25 @@ private:
     // the rest.
     std::vector<Index> anchor_;
 
-    RowSet single_;
+    // Per dependency of several left columns: a row of its group (the rows
+    // holding "a" on all of its left side), or -1 while it has none; the
+    // rows changed on its left side and not yet looked at (deltaOf_ is
+    // their place in deltas_, or -1), and the dependencies they wait for.
+    std::vector<Index> groupHolder_;
+    std::vector<Index> deltaOf_;
+    std::vector<std::vector<PendingWord>> deltas_;
+    std::vector<Index> freeDeltas_;
+    DependencyQueue deltaQueue_;
+    SignatureTable signatures_;
+    std::vector<PendingWord> words_;
+    std::vector<PendingWord> changedWords_;
+    std::vector<Index> joining_;
+    std::vector<Index> signed_;
+    std::vector<Index> ids_;
+    std::vector<Index> withHolder_;
+    RowSet joiningSet_;
+    RowSet groupShared_;
+
     RowSet pair_;
     RowSet delta_;
     DependencyQueue everythingQueue_;

@@ -40,6 +40,7 @@ public:
         bool cellArrays = false;        // a column's shared cells became an array
         bool wordsPassedOn = false;     // rows that gained "a" together took a right column together
         bool bulkGains = false;         // rows gained by the thousand were passed on by looks
+        bool signaturesMet = false;     // a row took the signature another row held on a left side of several columns
     };
 
     // steps, when not null, receives each time cells are equated, with

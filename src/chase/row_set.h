@@ -69,6 +69,19 @@ public:
         return std::binary_search(rows, rows + count_, row);
     }
 
+    // The rows 64 * word .. 64 * word + 63 of the set, as the bits of a word:
+    // one load for bits, a search and the rows found for a list.
+    std::uint64_t wordBits(std::size_t word) const {
+        if (dense()) return words_[word];
+        const Index* rows = list();
+        const auto low = static_cast<Index>(word * 64);
+        const Index* at = count_ <= 8 ? rows : std::lower_bound(rows, rows + count_, low);
+        std::uint64_t bits = 0;
+        for (; at != rows + count_ && *at < low + 64; ++at)
+            if (*at >= low) bits |= std::uint64_t{1} << (*at - low);
+        return bits;
+    }
+
     // Visits the rows in increasing order while visit returns true.
     template <class Visit>
     void forEachWhile(Visit&& visit) const {

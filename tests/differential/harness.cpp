@@ -238,6 +238,7 @@ void tallyRun(PathTally& tally, const std::string& way, const FastChaseRun& run)
         {usage.cellArrays, "shared cells in an array"},
         {usage.wordsPassedOn, "rows that gained \"a\" together took a column together"},
         {usage.bulkGains, "rows gained in bulk passed on by looks"},
+        {usage.signaturesMet, "a row took a signature another row held on a left side of several columns"},
     };
     for (const auto& feature : anyWay)
         if (feature.used) tally.add(std::string("any way: full fixpoint, ") + feature.name, lossless);
