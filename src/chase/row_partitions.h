@@ -31,8 +31,6 @@ public:
         bool denseSets = false;         // some row set became bits
         bool sharedSymbols = false;     // some group got a shared row symbol
         bool denseClasses = false;      // a shared symbol's class became bits
-        bool groupsByRow = false;       // a small group was split row by row
-        bool groupsByClass = false;     // a group in bits was split class by class
         bool emptyLeftSides = false;    // a dependency made every row agree
         bool rowsPassedOn = false;      // a row gained "a" on a left side of several columns, and took a column
         bool unitsActivated = false;    // a row's new "a" made a right column active
@@ -40,15 +38,18 @@ public:
         bool cellArrays = false;        // a column's shared cells became an array
         bool wordsPassedOn = false;     // rows that gained "a" together took a right column together
         bool bulkGains = false;         // rows gained by the thousand were passed on by looks
+        bool groupsByRow = false;       // changed rows were split into signatures row by row
+        bool groupsByClass = false;     // changed rows in bits were split class by class
+        bool signaturesSplit = false;   // a batch of changed rows was split into signatures before lookup
         bool signaturesMet = false;     // a row took the signature another row held on a left side of several columns
     };
 
     // steps, when not null, receives each time cells are equated, with
     // their column: replayed in order on the marked tableau they make every
     // merge the fixpoint makes, and the full row when there is one.
-    // bulkGainRows: see FastChaseOptions.
+    // bulkGainRows, signatureSplitRows: see FastChaseOptions.
     RowPartitions(const Problem& problem, const Lists& byLeft, const Lists& byRight, RowSetShape shape,
-                  StepLog* steps, std::uint64_t bulkGainRows = 0);
+                  StepLog* steps, std::uint64_t bulkGainRows = 0, std::uint64_t signatureSplitRows = 0);
     ~RowPartitions();
     RowPartitions(const RowPartitions&) = delete;
     RowPartitions& operator=(const RowPartitions&) = delete;

@@ -189,6 +189,11 @@ FastChaseOptions bulk(FastChaseOptions options) {
     return options;
 }
 
+FastChaseOptions splitEvery(FastChaseOptions options) {
+    options.signatureSplitRows = 1;
+    return options;
+}
+
 const Way kWays[] = {
     {"fast", {}, false},
     {"fast with the step log", {}, true},
@@ -198,6 +203,10 @@ const Way kWays[] = {
     {"full fixpoint alone, lists only", alone(ClosureFirst::kNever, 0, RowSetShape::kAlwaysSparse), true},
     {"full fixpoint alone, bits only", alone(ClosureFirst::kNever, 0, RowSetShape::kAlwaysDense), true},
     {"full fixpoint alone, every gain in bulk", bulk(alone(ClosureFirst::kNever, 0, RowSetShape::kChosen)), true},
+    {"full fixpoint alone, changes split into signatures", splitEvery(alone(ClosureFirst::kNever, 0, RowSetShape::kChosen)),
+     true},
+    {"full fixpoint alone, bits only, changes split into signatures",
+     splitEvery(alone(ClosureFirst::kNever, 0, RowSetShape::kAlwaysDense)), true},
 };
 
 void tallyRun(PathTally& tally, const std::string& way, const FastChaseRun& run) {
@@ -221,8 +230,6 @@ void tallyRun(PathTally& tally, const std::string& way, const FastChaseRun& run)
         {!usage.denseSets, "sets in lists only"},
         {usage.sharedSymbols, "shared symbols"},
         {usage.denseClasses, "shared symbols in bits"},
-        {usage.groupsByRow, "groups split row by row"},
-        {usage.groupsByClass, "groups split class by class"},
         {usage.emptyLeftSides, "empty left sides"},
     };
     for (const auto& feature : features)
@@ -238,6 +245,9 @@ void tallyRun(PathTally& tally, const std::string& way, const FastChaseRun& run)
         {usage.cellArrays, "shared cells in an array"},
         {usage.wordsPassedOn, "rows that gained \"a\" together took a column together"},
         {usage.bulkGains, "rows gained in bulk passed on by looks"},
+        {usage.signaturesSplit, "changed rows split into signatures before lookup"},
+        {usage.groupsByRow, "changed rows split row by row"},
+        {usage.groupsByClass, "changed rows split class by class"},
         {usage.signaturesMet, "a row took a signature another row held on a left side of several columns"},
     };
     for (const auto& feature : anyWay)
