@@ -754,6 +754,36 @@ Input randomWideInput(std::mt19937_64& random) {
     return input;
 }
 
+Input randomSignatureInput(std::mt19937_64& random) {
+    auto below = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    std::vector<std::string> pool = {"A", "B", "C", "D", "E", "F", "", "\xE9"};
+    std::shuffle(pool.begin(), pool.end(), random);
+    const std::string a = pool[0], b = pool[1], c = pool[2], e = pool[3], p = pool[4];
+    auto extra = [&](std::size_t i) { return "P" + std::to_string(i); };
+    const std::size_t wide = below(8);
+    std::vector<std::string> components = {a + "," + c + "," + p, a + "," + b + "," + c, p + "," + b + "," + e};
+    for (std::size_t i = 0; i < wide; ++i) components.push_back(a + "," + c + "," + p + "," + extra(i));
+    const std::size_t noiseComponents = below(3);
+    for (std::size_t i = 0; i < noiseComponents; ++i) components.push_back(pool[below(6)] + "," + pool[below(6)]);
+    std::shuffle(components.begin(), components.end(), random);
+    std::vector<std::string> dependencies = {a + "->" + e, e + "," + c + "->" + b, p + "," + b + "->" + e};
+    if (below(4) == 0) dependencies.erase(dependencies.begin() + static_cast<std::ptrdiff_t>(below(3)));
+    if (wide) {
+        std::string line = "->";
+        for (std::size_t i = 0; i < wide; ++i) line += (i ? "," : "") + extra(i);
+        dependencies.push_back(line);
+    }
+    const std::size_t noiseDependencies = below(3);
+    for (std::size_t i = 0; i < noiseDependencies; ++i)
+        dependencies.push_back(pool[below(6)] + "," + pool[below(6)] + "->" + pool[below(6)]);
+    std::shuffle(dependencies.begin(), dependencies.end(), random);
+    std::string input;
+    for (const std::string& line : components) input += line + "\n";
+    input += "\n";
+    for (const std::string& line : dependencies) input += line + "\n";
+    return input;
+}
+
 Input randomSharedInput(std::mt19937_64& random) {
     auto below = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
     std::vector<std::string> pool = {"A", "B", "C", "D", "E", "F", "", "\xE9"};
