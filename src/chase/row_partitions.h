@@ -5,15 +5,16 @@
 // own symbol is in no set at all, so a long chain or a wide tableau of private
 // cells costs no more than its "a" cells.
 //
-// A dependency X -> Y is applied to all rows at once: its groups of agreeing
-// rows are the intersections of the classes of the X columns (bits where the
-// sets are large, one row at a time where they are small), and each group is
-// made one symbol in every Y column ("a" when one of its rows holds "a").
-// Which order dependencies are applied in does not change the fixpoint, so
-// all "a" propagation comes first (the rows holding "a" on all of X against
-// the "a" sets of Y), and shared symbols are made only once it has run dry:
-// most groups that would get one get "a" instead. A dependency is looked at
-// again only when one of its columns changed.
+// A dependency X -> Y makes each group of rows agreeing on X one symbol in
+// every Y column ("a" when one of its rows holds "a"). Which order
+// dependencies are applied in does not change the fixpoint, so "a"
+// propagation comes first (the rows holding "a" on all of X against the "a"
+// sets of Y), and shared symbols are made after it: most groups that would
+// get one get "a" instead. After a first look, a dependency sees only what
+// changed: a one-column left side the pairs of rows its column made one
+// symbol, a left side of several columns the rows whose cell in one of its
+// columns changed, each kept by its signature, its classes on X, so that a
+// row meeting another's signature is equated with it on Y.
 #pragma once
 
 #include <cstdint>
