@@ -59,7 +59,7 @@ struct FastChaseOptions {
     std::uint64_t bulkGainRows = 0;
     // From how many rows changed on a left side of several columns the full
     // fixpoint splits them into their signatures set-wise before looking
-    // them up; 0 for the engine's choice (64).
+    // them up; 0 for the engine's choice (8).
     std::uint64_t signatureSplitRows = 0;
     // Whether the superkey test comes first (superkey.h): the tests turn it
     // off to reach the fixpoint on designs without a superkey.

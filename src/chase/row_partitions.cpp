@@ -326,7 +326,7 @@ public:
         : problem_(problem), byLeft_(byLeft), byRight_(byRight), steps_(steps),
           space_(RowSpace::of(static_cast<Index>(problem.rows.size()), shape)),
           bulkGainRows_(bulkGainRows ? bulkGainRows : static_cast<std::uint64_t>(space_.words) + 64),
-          splitAbove_(signatureSplitRows ? signatureSplitRows : 64),
+          splitAbove_(signatureSplitRows ? signatureSplitRows : 8),
           columns_(static_cast<std::size_t>(problem.columns)), distinguished_(columns_),
           distinguishedCount_(problem, space_.words), flags_(columns_, 0),
           witness_(problem.right.items.size(), -1), bulkQueue_(problem.dependencies(), false),
