@@ -57,6 +57,10 @@ struct FastChaseOptions {
     // at the column's dependencies again rather than row by row; 0 for the
     // engine's choice (a word of rows per 64 rows of the tableau).
     std::uint64_t bulkGainRows = 0;
+    // From how many rows changed on a left side of several columns the full
+    // fixpoint splits them into their signatures set-wise before looking
+    // them up; 0 for the engine's choice (8).
+    std::uint64_t signatureSplitRows = 0;
     // Whether the superkey test comes first (superkey.h): the tests turn it
     // off to reach the fixpoint on designs without a superkey.
     bool superkeys = true;

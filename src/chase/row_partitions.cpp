@@ -156,6 +156,84 @@ struct ColumnClasses {
     ColumnCells cells;
 };
 
+// For each dependency whose left side names several columns, its rows by
+// their signature, the tuple of their classes on the left side ("a" as -1):
+// one row, the holder, for each signature some row has had. Two rows of one
+// signature agree on the left side, so a row that takes a signature already
+// held is equated with its holder on the right (congruence closure, as
+// Downey, Sethi and Tarjan keep it), and a row has to be looked up only when
+// its signature changes: when one of its cells joins a class, gains "a", or
+// is in the smaller class of a merge. Classes move whole, so every row of a
+// signature moves with its holder; the entry left behind names a class that
+// has gone, matches no signature again, and is dropped when the table grows.
+class SignatureTable {
+public:
+    // The holder of dependency d's signature ids[0 .. count), or -1 once row
+    // has been made its holder; gone(k) tells a class that has gone.
+    template <class Gone>
+    Index holderOrInsert(Index d, const Index* ids, std::size_t count, Index row, Gone&& gone) {
+        std::uint64_t hash = static_cast<std::uint64_t>(d) * 0x9E3779B97F4A7C15ULL;
+        for (std::size_t i = 0; i < count; ++i)
+            hash = (hash ^ static_cast<std::uint64_t>(static_cast<std::uint32_t>(ids[i]))) * 0xBF58476D1CE4E5B9ULL;
+        hash ^= hash >> 31;
+        if ((entries_.size() + 1) * 2 > slots_.size()) grow(gone);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+            const Index at = slots_[i];
+            if (at < 0) {
+                slots_[i] = static_cast<Index>(entries_.size());
+                entries_.push_back(Entry{hash, keys_.size(), d, row});
+                keys_.insert(keys_.end(), ids, ids + count);
+                return -1;
+            }
+            const Entry& entry = entries_[static_cast<std::size_t>(at)];
+            if (entry.hash == hash && entry.dependency == d && std::equal(ids, ids + count, keys_.begin() + static_cast<std::ptrdiff_t>(entry.key)))
+                return entry.holder;
+        }
+    }
+
+private:
+    struct Entry {
+        std::uint64_t hash;
+        std::size_t key;  // its ids in keys_, as many as its left side has columns
+        Index dependency;
+        Index holder;
+    };
+
+    // Drops the entries that name a class gone, then makes room for four
+    // times the rest: a table is remade only after as many inserts as it
+    // holds entries.
+    template <class Gone>
+    void grow(Gone&& gone) {
+        std::vector<Entry> kept;
+        std::vector<Index> keys;
+        for (std::size_t e = 0; e < entries_.size(); ++e) {
+            const Entry& entry = entries_[e];
+            const std::size_t end = e + 1 < entries_.size() ? entries_[e + 1].key : keys_.size();
+            bool live = true;
+            for (std::size_t i = entry.key; i < end && live; ++i) live = keys_[i] < 0 || !gone(keys_[i]);
+            if (!live) continue;
+            kept.push_back(Entry{entry.hash, keys.size(), entry.dependency, entry.holder});
+            keys.insert(keys.end(), keys_.begin() + static_cast<std::ptrdiff_t>(entry.key),
+                        keys_.begin() + static_cast<std::ptrdiff_t>(end));
+        }
+        std::size_t size = 64;
+        while (size < 4 * (kept.size() + 1)) size *= 2;
+        slots_.assign(size, -1);
+        for (std::size_t e = 0; e < kept.size(); ++e) {
+            std::size_t i = static_cast<std::size_t>(kept[e].hash) & (size - 1);
+            while (slots_[i] >= 0) i = (i + 1) & (size - 1);
+            slots_[i] = static_cast<Index>(e);
+        }
+        entries_.swap(kept);
+        keys_.swap(keys);
+    }
+
+    std::vector<Index> slots_;  // open addressing, linear probing: entry or -1
+    std::vector<Entry> entries_;
+    std::vector<Index> keys_;
+};
+
 // Each column's place in the order of the dependencies between columns:
 // the strongly connected parts of the graph from each left column to its
 // dependency and from a dependency to its right columns, numbered so that
@@ -229,16 +307,30 @@ std::vector<Index> columnRanks(const Problem& problem, const Lists& byLeft) {
 }  // namespace
 
 class RowPartitions::State {
+    // Rows 64 * word + each bit.
+    struct PendingWord {
+        std::size_t word;
+        std::uint64_t bits;
+    };
+    // A column's changed rows, as words, for the left sides of several
+    // columns that read it.
+    struct ChangeLog {
+        std::vector<PendingWord> words;
+        std::size_t dropped = 0;     // words read by every dependency and dropped
+        std::size_t keptAtTrim = 0;  // words left by the last trim
+    };
+
 public:
     State(const Problem& problem, const Lists& byLeft, const Lists& byRight, RowSetShape shape,
-          StepLog* steps, std::uint64_t bulkGainRows)
+          StepLog* steps, std::uint64_t bulkGainRows, std::uint64_t signatureSplitRows)
         : problem_(problem), byLeft_(byLeft), byRight_(byRight), steps_(steps),
           space_(RowSpace::of(static_cast<Index>(problem.rows.size()), shape)),
           bulkGainRows_(bulkGainRows ? bulkGainRows : static_cast<std::uint64_t>(space_.words) + 64),
+          splitAbove_(signatureSplitRows ? signatureSplitRows : 8),
           columns_(static_cast<std::size_t>(problem.columns)), distinguished_(columns_),
           distinguishedCount_(problem, space_.words), flags_(columns_, 0),
           witness_(problem.right.items.size(), -1), bulkQueue_(problem.dependencies(), false),
-          everythingQueue_(problem.dependencies()) {
+          deltaQueue_(problem.dependencies(), false), everythingQueue_(problem.dependencies()) {
         for (std::size_t r = 0; r < problem.rows.size(); ++r) {
             for (const Index* c = problem.rows.begin(r); c != problem.rows.end(r); ++c)
                 distinguished_[static_cast<std::size_t>(*c)].pushBack(static_cast<Index>(r), space_);
@@ -262,6 +354,16 @@ public:
         split(byLeft, oneLeft_, true);
         split(byLeft, manyLeft_, false);
         split(byRight, notOneRight_, false);
+        groupHolder_.assign(problem.dependencies(), -1);
+        if (!manyLeft_.items.empty()) {
+            readFrom_.assign(problem.left.items.size(), 0);
+            logOf_.assign(columns_, -1);
+            for (std::size_t c = 0; c < columns_; ++c)
+                if (manyLeft_.length(c) > 0) {
+                    logOf_[c] = static_cast<Index>(changeLogs_.size());
+                    changeLogs_.emplace_back();
+                }
+        }
         passesOn_.assign(columns_, 0);
         for (std::size_t c = 0; c < columns_; ++c) passesOn_[c] = byLeft.length(c) > 0 || notOneRight_.length(c) > 0;
     }
@@ -269,7 +371,13 @@ public:
     bool findsFullRow() {
         // Every unit whose witness the marking holds is active before any
         // row changes; from then on each new "a" cell is passed on once.
-        for (std::size_t d = 0; d < problem_.dependencies() && fullRow_ < 0; ++d) spreadDistinguished(static_cast<Index>(d));
+        for (std::size_t d = 0; d < problem_.dependencies() && fullRow_ < 0; ++d) {
+            if (problem_.left.length(d) >= 2) {
+                const RowSet* group = distinguishedGroup(d);
+                groupHolder_[d] = group->first();
+            }
+            spreadDistinguished(static_cast<Index>(d));
+        }
         while (fullRow_ < 0) {
             if (!pendingColumns_.empty()) {
                 const Index column = pendingColumns_.top().second;
@@ -291,9 +399,11 @@ public:
             } else if (!bulkQueue_.empty()) {
                 // Both looks: "a" for active and newly active columns, and one
                 // symbol on the right for each class of a one-column left side.
+                // A left side of several columns has seen the rows among
+                // its changes: "a" is all that is left to spread by bits.
                 const Index d = bulkQueue_.pop();
                 spreadDistinguished(d);
-                if (fullRow_ < 0) applyEverywhere(d);
+                if (fullRow_ < 0 && problem_.left.length(static_cast<std::size_t>(d)) < 2) applyEverywhere(d);
             } else if (!joinColumns_.empty()) {
                 const Index column = joinColumns_.top().second;
                 joinColumns_.pop();
@@ -303,6 +413,8 @@ public:
                 joinScratch_.clear();
                 joinScratch_.swap(joinRows_[static_cast<std::size_t>(column)]);
                 passOnJoins(column, joinScratch_);
+            } else if (!deltaQueue_.empty()) {
+                lookAtChanges(deltaQueue_.pop());
             } else if (!everythingQueue_.empty()) {
                 applyEverywhere(everythingQueue_.pop());
             } else {
@@ -413,35 +525,25 @@ private:
                 }
             }
         }
+        if (fullRow_ >= 0) return;
+        if (manyLeft_.length(c) > 0) {
+            words_.clear();
+            for (const Index row : rows) addRow(words_, row);
+            noteChanged(column, words_.data(), words_.size());
+        }
+        if (notOneRight_.length(c) == 0) return;
         for (const Index row : rows) {
             if (fullRow_ >= 0) return;
             passOn(row, column);
         }
     }
 
-    // Row has just gained "a" in column: the dependencies of several left
-    // columns, and the right sides.
+    // Row has just gained "a" in column, on the right of dependencies whose
+    // left side is not one column: it may make the column active. (A row in
+    // the group of a one-column left side shares its symbol here with the
+    // whole group, which took "a" with it.)
     void passOn(Index row, Index column) {
         const auto c = static_cast<std::size_t>(column);
-        for (const Index* d = manyLeft_.begin(c); d != manyLeft_.end(c) && fullRow_ < 0; ++d) {
-            const auto dependency = static_cast<std::size_t>(*d);
-            if (!inGroup(dependency, row)) continue;
-            for (std::size_t u = problem_.right.start[dependency]; u < problem_.right.start[dependency + 1]; ++u) {
-                const Index y = problem_.right.items[u];
-                const bool holds = distinguished_[static_cast<std::size_t>(y)].contains(row);
-                if (witness_[u] >= 0) {
-                    if (!holds) {
-                        usage_.rowsPassedOn = true;
-                        giveOne(*d, row, y, witness_[u]);
-                    }
-                } else if (holds) {
-                    usage_.unitsActivated = true;
-                    activate(*d, u, row);
-                }
-            }
-        }
-        // A row in the group of a one-column left side shares its symbol
-        // here with the whole group, which took "a" with it: only the others.
         for (const Index* d = notOneRight_.begin(c); d != notOneRight_.end(c) && fullRow_ < 0; ++d) {
             const auto dependency = static_cast<std::size_t>(*d);
             const Index* at = std::lower_bound(problem_.right.begin(dependency), problem_.right.end(dependency), column);
@@ -515,10 +617,286 @@ private:
             giveDistinguished(d, *group, y, witness);
     }
 
-    // "a" for one row in column y, from witness: with its class, if it has one.
-    void giveOne(Index d, Index row, Index y, Index witness) {
-        single_.assign(&row, 1, space_);
-        giveDistinguished(d, single_, y, witness);
+    // -- left sides of several columns: their changes ------------------------
+
+    // Rows (words of them, increasing) whose cell in column has changed: it
+    // gained "a", joined a class, or its class went into a larger one. They
+    // wait once, in the column's log, and each dependency with the column on
+    // a left side of several columns reads them at its next look from where
+    // it left off, with every other change made before it.
+    void noteChanged(Index column, const PendingWord* words, std::size_t count) {
+        const auto c = static_cast<std::size_t>(column);
+        if (manyLeft_.length(c) == 0 || count == 0) return;
+        ChangeLog& log = changeLogs_[static_cast<std::size_t>(logOf_[c])];
+        if (log.dropped + log.words.size() + count > UINT32_MAX) throw std::bad_alloc();
+        log.words.insert(log.words.end(), words, words + count);
+        for (const Index* d = manyLeft_.begin(c); d != manyLeft_.end(c); ++d) deltaQueue_.push(*d);
+    }
+
+    // noteChanged for rows given in increasing order.
+    void noteChangedRows(Index column, const Index* rows, std::size_t count) {
+        if (manyLeft_.length(static_cast<std::size_t>(column)) == 0 || count == 0) return;
+        changedWords_.clear();
+        for (std::size_t i = 0; i < count; ++i) addRow(changedWords_, rows[i]);
+        noteChanged(column, changedWords_.data(), changedWords_.size());
+    }
+
+    void noteChangedSet(Index column, const RowSet& rows) {
+        if (manyLeft_.length(static_cast<std::size_t>(column)) == 0 || rows.empty()) return;
+        changedWords_.clear();
+        rows.forEach([&](Index row) { addRow(changedWords_, row); });
+        noteChanged(column, changedWords_.data(), changedWords_.size());
+    }
+
+    static void addRow(std::vector<PendingWord>& words, Index row) {
+        const auto word = static_cast<std::size_t>(row) >> 6;
+        const std::uint64_t bit = std::uint64_t{1} << (row & 63);
+        if (!words.empty() && words.back().word == word) words.back().bits |= bit;
+        else words.push_back(PendingWord{word, bit});
+    }
+
+    // Dependency d (several left columns) looks at the rows changed on its
+    // left side since its last look. Those now holding "a" on all of it join
+    // its group; those holding "a" or a shared symbol in each of its columns
+    // take their signature; the rest still hold a symbol of their own there
+    // and agree with no other row. The work is the words read from the logs
+    // and, for each word, a word of each left column's "a" rows.
+    void lookAtChanges(Index d) {
+        const auto dependency = static_cast<std::size_t>(d);
+        const Index* begin = problem_.left.begin(dependency);
+        const Index* end = problem_.left.end(dependency);
+        if (lookWords_.size() < space_.words) lookWords_.assign(space_.words, 0);
+        touched_.clear();
+        for (const Index* x = begin; x != end; ++x) {
+            ChangeLog& log = changeLogs_[static_cast<std::size_t>(logOf_[static_cast<std::size_t>(*x)])];
+            std::uint32_t& read = readFrom_[static_cast<std::size_t>(x - problem_.left.items.data())];
+            for (std::size_t i = read - log.dropped; i < log.words.size(); ++i) {
+                const PendingWord& word = log.words[i];
+                if (!lookWords_[word.word]) touched_.push_back(word.word);
+                lookWords_[word.word] |= word.bits;
+            }
+            read = static_cast<std::uint32_t>(log.dropped + log.words.size());
+            if (log.words.size() >= 2 * log.keptAtTrim + 64) trim(*x, log);
+        }
+        // In word order: a sort of a few words, or a pass over all of them.
+        if (touched_.size() * 8 < space_.words) {
+            std::sort(touched_.begin(), touched_.end());
+        } else {
+            touched_.clear();
+            for (std::size_t w = 0; w < space_.words; ++w)
+                if (lookWords_[w]) touched_.push_back(w);
+        }
+        classFree_.clear();
+        for (const Index* x = begin; x != end; ++x)
+            if (!(flags_[static_cast<std::size_t>(*x)] & kHasClasses)) classFree_.push_back(*x);
+        joining_.clear();
+        signed_.clear();
+        Index joiningCount = 0, signedCount = 0;
+        for (const std::size_t word : touched_) {
+            const std::uint64_t bits = lookWords_[word];
+            lookWords_[word] = 0;
+            std::uint64_t group = bits;
+            for (const Index* x = begin; x != end && group; ++x) group &= distinguished_[static_cast<std::size_t>(*x)].wordBits(word);
+            // Where a column has no shared symbol, a row without "a" holds its own.
+            std::uint64_t rest = bits & ~group;
+            for (std::size_t i = 0; i < classFree_.size() && rest; ++i)
+                rest &= distinguished_[static_cast<std::size_t>(classFree_[i])].wordBits(word);
+            if (group) {
+                joining_.push_back(PendingWord{word, group});
+                joiningCount += RowSet::popcount(group);
+            }
+            if (rest) {
+                signed_.push_back(PendingWord{word, rest});
+                signedCount += RowSet::popcount(rest);
+            }
+        }
+        if (joiningCount > 0) {
+            joiningSet_.assignWords(joining_.data(), joining_.size(), joiningCount, space_);
+            joinGroup(d, joiningSet_);
+        }
+        if (signedCount > 0 && fullRow_ < 0) {
+            signedSet_.assignWords(signed_.data(), signed_.size(), signedCount, space_);
+            signRows(d, signedSet_);
+        }
+    }
+
+    // Drops the words of a column's log that every dependency reading it has
+    // read.
+    void trim(Index column, ChangeLog& log) {
+        const auto c = static_cast<std::size_t>(column);
+        std::size_t lowest = log.dropped + log.words.size();
+        for (const Index* d = manyLeft_.begin(c); d != manyLeft_.end(c); ++d) {
+            const auto dependency = static_cast<std::size_t>(*d);
+            const Index* at = std::lower_bound(problem_.left.begin(dependency), problem_.left.end(dependency), column);
+            lowest = std::min<std::size_t>(lowest, readFrom_[static_cast<std::size_t>(at - problem_.left.items.data())]);
+        }
+        const std::size_t drop = lowest - log.dropped;
+        log.words.erase(log.words.begin(), log.words.begin() + static_cast<std::ptrdiff_t>(drop));
+        log.dropped += drop;
+        log.keptAtTrim = log.words.size();
+        if (log.words.empty()) log.words.shrink_to_fit();
+    }
+
+    // The rows of d that may have taken a new signature: each is looked up,
+    // and equated on the right with the row that holds it. A batch of many
+    // rows is first split into its parts of one signature, by the classes of
+    // each left column in turn, a word of rows at a time where that is
+    // cheaper than a row at a time: a class of thousands of rows made at
+    // once is then a few parts, not a lookup per row.
+    void signRows(Index d, const RowSet& rows) {
+        const auto dependency = static_cast<std::size_t>(d);
+        auto sign = [&](Index row, const RowSet* part) {
+            ids_.clear();
+            bool shared = false;
+            for (const Index* x = problem_.left.begin(dependency); x != problem_.left.end(dependency); ++x) {
+                if (distinguished_[static_cast<std::size_t>(*x)].contains(row)) {
+                    ids_.push_back(kDistinguishedClass);
+                    continue;
+                }
+                const Index k = classOf(row, *x);
+                if (k < 0) return;  // its own symbol: it agrees with no other row
+                shared = true;
+                ids_.push_back(k);
+            }
+            if (!shared) return;  // "a" on every column: it joined the group
+            const Index holder = signatures_.holderOrInsert(d, ids_.data(), ids_.size(), row,
+                                                            [&](Index k) { return !alive(k); });
+            const bool met = holder >= 0 && holder != row && (part == nullptr || !part->contains(holder));
+            if (met) usage_.signaturesMet = true;
+            for (const Index* y = problem_.right.begin(dependency); y != problem_.right.end(dependency) && fullRow_ < 0;
+                 ++y) {
+                // The part is one symbol, and then one with the holder's.
+                if (part != nullptr && part->size() >= 2) equate(d, *part, *y);
+                if (met && fullRow_ < 0 && !sameSymbol(holder, row, *y)) {
+                    const Index pair[2] = {std::min(holder, row), std::max(holder, row)};
+                    pair_.assign(pair, 2, space_);
+                    equate(d, pair_, *y);
+                }
+            }
+        };
+        if (static_cast<std::uint64_t>(rows.size()) < splitAbove_) {
+            rows.forEachWhile([&](Index row) {
+                sign(row, nullptr);
+                return fullRow_ < 0;
+            });
+            return;
+        }
+        usage_.signaturesSplit = true;
+        std::vector<const RowSet*>& parts = signParts_[0];
+        parts.clear();
+        parts.push_back(&rows);
+        int level = 0;
+        for (const Index* x = problem_.left.begin(dependency); x != problem_.left.end(dependency) && !parts.empty(); ++x) {
+            std::vector<const RowSet*>& next = signParts_[1];
+            next.clear();
+            std::size_t used = 0;
+            for (const RowSet* part : parts) split(*part, *x, next, signPools_[level & 1], used);
+            parts.swap(next);
+            ++level;
+        }
+        for (const RowSet* part : parts) {
+            if (fullRow_ >= 0) return;
+            sign(part->first(), part);
+        }
+    }
+
+    // Whether two rows hold one symbol in column y already.
+    bool sameSymbol(Index first, Index second, Index y) const {
+        const RowSet& distinguished = distinguished_[static_cast<std::size_t>(y)];
+        const bool a = distinguished.contains(first);
+        if (a != distinguished.contains(second)) return false;
+        if (a) return true;
+        const Index k = classOf(first, y);
+        return k >= 0 && k == classOf(second, y);
+    }
+
+    // Appends the parts of group that agree on column x as well, single rows
+    // included; rows holding their own symbol in x are left out. Class by
+    // class, a word of rows at a time, when the group is in bits and the
+    // column's classes cost less to go through than its rows.
+    void split(const RowSet& group, Index x, std::vector<const RowSet*>& parts, std::deque<RowSet>& pool,
+               std::size_t& used) {
+        const RowSet& distinguished = distinguished_[static_cast<std::size_t>(x)];
+        auto take = [&]() -> RowSet& {
+            if (used == pool.size()) pool.emplace_back();
+            return pool[used++];
+        };
+        const Index at = slot(x);
+        std::size_t classCost = space_.words;
+        if (at >= 0) {
+            const ColumnClasses& lists = columnClasses_[static_cast<std::size_t>(at)];
+            classCost += lists.dense.size() * space_.words + 2 * lists.sparse.size();
+        }
+        if (group.dense() && classCost < static_cast<std::size_t>(group.size())) {
+            usage_.groupsByClass = true;
+            auto part = [&](const RowSet& members) {
+                RowSet& into = take();
+                RowSet::intersect(group, members, into, space_);
+                if (into.empty()) --used;
+                else parts.push_back(&into);
+            };
+            part(distinguished);
+            forEachClass(x, [&](Index k) { part(classes_[static_cast<std::size_t>(k)].members); });
+            return;
+        }
+        // Each row's class in x, then one part per class.
+        usage_.groupsByRow = true;
+        keyed_.clear();
+        group.forEach([&](Index row) {
+            if (distinguished.contains(row)) {
+                keyed_.emplace_back(kDistinguishedClass, row);
+            } else {
+                const Index k = classOf(row, x);
+                if (k >= 0) keyed_.emplace_back(k, row);
+            }
+        });
+        std::sort(keyed_.begin(), keyed_.end());
+        for (std::size_t from = 0; from < keyed_.size();) {
+            std::size_t to = from + 1;
+            while (to < keyed_.size() && keyed_[to].first == keyed_[from].first) ++to;
+            rows_.clear();
+            for (std::size_t i = from; i < to; ++i) rows_.push_back(keyed_[i].second);
+            RowSet& into = take();
+            into.assign(rows_.data(), rows_.size(), space_);
+            parts.push_back(&into);
+            from = to;
+        }
+    }
+
+    // Rows that now hold "a" on all of d's left side: they take each right
+    // column that is active, make active those they hold, and share the
+    // group's symbol in the others.
+    void joinGroup(Index d, const RowSet& rows) {
+        const auto dependency = static_cast<std::size_t>(d);
+        Index& holder = groupHolder_[dependency];
+        if (holder < 0) holder = rows.first();
+        bool withHolder = false;
+        for (std::size_t u = problem_.right.start[dependency]; u < problem_.right.start[dependency + 1] && fullRow_ < 0;
+             ++u) {
+            const Index y = problem_.right.items[u];
+            const RowSet& target = distinguished_[static_cast<std::size_t>(y)];
+            if (witness_[u] >= 0) {
+                if (RowSet::isSubset(rows, target)) continue;
+                usage_.rowsPassedOn = true;
+                giveDistinguished(d, rows, y, witness_[u]);
+                continue;
+            }
+            const Index witness = RowSet::firstCommon(rows, target);
+            if (witness >= 0) {
+                usage_.unitsActivated = true;
+                activate(d, u, witness);
+                continue;
+            }
+            if (!withHolder) {
+                withHolder_.clear();
+                rows.forEach([&](Index row) { withHolder_.push_back(row); });
+                const auto place = std::lower_bound(withHolder_.begin(), withHolder_.end(), holder);
+                if (place == withHolder_.end() || *place != holder) withHolder_.insert(place, holder);
+                groupShared_.assign(withHolder_.data(), withHolder_.size(), space_);
+                withHolder = true;
+            }
+            if (groupShared_.size() >= 2) equate(d, groupShared_, y);
+        }
     }
 
     // The rows holding "a" on every left column: from the smallest of
@@ -542,83 +920,36 @@ private:
         return group;
     }
 
-    // Every group of agreeing rows, the ones on shared symbols included.
+    // Every group of agreeing rows, the ones on shared symbols included: the
+    // classes of a one-column left side, or every row for one that names no
+    // column. A left side of several columns is looked at whole once, at the
+    // start: its rows holding "a" on all of it are then its only rows that
+    // agree, and every change after that reaches it row by row
+    // (lookAtChanges).
     void applyEverywhere(Index d) {
         const auto dependency = static_cast<std::size_t>(d);
         const Index* x = problem_.left.begin(dependency);
         const Index* end = problem_.left.end(dependency);
-        std::vector<const RowSet*>& groups = groups_[0];
+        std::vector<const RowSet*>& groups = groups_;
         groups.clear();
         if (x == end) {
             usage_.emptyLeftSides = true;
             groups.push_back(&allRows());
-        } else {
-            // The classes of the first column are the groups so far, as
-            // they stand.
+        } else if (x + 1 == end) {
             const auto column = static_cast<std::size_t>(*x);
             if (distinguished_[column].size() >= 2) groups.push_back(&distinguished_[column]);
             forEachClass(*x, [&](Index k) { groups.push_back(&classes_[static_cast<std::size_t>(k)].members); });
-            int level = 0;
-            for (++x; x != end && !groups.empty(); ++x) {
-                std::vector<const RowSet*>& next = groups_[1];
-                next.clear();
-                std::deque<RowSet>& pool = pools_[level & 1];
-                std::size_t used = 0;
-                for (const RowSet* group : groups) split(*group, *x, next, pool, used);
-                groups.swap(next);
-                ++level;
+        } else {
+            const RowSet* group = distinguishedGroup(dependency);
+            if (group->size() >= 2) {
+                firstGroup_.assign(nullptr, 0, space_);
+                firstGroup_.unite(*group, space_, [](std::size_t, std::uint64_t) {});
+                groups.push_back(&firstGroup_);
             }
         }
         for (const RowSet* group : groups)
             for (const Index* y = problem_.right.begin(dependency); y != problem_.right.end(dependency); ++y)
                 equate(d, *group, *y);
-    }
-
-    // Appends the parts of group that agree on column x as well; parts of
-    // one row are left out, since a row alone agrees with no other.
-    void split(const RowSet& group, Index x, std::vector<const RowSet*>& parts, std::deque<RowSet>& pool,
-               std::size_t& used) {
-        const RowSet& distinguished = distinguished_[static_cast<std::size_t>(x)];
-        auto take = [&]() -> RowSet& {
-            if (used == pool.size()) pool.emplace_back();
-            return pool[used++];
-        };
-        if (group.dense()) {
-            usage_.groupsByClass = true;
-            auto part = [&](const RowSet& members) {
-                RowSet& into = take();
-                RowSet::intersect(group, members, into, space_);
-                if (into.size() >= 2) parts.push_back(&into);
-                else --used;
-            };
-            part(distinguished);
-            forEachClass(x, [&](Index k) { part(classes_[static_cast<std::size_t>(k)].members); });
-            return;
-        }
-        // A small group: each row's class in x, then one part per class.
-        usage_.groupsByRow = true;
-        keyed_.clear();
-        group.forEach([&](Index row) {
-            if (distinguished.contains(row)) {
-                keyed_.emplace_back(kDistinguishedClass, row);
-            } else {
-                const Index k = classOf(row, x);
-                if (k >= 0) keyed_.emplace_back(k, row);
-            }
-        });
-        std::sort(keyed_.begin(), keyed_.end());
-        for (std::size_t from = 0; from < keyed_.size();) {
-            std::size_t to = from + 1;
-            while (to < keyed_.size() && keyed_[to].first == keyed_[from].first) ++to;
-            if (to - from >= 2) {
-                rows_.clear();
-                for (std::size_t i = from; i < to; ++i) rows_.push_back(keyed_[i].second);
-                RowSet& into = take();
-                into.assign(rows_.data(), rows_.size(), space_);
-                parts.push_back(&into);
-            }
-            from = to;
-        }
     }
 
     // The rows of group agree on the dependency's left side: one symbol for
@@ -643,6 +974,10 @@ private:
         // instead of row by row: a column gains that many at most 64 times.
         // The looks see all of the column, so what it had waiting goes too.
         if (gainedRows_ >= bulkGainRows_) {
+            // Left sides of several columns still see each row: what they
+            // keep is per row.
+            const std::vector<PendingWord>& waiting = pending_[static_cast<std::size_t>(y)];
+            noteChanged(y, waiting.data(), waiting.size());
             pending_[static_cast<std::size_t>(y)].clear();
             usage_.bulkGains = true;
             const auto c = static_cast<std::size_t>(y);
@@ -732,6 +1067,7 @@ private:
             survivor = newClass(y);
             classes_[static_cast<std::size_t>(survivor)].lowest = privateRows_.front();
         }
+        noteChangedRows(y, privateRows_.data(), privateRows_.size());
         SharedClass& shared = classes_[static_cast<std::size_t>(survivor)];
         const bool wasDense = shared.members.dense();
         shared.members.uniteRows(privateRows_.data(), privateRows_.size(), space_, [](std::size_t, std::uint64_t) {});
@@ -787,6 +1123,9 @@ private:
         if (sizeOf(b) > sizeOf(a)) std::swap(a, b);
         SharedClass& into = classes_[static_cast<std::size_t>(a)];
         SharedClass& from = classes_[static_cast<std::size_t>(b)];
+        // The rows of the smaller class change their class: at most log2 of
+        // the rows times for each row and column.
+        noteChangedSet(from.column, from.members);
         const bool wasDense = into.members.dense();
         into.members.unite(from.members, space_, [](std::size_t, std::uint64_t) {});
         into.lowest = std::min(into.lowest, from.lowest);
@@ -881,15 +1220,10 @@ private:
         flags |= change;
     }
 
-    // A changed column makes every dependency with it on the left worth a
-    // new look; a new "a" on the right may give a group "a" there too.
+    // Left sides of several columns see each changed row (noteChanged), not
+    // the column: nothing is looked at again here.
     void flushDirtyColumns() {
-        for (const Index column : dirtyColumns_) {
-            const auto c = static_cast<std::size_t>(column);
-            for (const Index* d = byLeft_.begin(c); d != byLeft_.end(c); ++d)
-                if (problem_.left.length(static_cast<std::size_t>(*d)) > 1) everythingQueue_.push(*d);
-            flags_[c] &= kHasClasses;
-        }
+        for (const Index column : dirtyColumns_) flags_[static_cast<std::size_t>(column)] &= kHasClasses;
         dirtyColumns_.clear();
     }
 
@@ -904,6 +1238,9 @@ private:
     StepLog* steps_;
     RowSpace space_;
     std::uint64_t bulkGainRows_;
+    // A batch of rows of at least this many is split into its signatures
+    // set-wise (signRows).
+    std::uint64_t splitAbove_;
     std::size_t columns_;
 
     std::vector<RowSet> distinguished_;       // per column, the rows holding "a"
@@ -929,10 +1266,6 @@ private:
     // a row. Columns are passed on in the order of the dependencies between
     // them (rank_): a column's gains wait until every column before it has
     // passed on its own, so that a chain's rows reach each column together.
-    struct PendingWord {
-        std::size_t word;
-        std::uint64_t bits;
-    };
     std::vector<std::vector<PendingWord>> pending_;
     // Per column, whether its gains are passed on at all: it is on a left
     // side, or on the right of one that is not a single column.
@@ -965,7 +1298,32 @@ private:
     // the rest.
     std::vector<Index> anchor_;
 
-    RowSet single_;
+    // Per dependency of several left columns: a row of its group (the rows
+    // holding "a" on all of its left side), or -1 while it has none; the
+    // rows changed on its left side and not yet looked at (deltaOf_ is
+    // their place in deltas_, or -1), and the dependencies they wait for.
+    std::vector<Index> groupHolder_;
+    // Per column on a left side of several columns, its log of changed
+    // rows; per item of such a left side (as left.items), how far into its
+    // column's log it has read.
+    std::vector<ChangeLog> changeLogs_;
+    std::vector<Index> logOf_;  // per column, its log, or -1; empty without such left sides
+    std::vector<Index> classFree_;  // scratch of a look
+    std::vector<std::uint32_t> readFrom_;
+    DependencyQueue deltaQueue_;
+    std::vector<std::uint64_t> lookWords_;  // scratch of a look: all zero between looks
+    std::vector<std::size_t> touched_;
+    RowSet signedSet_;
+    SignatureTable signatures_;
+    std::vector<PendingWord> words_;
+    std::vector<PendingWord> changedWords_;
+    std::vector<PendingWord> joining_;
+    std::vector<PendingWord> signed_;
+    std::vector<Index> ids_;
+    std::vector<Index> withHolder_;
+    RowSet joiningSet_;
+    RowSet groupShared_;
+
     RowSet pair_;
     RowSet delta_;
     DependencyQueue everythingQueue_;
@@ -974,16 +1332,19 @@ private:
 
     // Scratch, kept between dependencies for its memory.
     RowSet intersection_[2];
-    std::vector<const RowSet*> groups_[2];
-    std::deque<RowSet> pools_[2];
+    std::vector<const RowSet*> groups_;
+    RowSet firstGroup_;
+    std::vector<const RowSet*> signParts_[2];
+    std::deque<RowSet> signPools_[2];
     std::vector<std::pair<Index, Index>> keyed_;
     std::vector<Index> rows_;
     std::vector<Index> privateRows_;
 };
 
 RowPartitions::RowPartitions(const Problem& problem, const Lists& byLeft, const Lists& byRight,
-                             RowSetShape shape, StepLog* steps, std::uint64_t bulkGainRows)
-    : state_(std::make_unique<State>(problem, byLeft, byRight, shape, steps, bulkGainRows)) {}
+                             RowSetShape shape, StepLog* steps, std::uint64_t bulkGainRows,
+                             std::uint64_t signatureSplitRows)
+    : state_(std::make_unique<State>(problem, byLeft, byRight, shape, steps, bulkGainRows, signatureSplitRows)) {}
 RowPartitions::~RowPartitions() = default;
 bool RowPartitions::findsFullRow() { return state_->findsFullRow(); }
 Index RowPartitions::fullRow() const { return state_->fullRow(); }

@@ -5,15 +5,16 @@
 // own symbol is in no set at all, so a long chain or a wide tableau of private
 // cells costs no more than its "a" cells.
 //
-// A dependency X -> Y is applied to all rows at once: its groups of agreeing
-// rows are the intersections of the classes of the X columns (bits where the
-// sets are large, one row at a time where they are small), and each group is
-// made one symbol in every Y column ("a" when one of its rows holds "a").
-// Which order dependencies are applied in does not change the fixpoint, so
-// all "a" propagation comes first (the rows holding "a" on all of X against
-// the "a" sets of Y), and shared symbols are made only once it has run dry:
-// most groups that would get one get "a" instead. A dependency is looked at
-// again only when one of its columns changed.
+// A dependency X -> Y makes each group of rows agreeing on X one symbol in
+// every Y column ("a" when one of its rows holds "a"). Which order
+// dependencies are applied in does not change the fixpoint, so "a"
+// propagation comes first (the rows holding "a" on all of X against the "a"
+// sets of Y), and shared symbols are made after it: most groups that would
+// get one get "a" instead. After a first look, a dependency sees only what
+// changed: a one-column left side the pairs of rows its column made one
+// symbol, a left side of several columns the rows whose cell in one of its
+// columns changed, each kept by its signature, its classes on X, so that a
+// row meeting another's signature is equated with it on Y.
 #pragma once
 
 #include <cstdint>
@@ -31,8 +32,6 @@ public:
         bool denseSets = false;         // some row set became bits
         bool sharedSymbols = false;     // some group got a shared row symbol
         bool denseClasses = false;      // a shared symbol's class became bits
-        bool groupsByRow = false;       // a small group was split row by row
-        bool groupsByClass = false;     // a group in bits was split class by class
         bool emptyLeftSides = false;    // a dependency made every row agree
         bool rowsPassedOn = false;      // a row gained "a" on a left side of several columns, and took a column
         bool unitsActivated = false;    // a row's new "a" made a right column active
@@ -40,14 +39,18 @@ public:
         bool cellArrays = false;        // a column's shared cells became an array
         bool wordsPassedOn = false;     // rows that gained "a" together took a right column together
         bool bulkGains = false;         // rows gained by the thousand were passed on by looks
+        bool groupsByRow = false;       // changed rows were split into signatures row by row
+        bool groupsByClass = false;     // changed rows in bits were split class by class
+        bool signaturesSplit = false;   // a batch of changed rows was split into signatures before lookup
+        bool signaturesMet = false;     // a row took the signature another row held on a left side of several columns
     };
 
     // steps, when not null, receives each time cells are equated, with
     // their column: replayed in order on the marked tableau they make every
     // merge the fixpoint makes, and the full row when there is one.
-    // bulkGainRows: see FastChaseOptions.
+    // bulkGainRows, signatureSplitRows: see FastChaseOptions.
     RowPartitions(const Problem& problem, const Lists& byLeft, const Lists& byRight, RowSetShape shape,
-                  StepLog* steps, std::uint64_t bulkGainRows = 0);
+                  StepLog* steps, std::uint64_t bulkGainRows = 0, std::uint64_t signatureSplitRows = 0);
     ~RowPartitions();
     RowPartitions(const RowPartitions&) = delete;
     RowPartitions& operator=(const RowPartitions&) = delete;

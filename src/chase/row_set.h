@@ -69,6 +69,28 @@ public:
         return std::binary_search(rows, rows + count_, row);
     }
 
+    // The rows 64 * word .. 64 * word + 63 of the set, as the bits of a word:
+    // one load for bits, a search and the rows found for a list.
+    std::uint64_t wordBits(std::size_t word) const {
+        if (dense()) return words_[word];
+        const Index* rows = list();
+        const auto low = static_cast<Index>(word * 64);
+        const Index* at = count_ <= 8 ? rows : std::lower_bound(rows, rows + count_, low);
+        std::uint64_t bits = 0;
+        for (; at != rows + count_ && *at < low + 64; ++at)
+            if (*at >= low) bits |= std::uint64_t{1} << (*at - low);
+        return bits;
+    }
+
+    // The rows of a word.
+    static Index popcount(std::uint64_t m) {
+        // Without a target flag the builtin is a library call per word.
+        m = m - ((m >> 1) & 0x5555555555555555ULL);
+        m = (m & 0x3333333333333333ULL) + ((m >> 2) & 0x3333333333333333ULL);
+        m = (m + (m >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+        return static_cast<Index>((m * 0x0101010101010101ULL) >> 56);
+    }
+
     // Visits the rows in increasing order while visit returns true.
     template <class Visit>
     void forEachWhile(Visit&& visit) const {
@@ -135,6 +157,24 @@ public:
         makeEmptyList(static_cast<Index>(count));
         std::copy(rows, rows + count, list());
         count_ = static_cast<Index>(count);
+    }
+
+    // The set becomes the rows of the given words (increasing, distinct
+    // words; rows 64 * word + each bit) of count rows in all: bits when they
+    // are more than the threshold, so that clearing the bits costs less
+    // than the rows.
+    template <class Word>
+    void assignWords(const Word* words, std::size_t wordCount, Index count, const RowSpace& space) {
+        if (space.denseAbove < count) {
+            makeEmptyDense(space);
+            for (std::size_t i = 0; i < wordCount; ++i) words_[words[i].word] = words[i].bits;
+            count_ = count;
+            return;
+        }
+        makeEmptyList(count);
+        Index* to = list();
+        for (std::size_t i = 0; i < wordCount; ++i) forEachIn(words[i].word, words[i].bits, [&](Index row) { *to++ = row; });
+        count_ = count;
     }
 
     // Every row of the space.
@@ -297,13 +337,6 @@ private:
         }
         return r;
 #endif
-    }
-    static Index popcount(std::uint64_t m) {
-        // Without a target flag the builtin is a library call per word.
-        m = m - ((m >> 1) & 0x5555555555555555ULL);
-        m = (m & 0x3333333333333333ULL) + ((m >> 2) & 0x3333333333333333ULL);
-        m = (m + (m >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
-        return static_cast<Index>((m * 0x0101010101010101ULL) >> 56);
     }
 
 

@@ -5,7 +5,8 @@
 // Checks every small input over three attributes (up to N components and N
 // dependencies, 3 and 3 by default), then N random inputs from seed S (one in
 // two hundred of hundreds of components, one in ten lossless only through a
-// shared symbol). Prints the first disagreement as a
+// shared symbol, one in twenty only through two rows meeting on a left side
+// of two columns). Prints the first disagreement as a
 // pasteable input file and exits 1. Then prints how many inputs reached each
 // path of each way with each verdict, and exits 1 when a path saw only one
 // verdict; exits 0 when all agree and every path saw both.
@@ -52,6 +53,7 @@ int main(int argc, char* argv[]) {
     for (long i = 0; i < randomCount; ++i) {
         const std::string input = i % 200 == 199 ? differential::randomWideInput(random)
                                   : i % 10 == 5 ? differential::randomSharedInput(random)
+                                  : i % 20 == 7 ? differential::randomSignatureInput(random)
                                   : i % 4 == 3  ? differential::randomLargerInput(random)
                                                : differential::randomInput(random);
         if (auto problem = differential::disagreement(input, &tally)) {

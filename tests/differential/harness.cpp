@@ -189,6 +189,11 @@ FastChaseOptions bulk(FastChaseOptions options) {
     return options;
 }
 
+FastChaseOptions splitEvery(FastChaseOptions options) {
+    options.signatureSplitRows = 1;
+    return options;
+}
+
 const Way kWays[] = {
     {"fast", {}, false},
     {"fast with the step log", {}, true},
@@ -198,6 +203,10 @@ const Way kWays[] = {
     {"full fixpoint alone, lists only", alone(ClosureFirst::kNever, 0, RowSetShape::kAlwaysSparse), true},
     {"full fixpoint alone, bits only", alone(ClosureFirst::kNever, 0, RowSetShape::kAlwaysDense), true},
     {"full fixpoint alone, every gain in bulk", bulk(alone(ClosureFirst::kNever, 0, RowSetShape::kChosen)), true},
+    {"full fixpoint alone, changes split into signatures", splitEvery(alone(ClosureFirst::kNever, 0, RowSetShape::kChosen)),
+     true},
+    {"full fixpoint alone, bits only, changes split into signatures",
+     splitEvery(alone(ClosureFirst::kNever, 0, RowSetShape::kAlwaysDense)), true},
 };
 
 void tallyRun(PathTally& tally, const std::string& way, const FastChaseRun& run) {
@@ -221,8 +230,6 @@ void tallyRun(PathTally& tally, const std::string& way, const FastChaseRun& run)
         {!usage.denseSets, "sets in lists only"},
         {usage.sharedSymbols, "shared symbols"},
         {usage.denseClasses, "shared symbols in bits"},
-        {usage.groupsByRow, "groups split row by row"},
-        {usage.groupsByClass, "groups split class by class"},
         {usage.emptyLeftSides, "empty left sides"},
     };
     for (const auto& feature : features)
@@ -238,6 +245,10 @@ void tallyRun(PathTally& tally, const std::string& way, const FastChaseRun& run)
         {usage.cellArrays, "shared cells in an array"},
         {usage.wordsPassedOn, "rows that gained \"a\" together took a column together"},
         {usage.bulkGains, "rows gained in bulk passed on by looks"},
+        {usage.signaturesSplit, "changed rows split into signatures before lookup"},
+        {usage.groupsByRow, "changed rows split row by row"},
+        {usage.groupsByClass, "changed rows split class by class"},
+        {usage.signaturesMet, "a row took a signature another row held on a left side of several columns"},
     };
     for (const auto& feature : anyWay)
         if (feature.used) tally.add(std::string("any way: full fixpoint, ") + feature.name, lossless);
@@ -740,6 +751,36 @@ Input randomWideInput(std::mt19937_64& random) {
         if (below(10) == 0) right += ",Q";
         input += left + "->" + right + "\n";
     }
+    return input;
+}
+
+Input randomSignatureInput(std::mt19937_64& random) {
+    auto below = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    std::vector<std::string> pool = {"A", "B", "C", "D", "E", "F", "", "\xE9"};
+    std::shuffle(pool.begin(), pool.end(), random);
+    const std::string a = pool[0], b = pool[1], c = pool[2], e = pool[3], p = pool[4];
+    auto extra = [&](std::size_t i) { return "P" + std::to_string(i); };
+    const std::size_t wide = below(8);
+    std::vector<std::string> components = {a + "," + c + "," + p, a + "," + b + "," + c, p + "," + b + "," + e};
+    for (std::size_t i = 0; i < wide; ++i) components.push_back(a + "," + c + "," + p + "," + extra(i));
+    const std::size_t noiseComponents = below(3);
+    for (std::size_t i = 0; i < noiseComponents; ++i) components.push_back(pool[below(6)] + "," + pool[below(6)]);
+    std::shuffle(components.begin(), components.end(), random);
+    std::vector<std::string> dependencies = {a + "->" + e, e + "," + c + "->" + b, p + "," + b + "->" + e};
+    if (below(4) == 0) dependencies.erase(dependencies.begin() + static_cast<std::ptrdiff_t>(below(3)));
+    if (wide) {
+        std::string line = "->";
+        for (std::size_t i = 0; i < wide; ++i) line += (i ? "," : "") + extra(i);
+        dependencies.push_back(line);
+    }
+    const std::size_t noiseDependencies = below(3);
+    for (std::size_t i = 0; i < noiseDependencies; ++i)
+        dependencies.push_back(pool[below(6)] + "," + pool[below(6)] + "->" + pool[below(6)]);
+    std::shuffle(dependencies.begin(), dependencies.end(), random);
+    std::string input;
+    for (const std::string& line : components) input += line + "\n";
+    input += "\n";
+    for (const std::string& line : dependencies) input += line + "\n";
     return input;
 }
 

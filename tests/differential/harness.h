@@ -27,8 +27,9 @@
 // |                                           | lossless ones, every generator for lossy    |
 // | shared symbols in bits                    | forced bits; randomSharedInput with many    |
 // |                                           | widened rows; wide random inputs            |
-// | groups split row by row / class by class  | forced lists / forced bits, left sides of   |
-// |                                           | two or more columns                         |
+// | a signature met on a left side of several | randomSignatureInput (lossless only through |
+// |   columns, changes split into signatures  | it, or lossy), every generator for lossy;   |
+// |   (row by row / class by class)           | the split on every batch by its ways        |
 // | empty left sides                          | "->C" in the small inputs, "->" + names in  |
 // |                                           | the random ones                             |
 // | preservation: trivially, in (one          | every generator; each report's section is   |
@@ -102,6 +103,16 @@ Input randomWideInput(std::mt19937_64& random);
 // lists, a template dependency dropped now and then, and
 // noise components and dependencies: both verdicts, on lists and on bits.
 Input randomSharedInput(std::mt19937_64& random);
+
+// A random input built around a design that is lossless only through two
+// rows meeting on a left side of two columns, one of them a shared symbol
+// (components a,c,p a,b,c p,b,e; a->e e,c->b p,b->e: the rows holding a
+// share a symbol in e, agree on e,c, so a,c,p takes "a" in b from a,b,c and
+// then e from p,b,e), with attributes renamed, the first row repeated with private
+// attributes that "->" hands to every row, so that the rows agreeing are
+// many, a template dependency dropped now and then, and noise: both
+// verdicts.
+Input randomSignatureInput(std::mt19937_64& random);
 
 // The report of lossless-explain for input, put to the checker, and its
 // preservation section compared with Ullman's test as written, as is the

@@ -78,13 +78,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fail("the copy is not followed by a line end and a verdict", input);
     const bool lossless = rest == std::string("\n") + kLossless;
 
-    // Each engine alone, each side of the list/bits threshold, and the quick
-    // closure cut off at once, so that every path sees the fuzzer's inputs.
+    // Each engine alone, each side of the list/bits threshold, the quick
+    // closure cut off at once, and every gain and every change on a left
+    // side of several columns taken in bulk, so that every path sees the
+    // fuzzer's inputs.
+    FastChaseOptions inBulk{ClosureFirst::kNever, 0, RowSetShape::kChosen, nullptr};
+    inBulk.bulkGainRows = 1;
+    inBulk.signatureSplitRows = 1;
     const FastChaseOptions ways[] = {{ClosureFirst::kAlways, 0, RowSetShape::kChosen, nullptr},
                                      {ClosureFirst::kAlways, 1, RowSetShape::kChosen, nullptr},
                                      {ClosureFirst::kNever, 0, RowSetShape::kChosen, nullptr},
                                      {ClosureFirst::kNever, 0, RowSetShape::kAlwaysSparse, nullptr},
-                                     {ClosureFirst::kNever, 0, RowSetShape::kAlwaysDense, nullptr}};
+                                     {ClosureFirst::kNever, 0, RowSetShape::kAlwaysDense, nullptr},
+                                     inBulk};
     for (const FastChaseOptions& way : ways)
         if (fastChaseIsLossless(way) != lossless) fail("two fast ways disagree", input);
     if (plainIsAffordable() && (doChasePlain() == kLossless) != lossless)
