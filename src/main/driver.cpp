@@ -160,6 +160,11 @@ RunResult copyAndJudge(std::istream& input, std::ostream& output, Judge judge, K
     return output ? RunResult::kComplete : RunResult::kWriteFailed;
 }
 
+int failedRun(Console console, RunResult result) {
+    return result == RunResult::kReadFailed ? fail(console, kReadMessage, kExitFile)
+                                            : fail(console, kWriteMessage, kExitWrite);
+}
+
 std::ifstream openInput(const char* path) {
     // Binary, so that the line reader alone decides what a carriage return
     // means, and the byte 0x1A is a byte on every platform.
@@ -178,14 +183,8 @@ int runProgram(int argc, const char* const argv[], Console console, Judge judge)
         std::ofstream output(argv[2]);
         if (!input || !output) return fail(console, kNotFoundMessage, kExitFile);
 
-        switch (copyAndJudge(input, output, judge, keep)) {
-            case RunResult::kReadFailed:
-                return fail(console, kReadMessage, kExitFile);
-            case RunResult::kWriteFailed:
-                return fail(console, kWriteMessage, kExitWrite);
-            case RunResult::kComplete:
-                break;
-        }
+        if (const RunResult result = copyAndJudge(input, output, judge, keep); result != RunResult::kComplete)
+            return failedRun(console, result);
         input.close();
         output.close();
         if (!output) return fail(console, kWriteMessage, kExitWrite);

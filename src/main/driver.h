@@ -67,6 +67,10 @@ enum class Keep { kRecords, kNumbers };
 RunResult copyAndJudge(std::istream& input, std::ostream& output, Judge judge = doChase,
                        Keep keep = Keep::kRecords);
 
+// The message and status of a run that did not complete: its read or its
+// write failed.
+int failedRun(Console console, RunResult result);
+
 // The whole run for argv[1] (input) and argv[2] (output); returns the exit
 // status. Every failure writes its one message, without a line end, and waits
 // for a character from console.in before returning. Without a judge, the

@@ -48,15 +48,8 @@ InMemoryRun losslessInMemory(std::string_view input) {
         HeldBytes bytes(input);
         std::istream stream(&bytes);
         // As the tool's own run: the verdict needs the numbers of the names only.
-        switch (copyAndJudge(stream, output, doChaseVerdictOnly, Keep::kNumbers)) {
-            case RunResult::kReadFailed:
-                return fail(console, kReadMessage, kExitFile);
-            case RunResult::kWriteFailed:
-                return fail(console, kWriteMessage, kExitWrite);
-            case RunResult::kComplete:
-                break;
-        }
-        return static_cast<int>(kExitComplete);
+        const RunResult result = copyAndJudge(stream, output, doChaseVerdictOnly, Keep::kNumbers);
+        return result == RunResult::kComplete ? static_cast<int>(kExitComplete) : failedRun(console, result);
     });
 }
 
