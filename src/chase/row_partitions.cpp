@@ -363,6 +363,7 @@ public:
                     logOf_[c] = static_cast<Index>(changeLogs_.size());
                     changeLogs_.emplace_back();
                 }
+            sharedBits_.resize(changeLogs_.size());
         }
         passesOn_.assign(columns_, 0);
         for (std::size_t c = 0; c < columns_; ++c) passesOn_[c] = byLeft.length(c) > 0 || notOneRight_.length(c) > 0;
@@ -686,9 +687,14 @@ private:
             for (std::size_t w = 0; w < space_.words; ++w)
                 if (lookWords_[w]) touched_.push_back(w);
         }
-        classFree_.clear();
-        for (const Index* x = begin; x != end; ++x)
-            if (!(flags_[static_cast<std::size_t>(*x)] & kHasClasses)) classFree_.push_back(*x);
+        // A row that holds its own symbol in a column agrees with no other
+        // row there: only rows holding "a" or a shared symbol in every
+        // column are signed, a word at a time.
+        sharedOf_.clear();
+        for (const Index* x = begin; x != end; ++x) {
+            const std::vector<std::uint64_t>& bits = sharedBits_[static_cast<std::size_t>(logOf_[static_cast<std::size_t>(*x)])];
+            sharedOf_.push_back(bits.empty() ? nullptr : bits.data());
+        }
         joining_.clear();
         signed_.clear();
         Index joiningCount = 0, signedCount = 0;
@@ -699,8 +705,10 @@ private:
             for (const Index* x = begin; x != end && group; ++x) group &= distinguished_[static_cast<std::size_t>(*x)].wordBits(word);
             // Where a column has no shared symbol, a row without "a" holds its own.
             std::uint64_t rest = bits & ~group;
-            for (std::size_t i = 0; i < classFree_.size() && rest; ++i)
-                rest &= distinguished_[static_cast<std::size_t>(classFree_[i])].wordBits(word);
+            for (const Index* x = begin; x != end && rest; ++x) {
+                const std::uint64_t* shared = sharedOf_[static_cast<std::size_t>(x - begin)];
+                rest &= distinguished_[static_cast<std::size_t>(*x)].wordBits(word) | (shared ? shared[word] : 0);
+            }
             if (group) {
                 joining_.push_back(PendingWord{word, group});
                 joiningCount += RowSet::popcount(group);
@@ -1068,6 +1076,11 @@ private:
             classes_[static_cast<std::size_t>(survivor)].lowest = privateRows_.front();
         }
         noteChangedRows(y, privateRows_.data(), privateRows_.size());
+        if (logOf_.size() > 0 && logOf_[static_cast<std::size_t>(y)] >= 0) {
+            std::vector<std::uint64_t>& bits = sharedBits_[static_cast<std::size_t>(logOf_[static_cast<std::size_t>(y)])];
+            if (bits.empty()) bits.assign(space_.words, 0);
+            for (const Index row : privateRows_) bits[static_cast<std::size_t>(row) >> 6] |= std::uint64_t{1} << (row & 63);
+        }
         SharedClass& shared = classes_[static_cast<std::size_t>(survivor)];
         const bool wasDense = shared.members.dense();
         shared.members.uniteRows(privateRows_.data(), privateRows_.size(), space_, [](std::size_t, std::uint64_t) {});
@@ -1308,7 +1321,11 @@ private:
     // column's log it has read.
     std::vector<ChangeLog> changeLogs_;
     std::vector<Index> logOf_;  // per column, its log, or -1; empty without such left sides
-    std::vector<Index> classFree_;  // scratch of a look
+    // Per log, the rows that have held a shared symbol in its column (a
+    // row never holds its own symbol again), as bits, made at the first;
+    // and a look's pointers to them, null for a column without.
+    std::vector<std::vector<std::uint64_t>> sharedBits_;
+    std::vector<const std::uint64_t*> sharedOf_;
     std::vector<std::uint32_t> readFrom_;
     DependencyQueue deltaQueue_;
     std::vector<std::uint64_t> lookWords_;  // scratch of a look: all zero between looks
