@@ -124,7 +124,7 @@ FastChaseRun runFastChase(const FastChaseOptions& options) {
     }
     run.partitions_ =
         std::make_unique<RowPartitions>(problem, input.byLeft, input.byRight, options.rowSets, options.steps,
-                                        options.bulkGainRows, options.signatureSplitRows);
+                                        options.bulkGainRows, options.signatureSplitRows, options.wholeLogAbove);
     run.path_ = FastChasePath::kPartitions;
     run.lossless_ = run.partitions_->findsFullRow();
     run.fullRow_ = run.partitions_->fullRow();

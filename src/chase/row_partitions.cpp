@@ -322,11 +322,12 @@ class RowPartitions::State {
 
 public:
     State(const Problem& problem, const Lists& byLeft, const Lists& byRight, RowSetShape shape,
-          StepLog* steps, std::uint64_t bulkGainRows, std::uint64_t signatureSplitRows)
+          StepLog* steps, std::uint64_t bulkGainRows, std::uint64_t signatureSplitRows, std::uint64_t wholeLogAbove)
         : problem_(problem), byLeft_(byLeft), byRight_(byRight), steps_(steps),
           space_(RowSpace::of(static_cast<Index>(problem.rows.size()), shape)),
           bulkGainRows_(bulkGainRows ? bulkGainRows : static_cast<std::uint64_t>(space_.words) + 64),
           splitAbove_(signatureSplitRows ? signatureSplitRows : 8),
+          wholeLogAbove_(wholeLogAbove ? wholeLogAbove : 2 * static_cast<std::uint64_t>(space_.words) + 8),
           columns_(static_cast<std::size_t>(problem.columns)), distinguished_(columns_),
           distinguishedCount_(problem, space_.words), flags_(columns_, 0),
           witness_(problem.right.items.size(), -1), bulkQueue_(problem.dependencies(), false),
@@ -337,6 +338,7 @@ public:
             if (problem.rows.length(r) == columns_ && fullRow_ < 0) fullRow_ = static_cast<Index>(r);
         }
         for (const RowSet& set : distinguished_) usage_.denseSets = usage_.denseSets || set.dense();
+        roundOf_.assign(columns_, 0);
         anchor_.reserve(columns_);
         for (const RowSet& set : distinguished_) anchor_.push_back(set.first());
         pending_.resize(columns_);
@@ -495,10 +497,12 @@ private:
         if (anchor_[c] < 0) anchor_[c] = rows.front();
         const Index anchor = anchor_[c];
         bool gathered = false;
+        newRound();
         for (const Index* d = oneLeft_.begin(c); d != oneLeft_.end(c) && fullRow_ < 0; ++d) {
             const auto dependency = static_cast<std::size_t>(*d);
             for (const Index* y = problem_.right.begin(dependency); y != problem_.right.end(dependency) && fullRow_ < 0;
                  ++y) {
+                if (!firstInRound(*y)) continue;
                 RowSet& target = distinguished_[static_cast<std::size_t>(*y)];
                 if (slot(*y) < 0 && target.contains(anchor)) {
                     usage_.wordsPassedOn = true;
@@ -568,6 +572,7 @@ private:
     void passOnJoins(Index column, std::vector<Index>& rows) {
         const auto c = static_cast<std::size_t>(column);
         if (rows.size() == 2) {  // one join: its two rows are one class
+            newRound();
             for (const Index* d = oneLeft_.begin(c); d != oneLeft_.end(c) && fullRow_ < 0; ++d)
                 equateOnRight(*d, rows[0], rows[1]);
             return;
@@ -585,14 +590,14 @@ private:
             if (to - from >= 2) {
                 members.clear();
                 for (std::size_t i = from; i < to; ++i) members.push_back(keyed_[i].second);
+                joined_.assign(members.data(), members.size(), space_);
+                newRound();
                 for (const Index* d = oneLeft_.begin(c); d != oneLeft_.end(c) && fullRow_ < 0; ++d) {
                     usage_.pairsPassedOn = true;
                     const auto dependency = static_cast<std::size_t>(*d);
                     for (const Index* y = problem_.right.begin(dependency);
-                         y != problem_.right.end(dependency) && fullRow_ < 0; ++y) {
-                        joined_.assign(members.data(), members.size(), space_);
-                        equate(*d, joined_, *y);
-                    }
+                         y != problem_.right.end(dependency) && fullRow_ < 0; ++y)
+                        if (firstInRound(*y)) equate(*d, joined_, *y);
                 }
             }
             from = to;
@@ -605,9 +610,31 @@ private:
         const auto dependency = static_cast<std::size_t>(d);
         for (const Index* y = problem_.right.begin(dependency); y != problem_.right.end(dependency) && fullRow_ < 0;
              ++y) {
+            if (!firstInRound(*y)) continue;
             pair_.assign(rows, 2, space_);
             equate(d, pair_, *y);
         }
+    }
+
+    // Rows made one symbol in a column stay one symbol there, so within one
+    // round (the same rows passed on to every one-column left side on a
+    // column) a right column that an earlier dependency of the round has
+    // equated them in is left alone: dependencies that repeat a right
+    // column, as thousands of copies of a few can, cost nothing more.
+    void newRound() {
+        if (++round_ == 0) {
+            std::fill(roundOf_.begin(), roundOf_.end(), 0);
+            round_ = 1;
+        }
+    }
+    bool firstInRound(Index y) {
+        std::uint32_t& seen = roundOf_[static_cast<std::size_t>(y)];
+        if (seen == round_) {
+            usage_.rightRepeated = true;
+            return false;
+        }
+        seen = round_;
+        return true;
     }
 
     void activate(Index d, std::size_t unit, Index witness) {
@@ -671,10 +698,29 @@ private:
         for (const Index* x = begin; x != end; ++x) {
             ChangeLog& log = changeLogs_[static_cast<std::size_t>(logOf_[static_cast<std::size_t>(*x)])];
             std::uint32_t& read = readFrom_[static_cast<std::size_t>(x - problem_.left.items.data())];
-            for (std::size_t i = read - log.dropped; i < log.words.size(); ++i) {
-                const PendingWord& word = log.words[i];
-                if (!lookWords_[word.word]) touched_.push_back(word.word);
-                lookWords_[word.word] |= word.bits;
+            auto take = [&](std::size_t word, std::uint64_t bits) {
+                if (!lookWords_[word]) touched_.push_back(word);
+                lookWords_[word] |= bits;
+            };
+            if (log.words.size() - (read - log.dropped) > wholeLogAbove_) {
+                usage_.wholeColumns = true;
+                // More changes than the column has words of rows: every row
+                // holding "a" or a shared symbol here is taken as changed,
+                // a word at a time; looking at a row again changes nothing.
+                const RowSet& distinguished = distinguished_[static_cast<std::size_t>(*x)];
+                const std::vector<std::uint64_t>& shared = sharedBits_[static_cast<std::size_t>(logOf_[static_cast<std::size_t>(*x)])];
+                if (distinguished.dense()) {
+                    for (std::size_t w = 0; w < space_.words; ++w)
+                        if (const std::uint64_t bits = distinguished.wordBits(w) | (shared.empty() ? 0 : shared[w])) take(w, bits);
+                } else {
+                    distinguished.forEach([&](Index row) {
+                        take(static_cast<std::size_t>(row) >> 6, std::uint64_t{1} << (row & 63));
+                    });
+                    for (std::size_t w = 0; w < shared.size(); ++w)
+                        if (shared[w]) take(w, shared[w]);
+                }
+            } else {
+                for (std::size_t i = read - log.dropped; i < log.words.size(); ++i) take(log.words[i].word, log.words[i].bits);
             }
             read = static_cast<std::uint32_t>(log.dropped + log.words.size());
             if (log.words.size() >= 2 * log.keptAtTrim + 64) trim(*x, log);
@@ -1109,14 +1155,15 @@ private:
     // The ColumnClasses of a column, or -1 while it has no shared class.
     Index slot(Index column) const {
         if (!(flags_[static_cast<std::size_t>(column)] & kHasClasses)) return -1;
-        return slotOf_.find(column)->second;
+        return slotOf_[static_cast<std::size_t>(column)];
     }
 
     ColumnClasses& columnClassesOf(Index column) {
         std::uint8_t& flags = flags_[static_cast<std::size_t>(column)];
         if (!(flags & kHasClasses)) {
             flags |= kHasClasses;
-            slotOf_.emplace(column, static_cast<Index>(columnClasses_.size()));
+            if (slotOf_.empty()) slotOf_.assign(columns_, -1);
+            slotOf_[static_cast<std::size_t>(column)] = static_cast<Index>(columnClasses_.size());
             columnClasses_.emplace_back();
         }
         return columnClasses_[static_cast<std::size_t>(slot(column))];
@@ -1254,6 +1301,8 @@ private:
     // A batch of rows of at least this many is split into its signatures
     // set-wise (signRows).
     std::uint64_t splitAbove_;
+    // A look reads a column whole once its log has more unread entries.
+    std::uint64_t wholeLogAbove_;
     std::size_t columns_;
 
     std::vector<RowSet> distinguished_;       // per column, the rows holding "a"
@@ -1261,7 +1310,10 @@ private:
     // In chunks: groups point into it while it grows. Mutable: a lookup
     // shortens the chains of merged classes it walks.
     mutable StableArray<SharedClass> classes_;
-    std::unordered_map<Index, Index> slotOf_;  // column to its ColumnClasses, where it has any
+    // Per column, its ColumnClasses where it has any: four bytes a column,
+    // made when the first shared symbol is, since classOf asks for it at
+    // every cell it reads.
+    std::vector<Index> slotOf_;
     std::vector<ColumnClasses> columnClasses_;
     // The cells of rows that joined a shared class while it was a list: (row,
     // column) to the class it joined then. A class merged away forwards to
@@ -1310,6 +1362,8 @@ private:
     // passed on yet, and two such rows made one symbol would stay apart from
     // the rest.
     std::vector<Index> anchor_;
+    std::vector<std::uint32_t> roundOf_;  // per column, the last round that equated in it
+    std::uint32_t round_ = 0;
 
     // Per dependency of several left columns: a row of its group (the rows
     // holding "a" on all of its left side), or -1 while it has none; the
@@ -1360,8 +1414,9 @@ private:
 
 RowPartitions::RowPartitions(const Problem& problem, const Lists& byLeft, const Lists& byRight,
                              RowSetShape shape, StepLog* steps, std::uint64_t bulkGainRows,
-                             std::uint64_t signatureSplitRows)
-    : state_(std::make_unique<State>(problem, byLeft, byRight, shape, steps, bulkGainRows, signatureSplitRows)) {}
+                             std::uint64_t signatureSplitRows, std::uint64_t wholeLogAbove)
+    : state_(std::make_unique<State>(problem, byLeft, byRight, shape, steps, bulkGainRows, signatureSplitRows,
+                                     wholeLogAbove)) {}
 RowPartitions::~RowPartitions() = default;
 bool RowPartitions::findsFullRow() { return state_->findsFullRow(); }
 Index RowPartitions::fullRow() const { return state_->fullRow(); }

@@ -194,6 +194,11 @@ FastChaseOptions splitEvery(FastChaseOptions options) {
     return options;
 }
 
+FastChaseOptions wholeLogs(FastChaseOptions options) {
+    options.wholeLogAbove = 1;
+    return options;
+}
+
 const Way kWays[] = {
     {"fast", {}, false},
     {"fast with the step log", {}, true},
@@ -207,6 +212,8 @@ const Way kWays[] = {
      true},
     {"full fixpoint alone, bits only, changes split into signatures",
      splitEvery(alone(ClosureFirst::kNever, 0, RowSetShape::kAlwaysDense)), true},
+    {"full fixpoint alone, logs read as whole columns", wholeLogs(alone(ClosureFirst::kNever, 0, RowSetShape::kChosen)),
+     true},
 };
 
 void tallyRun(PathTally& tally, const std::string& way, const FastChaseRun& run) {
@@ -249,6 +256,8 @@ void tallyRun(PathTally& tally, const std::string& way, const FastChaseRun& run)
         {usage.groupsByRow, "changed rows split row by row"},
         {usage.groupsByClass, "changed rows split class by class"},
         {usage.signaturesMet, "a row took a signature another row held on a left side of several columns"},
+        {usage.wholeColumns, "a long log read as its whole column"},
+        {usage.rightRepeated, "a right column repeated within a round left alone"},
     };
     for (const auto& feature : anyWay)
         if (feature.used) tally.add(std::string("any way: full fixpoint, ") + feature.name, lossless);
