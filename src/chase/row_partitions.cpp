@@ -234,6 +234,44 @@ private:
     std::vector<Index> keys_;
 };
 
+// Per dependency, 1 when an earlier one has the same left and the same right
+// side: such a copy can change nothing that its first does not, and the
+// fixpoint looks at each change once for each dependency on its column, so
+// thousands of copies of a few would cost thousands of times the work. A
+// flat table of the first of each, hashed on both sides: linear in their
+// sizes.
+std::vector<std::uint8_t> markRepeats(const Problem& problem) {
+    const std::size_t dependencies = problem.dependencies();
+    std::vector<std::uint8_t> repeats(dependencies, 0);
+    std::size_t size = 64;
+    while (size < 2 * dependencies) size *= 2;
+    std::vector<Index> slots(size, -1);
+    auto same = [&](const Lists& side, std::size_t a, std::size_t b) {
+        return std::equal(side.begin(a), side.end(a), side.begin(b), side.end(b));
+    };
+    for (std::size_t d = 0; d < dependencies; ++d) {
+        std::uint64_t hash = 0x9E3779B97F4A7C15ULL;
+        for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x)
+            hash = (hash ^ static_cast<std::uint32_t>(*x)) * 0xBF58476D1CE4E5B9ULL;
+        hash = (hash ^ 0xFFFFFFFFULL) * 0x94D049BB133111EBULL;  // where the left side ends
+        for (const Index* y = problem.right.begin(d); y != problem.right.end(d); ++y)
+            hash = (hash ^ static_cast<std::uint32_t>(*y)) * 0xBF58476D1CE4E5B9ULL;
+        hash ^= hash >> 31;
+        for (std::size_t i = static_cast<std::size_t>(hash) & (size - 1);; i = (i + 1) & (size - 1)) {
+            if (slots[i] < 0) {
+                slots[i] = static_cast<Index>(d);
+                break;
+            }
+            const auto first = static_cast<std::size_t>(slots[i]);
+            if (same(problem.left, first, d) && same(problem.right, first, d)) {
+                repeats[d] = 1;
+                break;
+            }
+        }
+    }
+    return repeats;
+}
+
 // Each column's place in the order of the dependencies between columns:
 // the strongly connected parts of the graph from each left column to its
 // dependency and from a dependency to its right columns, numbered so that
@@ -331,7 +369,12 @@ public:
           columns_(static_cast<std::size_t>(problem.columns)), distinguished_(columns_),
           distinguishedCount_(problem, space_.words), flags_(columns_, 0),
           witness_(problem.right.items.size(), -1), bulkQueue_(problem.dependencies(), false),
-          deltaQueue_(problem.dependencies(), false), everythingQueue_(problem.dependencies()) {
+          deltaQueue_(problem.dependencies(), false), everythingQueue_(problem.dependencies(), false),
+          repeats_(markRepeats(problem)) {
+        for (std::size_t d = 0; d < problem.dependencies(); ++d) {
+            if (repeats_[d]) usage_.repeatsLeftOut = true;
+            else everythingQueue_.push(static_cast<Index>(d));
+        }
         for (std::size_t r = 0; r < problem.rows.size(); ++r) {
             for (const Index* c = problem.rows.begin(r); c != problem.rows.end(r); ++c)
                 distinguished_[static_cast<std::size_t>(*c)].pushBack(static_cast<Index>(r), space_);
@@ -349,7 +392,9 @@ public:
         auto split = [&](const Lists& by, Lists& into, bool oneColumn) {
             for (std::size_t c = 0; c < columns_; ++c) {
                 for (const Index* d = by.begin(c); d != by.end(c); ++d)
-                    if ((problem.left.length(static_cast<std::size_t>(*d)) == 1) == oneColumn) into.items.push_back(*d);
+                    if (!repeats_[static_cast<std::size_t>(*d)] &&
+                        (problem.left.length(static_cast<std::size_t>(*d)) == 1) == oneColumn)
+                        into.items.push_back(*d);
                 into.close();
             }
         };
@@ -375,6 +420,7 @@ public:
         // Every unit whose witness the marking holds is active before any
         // row changes; from then on each new "a" cell is passed on once.
         for (std::size_t d = 0; d < problem_.dependencies() && fullRow_ < 0; ++d) {
+            if (repeats_[d]) continue;
             if (problem_.left.length(d) >= 2) {
                 const RowSet* group = distinguishedGroup(d);
                 groupHolder_[d] = group->first();
@@ -747,14 +793,18 @@ private:
         for (const std::size_t word : touched_) {
             const std::uint64_t bits = lookWords_[word];
             lookWords_[word] = 0;
+            // group: "a" in every column; agreeing: "a" or a shared symbol
+            // in every column.
             std::uint64_t group = bits;
-            for (const Index* x = begin; x != end && group; ++x) group &= distinguished_[static_cast<std::size_t>(*x)].wordBits(word);
-            // Where a column has no shared symbol, a row without "a" holds its own.
-            std::uint64_t rest = bits & ~group;
-            for (const Index* x = begin; x != end && rest; ++x) {
+            std::uint64_t agreeing = bits;
+            for (const Index* x = begin; x != end && agreeing; ++x) {
+                const std::uint64_t a = distinguished_[static_cast<std::size_t>(*x)].wordBits(word);
                 const std::uint64_t* shared = sharedOf_[static_cast<std::size_t>(x - begin)];
-                rest &= distinguished_[static_cast<std::size_t>(*x)].wordBits(word) | (shared ? shared[word] : 0);
+                group &= a;
+                agreeing &= a | (shared ? shared[word] : 0);
             }
+            group &= agreeing;
+            const std::uint64_t rest = agreeing & ~group;
             if (group) {
                 joining_.push_back(PendingWord{word, group});
                 joiningCount += RowSet::popcount(group);
@@ -1035,8 +1085,10 @@ private:
             pending_[static_cast<std::size_t>(y)].clear();
             usage_.bulkGains = true;
             const auto c = static_cast<std::size_t>(y);
-            for (const Index* e = byLeft_.begin(c); e != byLeft_.end(c); ++e) bulkQueue_.push(*e);
-            for (const Index* e = byRight_.begin(c); e != byRight_.end(c); ++e) bulkQueue_.push(*e);
+            for (const Index* e = byLeft_.begin(c); e != byLeft_.end(c); ++e)
+                if (!repeats_[static_cast<std::size_t>(*e)]) bulkQueue_.push(*e);
+            for (const Index* e = byRight_.begin(c); e != byRight_.end(c); ++e)
+                if (!repeats_[static_cast<std::size_t>(*e)]) bulkQueue_.push(*e);
         }
     }
 
@@ -1398,6 +1450,7 @@ private:
     RowSet pair_;
     RowSet delta_;
     DependencyQueue everythingQueue_;
+    std::vector<std::uint8_t> repeats_;  // markRepeats
     Index fullRow_ = -1;
     Usage usage_;
 

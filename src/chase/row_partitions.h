@@ -45,6 +45,7 @@ public:
         bool signaturesMet = false;     // a row took the signature another row held on a left side of several columns
         bool wholeColumns = false;      // a look took a whole column for a long log
         bool rightRepeated = false;     // a right column already equated in a round was left alone
+        bool repeatsLeftOut = false;    // a dependency the same as an earlier one was left out
     };
 
     // steps, when not null, receives each time cells are equated, with

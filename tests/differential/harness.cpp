@@ -258,6 +258,7 @@ void tallyRun(PathTally& tally, const std::string& way, const FastChaseRun& run)
         {usage.signaturesMet, "a row took a signature another row held on a left side of several columns"},
         {usage.wholeColumns, "a long log read as its whole column"},
         {usage.rightRepeated, "a right column repeated within a round left alone"},
+        {usage.repeatsLeftOut, "a dependency repeating an earlier one left out"},
     };
     for (const auto& feature : anyWay)
         if (feature.used) tally.add(std::string("any way: full fixpoint, ") + feature.name, lossless);
@@ -828,6 +829,9 @@ Input randomSharedInput(std::mt19937_64& random) {
 
     std::vector<std::string> dependencies = {a + "->" + b, b + "->" + c, b + "->" + d, c + "," + d + "->" + b};
     if (below(4) == 0) dependencies.erase(dependencies.begin() + static_cast<std::ptrdiff_t>(below(4)));
+    // A dependency on b's left side that names c and d again: the pair of
+    // rows b makes one symbol is equated in them once.
+    if (below(2) == 0) dependencies.push_back(b + "->" + c + "," + d);
     if (wide) {
         std::string line = "->";
         for (std::size_t i = 0; i < wide; ++i) line += (i ? "," : "") + extra(i);

@@ -30,6 +30,12 @@
 // | a signature met on a left side of several | randomSignatureInput (lossless only through |
 // |   columns, changes split into signatures  | it, or lossy), every generator for lossy;   |
 // |   (row by row / class by class)           | the split on every batch by its ways        |
+// | a long log read as its whole column       | the way that reads every log whole; wide    |
+// |                                           | random inputs on the chosen ways            |
+// | a right column repeated within a round    | randomSharedInput with b->c,d (lossless),   |
+// |                                           | every generator for lossy                   |
+// | a dependency repeating an earlier one     | every generator (the small inputs repeat    |
+// |   left out                                |   dependencies)                             |
 // | empty left sides                          | "->C" in the small inputs, "->" + names in  |
 // |                                           | the random ones                             |
 // | preservation: trivially, in (one          | every generator; each report's section is   |
@@ -98,7 +104,8 @@ Input randomWideInput(std::mt19937_64& random);
 // A random input built around a design that is lossless only through a
 // shared symbol (components a,c a,d b,c,d; a->b b->c b->d c,d->b: the first
 // two rows share a symbol in b, swap c and d through it, and then get "a"
-// in b), with attributes renamed, rows widened by private attributes that
+// in b), now and then with b->c,d beside them (a right column repeated on
+// one left column), with attributes renamed, rows widened by private attributes that
 // "->" hands to every row or by a star of over 128 rows whose sets stay
 // lists, a template dependency dropped now and then, and
 // noise components and dependencies: both verdicts, on lists and on bits.
