@@ -77,6 +77,12 @@
 //                      Ki,U2i+1, then X,Y0,...,Yp-1; Ki->X and X->Yj
 //   skipping-ring-lossy for i < n = 16000*SCALE the components Ai,Ai+1 mod n
 //                      and Ai->Ai+2 mod n
+//   crowded            n = 16000*SCALE components of 4 random attributes out
+//                      of n/50 (at least 20), n dependencies of 2 random left
+//                      attributes and 1 random right one: a hundred
+//                      dependencies on each attribute's left side, "a"
+//                      spreading mostly through shared symbols (lossless at
+//                      the sizes the benchmark takes)
 //
 // The sweep's designs, sweep-SHAPE-lossy and sweep-SHAPE-lossless, take the
 // number of rows (components) instead of SCALE, and a seed of their own for
@@ -473,6 +479,28 @@ void skippingRing(std::ostream& out, double scale) {
     for (std::size_t i = 0; i < n; ++i) out << "A" << i << "->A" << (i + 2) % n << "\n";
 }
 
+void crowded(std::ostream& out, double scale) {
+    std::mt19937_64 random(11);
+    const auto n = static_cast<std::size_t>(16000 * scale);
+    const std::size_t m = std::max<std::size_t>(20, n / 50);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::vector<std::size_t> component;
+        while (component.size() < 4) {
+            const std::size_t a = random() % m;
+            if (std::find(component.begin(), component.end(), a) == component.end()) component.push_back(a);
+        }
+        writeList(out, component);
+        out << "\n";
+    }
+    out << "\n";
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t a = random() % m;
+        std::size_t b = random() % m;
+        while (b == a) b = random() % m;
+        out << "A" << a << ",A" << b << "->A" << random() % m << "\n";
+    }
+}
+
 // A design over attributes A0, A1, ... every one of which some component
 // lists, so that each dependency's sides name attributes of the relation.
 struct Design {
@@ -849,6 +877,7 @@ int main(int argc, char* argv[]) {
     else if (workload == "key-last-chain-lossless") chainKeyLast(out, scale);
     else if (workload == "key-pairs-lossy") keyPairs(out, scale);
     else if (workload == "skipping-ring-lossy") skippingRing(out, scale);
+    else if (workload == "crowded") crowded(out, scale);
     else if (Design design; sweepDesign(workload, std::strtoul(argv[2], nullptr, 10), design, lossless)) {
         if (!writeDesign(out, design, lossless)) return 1;
     }

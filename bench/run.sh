@@ -121,6 +121,8 @@ runs=(
   "key-pairs-lossy-8000 key-pairs-lossy 1 no key-pairs-lossy-2000 8b3c009 0.2"
   "skipping-ring-lossy-4000 skipping-ring-lossy 0.25 no - 8b3c009 0.2"
   "skipping-ring-lossy-16000 skipping-ring-lossy 1 no skipping-ring-lossy-4000 8b3c009 0.2"
+  "crowded-4000 crowded 0.25 no - 8b3c009 1"
+  "crowded-16000 crowded 1 no crowded-4000 8b3c009 1"
   "synthesis-lossy-25035x245821 synthesis-lossy 25035x245821 no - 8b3c009 1"
   "synthesis-lossy-100141x983284 synthesis-lossy 100141x983284 no synthesis-lossy-25035x245821 8b3c009 1"
   "synthesis-lossless-275030x250029 synthesis-lossless 275030x250029 no - 8b3c009 1"

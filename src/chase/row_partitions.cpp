@@ -272,6 +272,40 @@ std::vector<std::uint8_t> markRepeats(const Problem& problem) {
     return repeats;
 }
 
+// Per dependency, the first dependency with the same left side (itself for
+// the first), or -1 for a repeat: X -> Y and X -> Z together are X -> YZ, so
+// the dependencies of one left side are looked at as one, their rows
+// grouped and signed once, and each right column equated under its own
+// dependency. A flat table hashed on the left side, as markRepeats.
+std::vector<Index> firstOfLeftSides(const Problem& problem, const std::vector<std::uint8_t>& repeats) {
+    const std::size_t dependencies = problem.dependencies();
+    std::vector<Index> first(dependencies, -1);
+    std::size_t size = 64;
+    while (size < 2 * dependencies) size *= 2;
+    std::vector<Index> slots(size, -1);
+    for (std::size_t d = 0; d < dependencies; ++d) {
+        if (repeats[d]) continue;
+        std::uint64_t hash = 0x9E3779B97F4A7C15ULL;
+        for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x)
+            hash = (hash ^ static_cast<std::uint32_t>(*x)) * 0xBF58476D1CE4E5B9ULL;
+        hash ^= hash >> 31;
+        for (std::size_t i = static_cast<std::size_t>(hash) & (size - 1);; i = (i + 1) & (size - 1)) {
+            if (slots[i] < 0) {
+                slots[i] = static_cast<Index>(d);
+                first[d] = static_cast<Index>(d);
+                break;
+            }
+            const auto other = static_cast<std::size_t>(slots[i]);
+            if (std::equal(problem.left.begin(other), problem.left.end(other), problem.left.begin(d),
+                           problem.left.end(d))) {
+                first[d] = static_cast<Index>(other);
+                break;
+            }
+        }
+    }
+    return first;
+}
+
 // Each column's place in the order of the dependencies between columns:
 // the strongly connected parts of the graph from each left column to its
 // dependency and from a dependency to its right columns, numbered so that
@@ -375,6 +409,30 @@ public:
             if (repeats_[d]) usage_.repeatsLeftOut = true;
             else everythingQueue_.push(static_cast<Index>(d));
         }
+        {
+            const std::vector<Index> first = firstOfLeftSides(problem, repeats_);
+            const std::size_t dependencies = problem.dependencies();
+            std::vector<std::uint32_t>& start = sameLeft_.start;
+            start.assign(dependencies + 1, 0);
+            for (std::size_t d = 0; d < dependencies; ++d)
+                if (first[d] >= 0) start[static_cast<std::size_t>(first[d]) + 1] += static_cast<std::uint32_t>(problem.right.length(d));
+            for (std::size_t d = 0; d < dependencies; ++d) start[d + 1] += start[d];
+            sameLeft_.items.resize(start.back());
+            std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+            unitDependency_.resize(problem.right.items.size());
+            for (std::size_t d = 0; d < dependencies; ++d) {
+                for (std::size_t u = problem.right.start[d]; u < problem.right.start[d + 1]; ++u)
+                    unitDependency_[u] = static_cast<Index>(d);
+                if (first[d] < 0) continue;
+                if (first[d] != static_cast<Index>(d)) {
+                    follower_.resize(dependencies, 0);
+                    follower_[d] = 1;
+                    usage_.leftSidesShared = true;
+                }
+                for (std::size_t u = problem.right.start[d]; u < problem.right.start[d + 1]; ++u)
+                    sameLeft_.items[fill[static_cast<std::size_t>(first[d])]++] = static_cast<Index>(u);
+            }
+        }
         for (std::size_t r = 0; r < problem.rows.size(); ++r) {
             for (const Index* c = problem.rows.begin(r); c != problem.rows.end(r); ++c)
                 distinguished_[static_cast<std::size_t>(*c)].pushBack(static_cast<Index>(r), space_);
@@ -389,18 +447,21 @@ public:
         joinRows_.resize(columns_);
         queuedJoin_.assign(columns_, 0);
         rank_ = columnRanks(problem, byLeft);
-        auto split = [&](const Lists& by, Lists& into, bool oneColumn) {
+        // Left columns name the first dependency of each left side, right
+        // columns each dependency.
+        auto split = [&](const Lists& by, Lists& into, bool oneColumn, bool firsts) {
             for (std::size_t c = 0; c < columns_; ++c) {
-                for (const Index* d = by.begin(c); d != by.end(c); ++d)
-                    if (!repeats_[static_cast<std::size_t>(*d)] &&
-                        (problem.left.length(static_cast<std::size_t>(*d)) == 1) == oneColumn)
-                        into.items.push_back(*d);
+                for (const Index* d = by.begin(c); d != by.end(c); ++d) {
+                    const auto dependency = static_cast<std::size_t>(*d);
+                    if (repeats_[dependency] || (firsts && isFollower(dependency))) continue;
+                    if ((problem.left.length(dependency) == 1) == oneColumn) into.items.push_back(*d);
+                }
                 into.close();
             }
         };
-        split(byLeft, oneLeft_, true);
-        split(byLeft, manyLeft_, false);
-        split(byRight, notOneRight_, false);
+        split(byLeft, oneLeft_, true, true);
+        split(byLeft, manyLeft_, false, true);
+        split(byRight, notOneRight_, false, false);
         groupHolder_.assign(problem.dependencies(), -1);
         if (!manyLeft_.items.empty()) {
             readFrom_.assign(problem.left.items.size(), 0);
@@ -544,10 +605,11 @@ private:
         const Index anchor = anchor_[c];
         bool gathered = false;
         newRound();
-        for (const Index* d = oneLeft_.begin(c); d != oneLeft_.end(c) && fullRow_ < 0; ++d) {
-            const auto dependency = static_cast<std::size_t>(*d);
-            for (const Index* y = problem_.right.begin(dependency); y != problem_.right.end(dependency) && fullRow_ < 0;
-                 ++y) {
+        for (const Index* first = oneLeft_.begin(c); first != oneLeft_.end(c) && fullRow_ < 0; ++first) {
+            const auto group = static_cast<std::size_t>(*first);
+            for (const Index* u = sameLeft_.begin(group); u != sameLeft_.end(group) && fullRow_ < 0; ++u) {
+                const Index* y = &problem_.right.items[static_cast<std::size_t>(*u)];
+                const Index* d = &unitDependency_[static_cast<std::size_t>(*u)];
                 if (!firstInRound(*y)) continue;
                 RowSet& target = distinguished_[static_cast<std::size_t>(*y)];
                 if (slot(*y) < 0 && target.contains(anchor)) {
@@ -638,12 +700,13 @@ private:
                 for (std::size_t i = from; i < to; ++i) members.push_back(keyed_[i].second);
                 joined_.assign(members.data(), members.size(), space_);
                 newRound();
-                for (const Index* d = oneLeft_.begin(c); d != oneLeft_.end(c) && fullRow_ < 0; ++d) {
+                for (const Index* first = oneLeft_.begin(c); first != oneLeft_.end(c) && fullRow_ < 0; ++first) {
                     usage_.pairsPassedOn = true;
-                    const auto dependency = static_cast<std::size_t>(*d);
-                    for (const Index* y = problem_.right.begin(dependency);
-                         y != problem_.right.end(dependency) && fullRow_ < 0; ++y)
-                        if (firstInRound(*y)) equate(*d, joined_, *y);
+                    const auto group = static_cast<std::size_t>(*first);
+                    for (const Index* u = sameLeft_.begin(group); u != sameLeft_.end(group) && fullRow_ < 0; ++u) {
+                        const Index y = problem_.right.items[static_cast<std::size_t>(*u)];
+                        if (firstInRound(y)) equate(unitDependency_[static_cast<std::size_t>(*u)], joined_, y);
+                    }
                 }
             }
             from = to;
@@ -653,12 +716,12 @@ private:
     void equateOnRight(Index d, Index first, Index second) {
         usage_.pairsPassedOn = true;
         const Index rows[2] = {std::min(first, second), std::max(first, second)};
-        const auto dependency = static_cast<std::size_t>(d);
-        for (const Index* y = problem_.right.begin(dependency); y != problem_.right.end(dependency) && fullRow_ < 0;
-             ++y) {
-            if (!firstInRound(*y)) continue;
+        const auto group = static_cast<std::size_t>(d);
+        for (const Index* u = sameLeft_.begin(group); u != sameLeft_.end(group) && fullRow_ < 0; ++u) {
+            const Index y = problem_.right.items[static_cast<std::size_t>(*u)];
+            if (!firstInRound(y)) continue;
             pair_.assign(rows, 2, space_);
-            equate(d, pair_, *y);
+            equate(unitDependency_[static_cast<std::size_t>(*u)], pair_, y);
         }
     }
 
@@ -867,14 +930,15 @@ private:
                                                             [&](Index k) { return !alive(k); });
             const bool met = holder >= 0 && holder != row && (part == nullptr || !part->contains(holder));
             if (met) usage_.signaturesMet = true;
-            for (const Index* y = problem_.right.begin(dependency); y != problem_.right.end(dependency) && fullRow_ < 0;
-                 ++y) {
+            for (const Index* u = sameLeft_.begin(dependency); u != sameLeft_.end(dependency) && fullRow_ < 0; ++u) {
+                const Index y = problem_.right.items[static_cast<std::size_t>(*u)];
+                const Index owner = unitDependency_[static_cast<std::size_t>(*u)];
                 // The part is one symbol, and then one with the holder's.
-                if (part != nullptr && part->size() >= 2) equate(d, *part, *y);
-                if (met && fullRow_ < 0 && !sameSymbol(holder, row, *y)) {
+                if (part != nullptr && part->size() >= 2) equate(owner, *part, y);
+                if (met && fullRow_ < 0 && !sameSymbol(holder, row, y)) {
                     const Index pair[2] = {std::min(holder, row), std::max(holder, row)};
                     pair_.assign(pair, 2, space_);
-                    equate(d, pair_, *y);
+                    equate(owner, pair_, y);
                 }
             }
         };
@@ -975,20 +1039,21 @@ private:
         Index& holder = groupHolder_[dependency];
         if (holder < 0) holder = rows.first();
         bool withHolder = false;
-        for (std::size_t u = problem_.right.start[dependency]; u < problem_.right.start[dependency + 1] && fullRow_ < 0;
-             ++u) {
+        for (const Index* unit = sameLeft_.begin(dependency); unit != sameLeft_.end(dependency) && fullRow_ < 0; ++unit) {
+            const auto u = static_cast<std::size_t>(*unit);
             const Index y = problem_.right.items[u];
+            const Index owner = unitDependency_[u];
             const RowSet& target = distinguished_[static_cast<std::size_t>(y)];
             if (witness_[u] >= 0) {
                 if (RowSet::isSubset(rows, target)) continue;
                 usage_.rowsPassedOn = true;
-                giveDistinguished(d, rows, y, witness_[u]);
+                giveDistinguished(owner, rows, y, witness_[u]);
                 continue;
             }
             const Index witness = RowSet::firstCommon(rows, target);
             if (witness >= 0) {
                 usage_.unitsActivated = true;
-                activate(d, u, witness);
+                activate(owner, u, witness);
                 continue;
             }
             if (!withHolder) {
@@ -999,7 +1064,7 @@ private:
                 groupShared_.assign(withHolder_.data(), withHolder_.size(), space_);
                 withHolder = true;
             }
-            if (groupShared_.size() >= 2) equate(d, groupShared_, y);
+            if (groupShared_.size() >= 2) equate(owner, groupShared_, y);
         }
     }
 
@@ -1451,6 +1516,14 @@ private:
     RowSet delta_;
     DependencyQueue everythingQueue_;
     std::vector<std::uint8_t> repeats_;  // markRepeats
+    // Per first dependency of a left side (firstOfLeftSides), the units of
+    // every dependency with that left side; the dependency of each unit;
+    // per dependency, 1 when it is not the first of its left side (empty
+    // while none is).
+    Lists sameLeft_;
+    std::vector<Index> unitDependency_;
+    std::vector<std::uint8_t> follower_;
+    bool isFollower(std::size_t d) const { return !follower_.empty() && follower_[d]; }
     Index fullRow_ = -1;
     Usage usage_;
 

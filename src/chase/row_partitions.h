@@ -46,6 +46,7 @@ public:
         bool wholeColumns = false;      // a look took a whole column for a long log
         bool rightRepeated = false;     // a right column already equated in a round was left alone
         bool repeatsLeftOut = false;    // a dependency the same as an earlier one was left out
+        bool leftSidesShared = false;   // dependencies with one left side were looked at as one
     };
 
     // steps, when not null, receives each time cells are equated, with

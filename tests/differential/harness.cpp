@@ -259,6 +259,7 @@ void tallyRun(PathTally& tally, const std::string& way, const FastChaseRun& run)
         {usage.wholeColumns, "a long log read as its whole column"},
         {usage.rightRepeated, "a right column repeated within a round left alone"},
         {usage.repeatsLeftOut, "a dependency repeating an earlier one left out"},
+        {usage.leftSidesShared, "dependencies of one left side looked at as one"},
     };
     for (const auto& feature : anyWay)
         if (feature.used) tally.add(std::string("any way: full fixpoint, ") + feature.name, lossless);

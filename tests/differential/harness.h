@@ -35,7 +35,8 @@
 // | a right column repeated within a round    | randomSharedInput with b->c,d (lossless),   |
 // |                                           | every generator for lossy                   |
 // | a dependency repeating an earlier one     | every generator (the small inputs repeat    |
-// |   left out                                |   dependencies)                             |
+// |   left out; dependencies of one left side |   dependencies and left sides)              |
+// |   looked at as one                        |                                             |
 // | empty left sides                          | "->C" in the small inputs, "->" + names in  |
 // |                                           | the random ones                             |
 // | preservation: trivially, in (one          | every generator; each report's section is   |
