@@ -462,6 +462,20 @@ public:
         split(byLeft, oneLeft_, true, true);
         split(byLeft, manyLeft_, false, true);
         split(byRight, notOneRight_, false, false);
+        // Each column's units on such right sides, as units, of which the
+        // first waitingCount_ are still inactive.
+        waitingUnits_.start.assign(notOneRight_.start.begin(), notOneRight_.start.end());
+        waitingUnits_.items.resize(notOneRight_.items.size());
+        waitingCount_.resize(columns_);
+        for (std::size_t c = 0; c < columns_; ++c) {
+            waitingCount_[c] = static_cast<std::uint32_t>(notOneRight_.length(c));
+            for (std::size_t i = notOneRight_.start[c]; i < notOneRight_.start[c + 1]; ++i) {
+                const auto dependency = static_cast<std::size_t>(notOneRight_.items[i]);
+                const Index* at = std::lower_bound(problem.right.begin(dependency), problem.right.end(dependency),
+                                                   static_cast<Index>(c));
+                waitingUnits_.items[i] = static_cast<Index>(at - problem.right.items.data());
+            }
+        }
         groupHolder_.assign(problem.dependencies(), -1);
         if (!manyLeft_.items.empty()) {
             readFrom_.assign(problem.left.items.size(), 0);
@@ -644,7 +658,7 @@ private:
             for (const Index row : rows) addRow(words_, row);
             noteChanged(column, words_.data(), words_.size());
         }
-        if (notOneRight_.length(c) == 0) return;
+        if (waitingCount_[c] == 0) return;
         for (const Index row : rows) {
             if (fullRow_ >= 0) return;
             passOn(row, column);
@@ -655,16 +669,25 @@ private:
     // left side is not one column: it may make the column active. (A row in
     // the group of a one-column left side shares its symbol here with the
     // whole group, which took "a" with it.)
+    // Only the column's units still inactive are looked at: each one that
+    // is active now leaves the list for good, so once all are, a row's new
+    // "a" there costs nothing more.
     void passOn(Index row, Index column) {
         const auto c = static_cast<std::size_t>(column);
-        for (const Index* d = notOneRight_.begin(c); d != notOneRight_.end(c) && fullRow_ < 0; ++d) {
-            const auto dependency = static_cast<std::size_t>(*d);
-            const Index* at = std::lower_bound(problem_.right.begin(dependency), problem_.right.end(dependency), column);
-            const auto u = static_cast<std::size_t>(at - problem_.right.items.data());
-            if (witness_[u] < 0 && inGroup(dependency, row)) {
+        Index* units = waitingUnits_.items.data() + waitingUnits_.start[c];
+        std::uint32_t& count = waitingCount_[c];
+        for (std::uint32_t i = 0; i < count && fullRow_ < 0;) {
+            const auto u = static_cast<std::size_t>(units[i]);
+            if (witness_[u] < 0) {
+                const Index d = unitDependency_[u];
+                if (!inGroup(static_cast<std::size_t>(d), row)) {
+                    ++i;
+                    continue;
+                }
                 usage_.unitsActivated = true;
-                activate(*d, u, row);
+                activate(d, u, row);
             }
+            units[i] = units[--count];
         }
     }
 
@@ -1457,6 +1480,8 @@ private:
     Lists oneLeft_;
     Lists manyLeft_;
     Lists notOneRight_;
+    Lists waitingUnits_;
+    std::vector<std::uint32_t> waitingCount_;
     std::vector<std::uint8_t> queuedColumn_;
     std::vector<Index> rank_;
     std::priority_queue<std::pair<Index, Index>, std::vector<std::pair<Index, Index>>,
