@@ -240,15 +240,13 @@ private:
     std::vector<Index> keys_;
 };
 
-// Per dependency, 1 when an earlier one has the same left and the same right
-// side: such a copy can change nothing that its first does not, and the
-// fixpoint looks at each change once for each dependency on its column, so
-// thousands of copies of a few would cost thousands of times the work. A
-// flat table of the first of each, hashed on both sides: linear in their
-// sizes.
-std::vector<std::uint8_t> markRepeats(const Problem& problem) {
+// Per dependency, the first dependency (itself or an earlier one) with the
+// same left side, and with right also the same right side; -1 for those
+// skip marks. A flat table of the first of each, hashed on the sides:
+// linear in their sizes.
+std::vector<Index> firstOfSame(const Problem& problem, bool right, const std::vector<std::uint8_t>* skip) {
     const std::size_t dependencies = problem.dependencies();
-    std::vector<std::uint8_t> repeats(dependencies, 0);
+    std::vector<Index> first(dependencies, -1);
     std::size_t size = 64;
     while (size < 2 * dependencies) size *= 2;
     std::vector<Index> slots(size, -1);
@@ -256,44 +254,15 @@ std::vector<std::uint8_t> markRepeats(const Problem& problem) {
         return std::equal(side.begin(a), side.end(a), side.begin(b), side.end(b));
     };
     for (std::size_t d = 0; d < dependencies; ++d) {
+        if (skip && (*skip)[d]) continue;
         std::uint64_t hash = 0x9E3779B97F4A7C15ULL;
         for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x)
             hash = (hash ^ static_cast<std::uint32_t>(*x)) * 0xBF58476D1CE4E5B9ULL;
-        hash = (hash ^ 0xFFFFFFFFULL) * 0x94D049BB133111EBULL;  // where the left side ends
-        for (const Index* y = problem.right.begin(d); y != problem.right.end(d); ++y)
-            hash = (hash ^ static_cast<std::uint32_t>(*y)) * 0xBF58476D1CE4E5B9ULL;
-        hash ^= hash >> 31;
-        for (std::size_t i = static_cast<std::size_t>(hash) & (size - 1);; i = (i + 1) & (size - 1)) {
-            if (slots[i] < 0) {
-                slots[i] = static_cast<Index>(d);
-                break;
-            }
-            const auto first = static_cast<std::size_t>(slots[i]);
-            if (same(problem.left, first, d) && same(problem.right, first, d)) {
-                repeats[d] = 1;
-                break;
-            }
+        if (right) {
+            hash = (hash ^ 0xFFFFFFFFULL) * 0x94D049BB133111EBULL;  // where the left side ends
+            for (const Index* y = problem.right.begin(d); y != problem.right.end(d); ++y)
+                hash = (hash ^ static_cast<std::uint32_t>(*y)) * 0xBF58476D1CE4E5B9ULL;
         }
-    }
-    return repeats;
-}
-
-// Per dependency, the first dependency with the same left side (itself for
-// the first), or -1 for a repeat: X -> Y and X -> Z together are X -> YZ, so
-// the dependencies of one left side are looked at as one, their rows
-// grouped and signed once, and each right column equated under its own
-// dependency. A flat table hashed on the left side, as markRepeats.
-std::vector<Index> firstOfLeftSides(const Problem& problem, const std::vector<std::uint8_t>& repeats) {
-    const std::size_t dependencies = problem.dependencies();
-    std::vector<Index> first(dependencies, -1);
-    std::size_t size = 64;
-    while (size < 2 * dependencies) size *= 2;
-    std::vector<Index> slots(size, -1);
-    for (std::size_t d = 0; d < dependencies; ++d) {
-        if (repeats[d]) continue;
-        std::uint64_t hash = 0x9E3779B97F4A7C15ULL;
-        for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x)
-            hash = (hash ^ static_cast<std::uint32_t>(*x)) * 0xBF58476D1CE4E5B9ULL;
         hash ^= hash >> 31;
         for (std::size_t i = static_cast<std::size_t>(hash) & (size - 1);; i = (i + 1) & (size - 1)) {
             if (slots[i] < 0) {
@@ -302,14 +271,33 @@ std::vector<Index> firstOfLeftSides(const Problem& problem, const std::vector<st
                 break;
             }
             const auto other = static_cast<std::size_t>(slots[i]);
-            if (std::equal(problem.left.begin(other), problem.left.end(other), problem.left.begin(d),
-                           problem.left.end(d))) {
+            if (same(problem.left, other, d) && (!right || same(problem.right, other, d))) {
                 first[d] = static_cast<Index>(other);
                 break;
             }
         }
     }
     return first;
+}
+
+// Per dependency, 1 when an earlier one has the same left and the same right
+// side: such a copy can change nothing that its first does not, and the
+// fixpoint looks at each change once for each dependency on its column, so
+// thousands of copies of a few would cost thousands of times the work.
+std::vector<std::uint8_t> markRepeats(const Problem& problem) {
+    const std::vector<Index> first = firstOfSame(problem, true, nullptr);
+    std::vector<std::uint8_t> repeats(first.size(), 0);
+    for (std::size_t d = 0; d < first.size(); ++d) repeats[d] = first[d] != static_cast<Index>(d);
+    return repeats;
+}
+
+// Per dependency, the first dependency with the same left side (itself for
+// the first), or -1 for a repeat: X -> Y and X -> Z together are X -> YZ, so
+// the dependencies of one left side are looked at as one, their rows
+// grouped and signed once, and each right column equated under its own
+// dependency.
+std::vector<Index> firstOfLeftSides(const Problem& problem, const std::vector<std::uint8_t>& repeats) {
+    return firstOfSame(problem, false, &repeats);
 }
 
 // Each column's place in the order of the dependencies between columns:
