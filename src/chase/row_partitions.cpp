@@ -490,11 +490,9 @@ public:
         // row changes; from then on each new "a" cell is passed on once.
         for (std::size_t d = 0; d < problem_.dependencies() && fullRow_ < 0; ++d) {
             if (repeats_[d]) continue;
-            if (problem_.left.length(d) >= 2) {
-                const RowSet* group = distinguishedGroup(d);
-                groupHolder_[d] = group->first();
-            }
-            spreadDistinguished(static_cast<Index>(d));
+            const RowSet* group = distinguishedGroup(d);
+            if (problem_.left.length(d) >= 2) groupHolder_[d] = group->first();
+            spreadDistinguished(static_cast<Index>(d), group);
         }
         while (fullRow_ < 0) {
             if (!pendingColumns_.empty()) {
@@ -578,9 +576,10 @@ private:
     // the unit active.
 
     // Makes every unit of d active whose group holds a witness.
-    void spreadDistinguished(Index d) {
+    void spreadDistinguished(Index d) { spreadDistinguished(d, distinguishedGroup(static_cast<std::size_t>(d))); }
+    // The same with d's group as it is now.
+    void spreadDistinguished(Index d, const RowSet* group) {
         const auto dependency = static_cast<std::size_t>(d);
-        const RowSet* group = distinguishedGroup(dependency);
         if (group == nullptr || group->empty()) return;
         for (std::size_t u = problem_.right.start[dependency]; u < problem_.right.start[dependency + 1]; ++u) {
             if (witness_[u] >= 0) continue;
