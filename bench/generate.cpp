@@ -79,7 +79,8 @@
 //                      and Ai->Ai+2 mod n
 //   crowded            n = 16000*SCALE components of 4 random attributes out
 //                      of n/50 (at least 20), n dependencies of 2 random left
-//                      attributes and 1 random right one: a hundred
+//                      attributes and 1 random right one (about one in 160
+//                      names a left attribute and is dropped): a hundred
 //                      dependencies on each attribute's left side, "a"
 //                      spreading mostly through shared symbols (lossless at
 //                      the sizes the benchmark takes)

@@ -63,7 +63,8 @@ struct FastChaseOptions {
     std::uint64_t signatureSplitRows = 0;
     // From how many unread entries of a column's log of changed rows a look
     // takes every row holding "a" or a shared symbol in the column instead;
-    // 0 for the engine's choice (twice the tableau's words of rows, and 8).
+    // 0 for the engine's choice (more than twice the tableau's words of rows
+    // and 8).
     std::uint64_t wholeLogAbove = 0;
     // Whether the superkey test comes first (superkey.h): the tests turn it
     // off to reach the fixpoint on designs without a superkey.

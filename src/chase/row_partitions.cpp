@@ -218,8 +218,9 @@ private:
             for (std::size_t i = entry.key; i < end && live; ++i) live = keys_[i] < 0 || !gone(keys_[i]);
             if (!live) continue;
             entries_[keptEntries++] = Entry{entry.hash, static_cast<std::uint32_t>(keptKeys), entry.dependency, entry.holder};
-            std::copy(keys_.begin() + entry.key, keys_.begin() + static_cast<std::ptrdiff_t>(end),
-                      keys_.begin() + static_cast<std::ptrdiff_t>(keptKeys));
+            if (keptKeys != entry.key)  // nothing dropped yet: they are where they go
+                std::copy(keys_.begin() + entry.key, keys_.begin() + static_cast<std::ptrdiff_t>(end),
+                          keys_.begin() + static_cast<std::ptrdiff_t>(keptKeys));
             keptKeys += end - entry.key;
         }
         entries_.resize(keptEntries);
@@ -393,7 +394,7 @@ public:
           space_(RowSpace::of(static_cast<Index>(problem.rows.size()), shape)),
           bulkGainRows_(bulkGainRows ? bulkGainRows : static_cast<std::uint64_t>(space_.words) + 64),
           splitAbove_(signatureSplitRows ? signatureSplitRows : 8),
-          wholeLogAbove_(wholeLogAbove ? wholeLogAbove : 2 * static_cast<std::uint64_t>(space_.words) + 8),
+          wholeLogAbove_(wholeLogAbove ? wholeLogAbove : 2 * static_cast<std::uint64_t>(space_.words) + 9),
           columns_(static_cast<std::size_t>(problem.columns)), distinguished_(columns_),
           distinguishedCount_(problem, space_.words), flags_(columns_, 0),
           witness_(problem.right.items.size(), -1), bulkQueue_(problem.dependencies(), false),
@@ -421,7 +422,6 @@ public:
                 if (first[d] != static_cast<Index>(d)) {
                     follower_.resize(dependencies, 0);
                     follower_[d] = 1;
-                    usage_.leftSidesShared = true;
                 }
                 for (std::size_t u = problem.right.start[d]; u < problem.right.start[d + 1]; ++u)
                     sameLeft_.items[fill[static_cast<std::size_t>(first[d])]++] = static_cast<Index>(u);
@@ -456,8 +456,9 @@ public:
         split(byLeft, oneLeft_, true, true);
         split(byLeft, manyLeft_, false, true);
         split(byRight, notOneRight_, false, false);
-        // Each column's units on such right sides, as units, of which the
-        // first waitingCount_ are still inactive.
+        // Each column's units on such right sides, of which the first
+        // waitingCount_ have not yet been seen active (a unit made active
+        // elsewhere leaves when passOn next meets it).
         waitingUnits_.start.assign(notOneRight_.start.begin(), notOneRight_.start.end());
         waitingUnits_.items.resize(notOneRight_.items.size());
         waitingCount_.resize(columns_);
@@ -599,9 +600,6 @@ private:
         return true;
     }
 
-    // The rows of a word have just gained "a" in column. Where a one-column
-    // left side's anchor holds "a" in a right column that has no shared
-    // symbols, they take it together; everything else is passed on row by row.
     // The rows (increasing, each once) have just gained "a" in column.
     // Where a one-column left side's anchor holds "a" in a right column that
     // has no shared symbols, they take it together, as one set, a word at a
@@ -616,7 +614,8 @@ private:
             const auto group = static_cast<std::size_t>(*first);
             for (const Index* u = sameLeft_.begin(group); u != sameLeft_.end(group) && fullRow_ < 0; ++u) {
                 const Index* y = &problem_.right.items[static_cast<std::size_t>(*u)];
-                const Index* d = &unitDependency_[static_cast<std::size_t>(*u)];
+                const Index owner = ownerOf(static_cast<std::size_t>(*u));
+                const Index* d = &owner;
                 if (!firstInRound(*y)) continue;
                 RowSet& target = distinguished_[static_cast<std::size_t>(*y)];
                 if (slot(*y) < 0 && target.contains(anchor)) {
@@ -721,7 +720,7 @@ private:
                     const auto group = static_cast<std::size_t>(*first);
                     for (const Index* u = sameLeft_.begin(group); u != sameLeft_.end(group) && fullRow_ < 0; ++u) {
                         const Index y = problem_.right.items[static_cast<std::size_t>(*u)];
-                        if (firstInRound(y)) equate(unitDependency_[static_cast<std::size_t>(*u)], joined_, y);
+                        if (firstInRound(y)) equate(ownerOf(static_cast<std::size_t>(*u)), joined_, y);
                     }
                 }
             }
@@ -737,7 +736,7 @@ private:
             const Index y = problem_.right.items[static_cast<std::size_t>(*u)];
             if (!firstInRound(y)) continue;
             pair_.assign(rows, 2, space_);
-            equate(unitDependency_[static_cast<std::size_t>(*u)], pair_, y);
+            equate(ownerOf(static_cast<std::size_t>(*u)), pair_, y);
         }
     }
 
@@ -827,11 +826,12 @@ private:
                 if (!lookWords_[word]) touched_.push_back(word);
                 lookWords_[word] |= bits;
             };
-            if (log.words.size() - (read - log.dropped) > wholeLogAbove_) {
+            if (log.words.size() - (read - log.dropped) >= wholeLogAbove_) {
                 usage_.wholeColumns = true;
-                // More changes than the column has words of rows: every row
-                // holding "a" or a shared symbol here is taken as changed,
-                // a word at a time; looking at a row again changes nothing.
+                // More unread entries than twice the column's words of rows:
+                // every row holding "a" or a shared symbol here is taken as
+                // changed, a word at a time; looking at a row again changes
+                // nothing.
                 const RowSet& distinguished = distinguished_[static_cast<std::size_t>(*x)];
                 const std::vector<std::uint64_t>& shared = sharedBits_[static_cast<std::size_t>(logOf_[static_cast<std::size_t>(*x)])];
                 if (distinguished.dense()) {
@@ -948,7 +948,7 @@ private:
             if (met) usage_.signaturesMet = true;
             for (const Index* u = sameLeft_.begin(dependency); u != sameLeft_.end(dependency) && fullRow_ < 0; ++u) {
                 const Index y = problem_.right.items[static_cast<std::size_t>(*u)];
-                const Index owner = unitDependency_[static_cast<std::size_t>(*u)];
+                const Index owner = ownerOf(static_cast<std::size_t>(*u));
                 // The part is one symbol, and then one with the holder's.
                 if (part != nullptr && part->size() >= 2) equate(owner, *part, y);
                 if (met && fullRow_ < 0 && !sameSymbol(holder, row, y)) {
@@ -1058,7 +1058,7 @@ private:
         for (const Index* unit = sameLeft_.begin(dependency); unit != sameLeft_.end(dependency) && fullRow_ < 0; ++unit) {
             const auto u = static_cast<std::size_t>(*unit);
             const Index y = problem_.right.items[u];
-            const Index owner = unitDependency_[u];
+            const Index owner = ownerOf(u);
             const RowSet& target = distinguished_[static_cast<std::size_t>(y)];
             if (witness_[u] >= 0) {
                 if (RowSet::isSubset(rows, target)) continue;
@@ -1434,7 +1434,7 @@ private:
     // A batch of rows of at least this many is split into its signatures
     // set-wise (signRows).
     std::uint64_t splitAbove_;
-    // A look reads a column whole once its log has more unread entries.
+    // A look reads a column whole from this many unread entries of its log.
     std::uint64_t wholeLogAbove_;
     std::size_t columns_;
 
@@ -1501,9 +1501,7 @@ private:
     std::uint32_t round_ = 0;
 
     // Per dependency of several left columns: a row of its group (the rows
-    // holding "a" on all of its left side), or -1 while it has none; the
-    // rows changed on its left side and not yet looked at (deltaOf_ is
-    // their place in deltas_, or -1), and the dependencies they wait for.
+    // holding "a" on all of its left side), or -1 while it has none.
     std::vector<Index> groupHolder_;
     // Per column on a left side of several columns, its log of changed
     // rows; per item of such a left side (as left.items), how far into its
@@ -1542,6 +1540,12 @@ private:
     std::vector<Index> unitDependency_;
     std::vector<std::uint8_t> follower_;
     bool isFollower(std::size_t d) const { return !follower_.empty() && follower_[d]; }
+    // The dependency of unit u, met through its left side's first.
+    Index ownerOf(std::size_t u) {
+        const Index d = unitDependency_[u];
+        if (isFollower(static_cast<std::size_t>(d))) usage_.leftSidesShared = true;
+        return d;
+    }
     Index fullRow_ = -1;
     Usage usage_;
 

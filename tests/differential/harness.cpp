@@ -261,8 +261,12 @@ void tallyRun(PathTally& tally, const std::string& way, const FastChaseRun& run)
         {usage.repeatsLeftOut, "a dependency repeating an earlier one left out"},
         {usage.leftSidesShared, "dependencies of one left side looked at as one"},
     };
-    for (const auto& feature : anyWay)
-        if (feature.used) tally.add(std::string("any way: full fixpoint, ") + feature.name, lossless);
+    // Each is expected on both verdicts, so one never reached is named too.
+    for (const auto& feature : anyWay) {
+        const std::string path = std::string("any way: full fixpoint, ") + feature.name;
+        if (feature.used) tally.add(path, lossless);
+        else tally.expect(path);
+    }
 }
 
 // Ullman's test as written, on the records themselves: for each dependency
@@ -419,6 +423,8 @@ void PathTally::add(const std::string& path, bool lossless) {
     Counts& counts = counts_[path];
     ++(lossless ? counts.lossless : counts.lossy);
 }
+
+void PathTally::expect(const std::string& path) { counts_[path]; }
 
 std::string PathTally::table() const {
     std::string text = "lossless  not lossless  path\n";

@@ -60,6 +60,8 @@ using Input = std::string;
 class PathTally {
 public:
     void add(const std::string& path, bool lossless);
+    // A path that must see both verdicts, reached or not.
+    void expect(const std::string& path);
     // The table, one path a line.
     std::string table() const;
     // The paths that saw one verdict only, except the quick closure's full
