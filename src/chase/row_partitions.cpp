@@ -455,17 +455,16 @@ public:
         };
         split(byLeft, oneLeft_, true, true);
         split(byLeft, manyLeft_, false, true);
-        split(byRight, notOneRight_, false, false);
-        // Each column's units on such right sides, of which the first
-        // waitingCount_ have not yet been seen active (a unit made active
-        // elsewhere leaves when passOn next meets it).
-        waitingUnits_.start.assign(notOneRight_.start.begin(), notOneRight_.start.end());
-        waitingUnits_.items.resize(notOneRight_.items.size());
+        // Each column's units on right sides that are not one column, of
+        // which the first waitingCount_ have not yet been seen active (a
+        // unit made active elsewhere leaves when passOn next meets it): the
+        // dependencies first, each then turned into its unit of the column.
+        split(byRight, waitingUnits_, false, false);
         waitingCount_.resize(columns_);
         for (std::size_t c = 0; c < columns_; ++c) {
-            waitingCount_[c] = static_cast<std::uint32_t>(notOneRight_.length(c));
-            for (std::size_t i = notOneRight_.start[c]; i < notOneRight_.start[c + 1]; ++i) {
-                const auto dependency = static_cast<std::size_t>(notOneRight_.items[i]);
+            waitingCount_[c] = static_cast<std::uint32_t>(waitingUnits_.length(c));
+            for (std::size_t i = waitingUnits_.start[c]; i < waitingUnits_.start[c + 1]; ++i) {
+                const auto dependency = static_cast<std::size_t>(waitingUnits_.items[i]);
                 const Index* at = std::lower_bound(problem.right.begin(dependency), problem.right.end(dependency),
                                                    static_cast<Index>(c));
                 waitingUnits_.items[i] = static_cast<Index>(at - problem.right.items.data());
@@ -483,7 +482,7 @@ public:
             sharedBits_.resize(changeLogs_.size());
         }
         passesOn_.assign(columns_, 0);
-        for (std::size_t c = 0; c < columns_; ++c) passesOn_[c] = byLeft.length(c) > 0 || notOneRight_.length(c) > 0;
+        for (std::size_t c = 0; c < columns_; ++c) passesOn_[c] = byLeft.length(c) > 0 || waitingUnits_.length(c) > 0;
     }
 
     bool findsFullRow() {
@@ -613,23 +612,22 @@ private:
         for (const Index* first = oneLeft_.begin(c); first != oneLeft_.end(c) && fullRow_ < 0; ++first) {
             const auto group = static_cast<std::size_t>(*first);
             for (const Index* u = sameLeft_.begin(group); u != sameLeft_.end(group) && fullRow_ < 0; ++u) {
-                const Index* y = &problem_.right.items[static_cast<std::size_t>(*u)];
+                const Index y = problem_.right.items[static_cast<std::size_t>(*u)];
                 const Index owner = ownerOf(static_cast<std::size_t>(*u));
-                const Index* d = &owner;
-                if (!firstInRound(*y)) continue;
-                RowSet& target = distinguished_[static_cast<std::size_t>(*y)];
-                if (slot(*y) < 0 && target.contains(anchor)) {
+                if (!firstInRound(y)) continue;
+                RowSet& target = distinguished_[static_cast<std::size_t>(y)];
+                if (slot(y) < 0 && target.contains(anchor)) {
                     usage_.wordsPassedOn = true;
                     if (!gathered) {
                         delta_.assign(rows.data(), rows.size(), space_);
                         gathered = true;
                     }
                     if (RowSet::isSubset(delta_, target)) continue;
-                    markDirty(*y, kDistinguishedChange);
+                    markDirty(y, kDistinguishedChange);
                     target.unite(delta_, space_, [&](std::size_t w, std::uint64_t b) {
-                        countDistinguished(*y, w, b);
+                        countDistinguished(y, w, b);
                         // Steps are logged one a row, as giving "a" logs them.
-                        if (steps_) RowSet::forEachIn(w, b, [&](Index row) { steps_->add(*d, anchor, row, *y); });
+                        if (steps_) RowSet::forEachIn(w, b, [&](Index row) { steps_->add(owner, anchor, row, y); });
                     });
                     usage_.denseSets = usage_.denseSets || target.dense();
                     continue;
@@ -639,7 +637,7 @@ private:
                     usage_.pairsPassedOn = true;
                     const Index pair[2] = {std::min(anchor, row), std::max(anchor, row)};
                     pair_.assign(pair, 2, space_);
-                    equate(*d, pair_, *y);
+                    equate(owner, pair_, y);
                     if (fullRow_ >= 0) return;
                 }
             }
@@ -1472,7 +1470,6 @@ private:
     // without the one-column left sides.
     Lists oneLeft_;
     Lists manyLeft_;
-    Lists notOneRight_;
     Lists waitingUnits_;
     std::vector<std::uint32_t> waitingCount_;
     std::vector<std::uint8_t> queuedColumn_;

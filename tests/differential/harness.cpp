@@ -417,6 +417,15 @@ std::optional<std::string> reportProblem(const std::string& report, const std::v
     return "preservation differs from Ullman's test as written, which gives:\n" + lines + "report:\n" + report;
 }
 
+// The input of these component and dependency lines, a blank line between.
+Input inputOf(const std::vector<std::string>& components, const std::vector<std::string>& dependencies) {
+    std::string input;
+    for (const std::string& line : components) input += line + "\n";
+    input += "\n";
+    for (const std::string& line : dependencies) input += line + "\n";
+    return input;
+}
+
 }  // namespace
 
 void PathTally::add(const std::string& path, bool lossless) {
@@ -569,7 +578,6 @@ Input randomSparseInput(std::mt19937_64& random) {
     auto below = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
     const std::size_t n = 70 + below(60);
     auto attribute = [&](std::size_t i) { return "A" + std::to_string(i % (n + 1)); };
-    std::string input;
     // Components along a line, some of them twins or a step wider.
     std::vector<std::string> components;
     for (std::size_t i = 0; i < n; ++i) {
@@ -579,8 +587,6 @@ Input randomSparseInput(std::mt19937_64& random) {
         if (below(20) == 0) components.push_back(line);
     }
     if (below(3) == 0) std::shuffle(components.begin(), components.end(), random);
-    for (const std::string& line : components) input += line + "\n";
-    input += "\n";
     const std::size_t dependencies = 5 + below(60);
     std::vector<std::string> lines;
     for (std::size_t d = 0; d < dependencies; ++d) {
@@ -596,8 +602,7 @@ Input randomSparseInput(std::mt19937_64& random) {
         if (below(8) == 0) lines.push_back(lines.back());
     }
     std::shuffle(lines.begin(), lines.end(), random);
-    for (const std::string& line : lines) input += line + "\n";
-    return input;
+    return inputOf(components, lines);
 }
 
 void forEachSmallInput(int maxComponents, int maxDependencies,
@@ -794,11 +799,7 @@ Input randomSignatureInput(std::mt19937_64& random) {
     for (std::size_t i = 0; i < noiseDependencies; ++i)
         dependencies.push_back(pool[below(6)] + "," + pool[below(6)] + "->" + pool[below(6)]);
     std::shuffle(dependencies.begin(), dependencies.end(), random);
-    std::string input;
-    for (const std::string& line : components) input += line + "\n";
-    input += "\n";
-    for (const std::string& line : dependencies) input += line + "\n";
-    return input;
+    return inputOf(components, dependencies);
 }
 
 Input randomSharedInput(std::mt19937_64& random) {
@@ -854,11 +855,7 @@ Input randomSharedInput(std::mt19937_64& random) {
         dependencies.push_back(pool[below(5)] + "->" + (below(2) ? noise : pool[below(5)]));
     std::shuffle(dependencies.begin(), dependencies.end(), random);
 
-    std::string input;
-    for (const std::string& line : components) input += line + "\n";
-    input += "\n";
-    for (const std::string& line : dependencies) input += line + "\n";
-    return input;
+    return inputOf(components, dependencies);
 }
 
 }  // namespace differential
