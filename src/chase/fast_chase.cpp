@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "chase/agreement_bound.h"
 #include "chase/distinguished_closure.h"
 #include "chase/row_partitions.h"
 #include "chase/superkey.h"
@@ -15,6 +16,8 @@ struct FastChaseRun::Input {
     // components, made again for each row asked for.
     std::unique_ptr<AttributeClosure> closure;
     Index closed = -1;  // the row closure holds
+    // Rows apart: the counterexample is the bound's tableau.
+    std::unique_ptr<AgreementBound> bound;
 
     const AttributeClosure& closureOf(Index row) {
         if (closed != row) {
@@ -35,6 +38,7 @@ const Problem& FastChaseRun::problem() const { return input_->problem; }
 
 Index FastChaseRun::symbolOf(Index row, Index column) const {
     if (partitions_) return partitions_->symbolOf(row, column);
+    if (input_->bound) return input_->bound->symbolOf(row, column);
     if (input_->closure) return input_->closureOf(row).holds(column) ? 0 : 1 + row;
     // Nothing changed the marked tableau.
     const Lists& rows = input_->problem.rows;
@@ -45,6 +49,10 @@ Index FastChaseRun::symbolOf(Index row, Index column) const {
 void FastChaseRun::rowSymbols(Index first, Index count, Index* cells) const {
     if (partitions_) {
         partitions_->rowSymbols(first, count, cells);
+        return;
+    }
+    if (input_->bound) {
+        input_->bound->rowSymbols(first, count, cells);
         return;
     }
     const Lists& rows = input_->problem.rows;
@@ -61,6 +69,8 @@ void FastChaseRun::rowSymbols(Index first, Index count, Index* cells) const {
 }
 
 std::uint64_t defaultSuperkeyBudget(const Problem& problem) { return 4 * problem.size() + (1u << 18); }
+
+std::uint64_t defaultAgreementBudget(const Problem& problem) { return 4 * problem.size() + (1u << 18); }
 
 std::uint64_t defaultClosureBudget(const Problem& problem) {
     // A deep chain takes about one and a half times its size, a left side
@@ -119,6 +129,14 @@ FastChaseRun runFastChase(const FastChaseOptions& options) {
             run.lossless_ = true;
             run.path_ = FastChasePath::kClosure;
             run.fullRow_ = closure.fullRow;
+            return run;
+        }
+    }
+    if (options.agreementBound) {
+        auto bound = std::make_unique<AgreementBound>(problem, input.byLeft, input.byRight);
+        if (bound->rowsApart(defaultAgreementBudget(problem))) {
+            input.bound = std::move(bound);
+            run.path_ = FastChasePath::kRowsApart;
             return run;
         }
     }

@@ -26,6 +26,7 @@
 #include "chase/step_log.h"
 #include "chase/superkey.h"
 
+class AgreementBound;
 class RowPartitions;
 
 // Above this many distinct rows the quick closure runs first: on fewer, every
@@ -69,6 +70,11 @@ struct FastChaseOptions {
     // Whether the superkey test comes first (superkey.h): the tests turn it
     // off to reach the fixpoint on designs without a superkey.
     bool superkeys = true;
+    // Whether the bound on which rows can ever agree (agreement_bound.h) is
+    // tried before the full fixpoint. Off for the engines alone, and for a
+    // run whose chased tableau is to be read at scale: the bound's own
+    // cells cost a pass over the parts for each block of rows read.
+    bool agreementBound = true;
     // Whether the records and names (dekk, ff, columnNames) are freed once
     // the numeric problem is built: for the tool itself, which needs only
     // the verdict, so that the engine's memory comes in their place.
@@ -83,6 +89,7 @@ enum class FastChasePath {
     kMarking,     // no columns, a component of every attribute, or nothing that can change
     kNoSuperkey,  // no component's closure is every attribute
     kClosure,     // the quick closure found a full row
+    kRowsApart,   // no row can end full: the rows that can hold "a" in each column have none in common
     kPartitions,  // the full fixpoint
 };
 
@@ -138,6 +145,8 @@ private:
 std::uint64_t defaultClosureBudget(const Problem& problem);
 // The superkey test's, likewise.
 std::uint64_t defaultSuperkeyBudget(const Problem& problem);
+// And the agreement bound's.
+std::uint64_t defaultAgreementBudget(const Problem& problem);
 
 // Reads dekk, columnNames and ff only.
 FastChaseRun runFastChase(const FastChaseOptions& options = {});

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <string_view>
+#include <utility>
 
 #include "state/globals.h"
 #include "text/name_index.h"
@@ -351,3 +352,69 @@ Lists dependenciesByColumn(const Problem& problem, const Lists& sides) {
 Lists dependenciesByLeftColumn(const Problem& problem) { return dependenciesByColumn(problem, problem.left); }
 
 Lists dependenciesByRightColumn(const Problem& problem) { return dependenciesByColumn(problem, problem.right); }
+
+// Tarjan's algorithm, without recursion.
+std::vector<Index> columnRanks(const Problem& problem, const Lists& byLeft) {
+    const auto columns = static_cast<std::size_t>(problem.columns);
+    const std::size_t nodes = columns + problem.dependencies();
+    auto edges = [&](std::size_t node) -> std::pair<const Index*, const Index*> {
+        if (node < columns) return {byLeft.begin(node), byLeft.end(node)};
+        const std::size_t d = node - columns;
+        return {problem.right.begin(d), problem.right.end(d)};
+    };
+    auto target = [&](std::size_t node, Index to) {
+        return node < columns ? columns + static_cast<std::size_t>(to) : static_cast<std::size_t>(to);
+    };
+    std::vector<Index> index(nodes, -1), low(nodes, 0), part(nodes, -1);
+    std::vector<std::uint8_t> onStack(nodes, 0);
+    std::vector<std::size_t> stack;
+    struct Frame {
+        std::size_t node;
+        const Index* next;
+    };
+    std::vector<Frame> frames;
+    Index counter = 0;
+    Index parts = 0;
+    for (std::size_t start = 0; start < nodes; ++start) {
+        if (index[start] >= 0) continue;
+        frames.push_back(Frame{start, edges(start).first});
+        index[start] = low[start] = counter++;
+        stack.push_back(start);
+        onStack[start] = 1;
+        while (!frames.empty()) {
+            Frame& frame = frames.back();
+            const std::size_t node = frame.node;
+            if (frame.next != edges(node).second) {
+                const std::size_t to = target(node, *frame.next++);
+                if (index[to] < 0) {
+                    index[to] = low[to] = counter++;
+                    stack.push_back(to);
+                    onStack[to] = 1;
+                    frames.push_back(Frame{to, edges(to).first});
+                } else if (onStack[to]) {
+                    low[node] = std::min(low[node], index[to]);
+                }
+                continue;
+            }
+            if (low[node] == index[node]) {
+                std::size_t member;
+                do {
+                    member = stack.back();
+                    stack.pop_back();
+                    onStack[member] = 0;
+                    part[member] = parts;
+                } while (member != node);
+                ++parts;
+            }
+            frames.pop_back();
+            if (!frames.empty()) {
+                const std::size_t parent = frames.back().node;
+                low[parent] = std::min(low[parent], low[node]);
+            }
+        }
+    }
+    // Tarjan's parts come out with every edge going to an earlier part.
+    std::vector<Index> rank(columns);
+    for (std::size_t c = 0; c < columns; ++c) rank[c] = parts - 1 - part[c];
+    return rank;
+}

@@ -66,6 +66,13 @@ Problem buildProblem();
 Lists dependenciesByLeftColumn(const Problem& problem);
 Lists dependenciesByRightColumn(const Problem& problem);
 
+// Each column's place in the order of the dependencies between columns:
+// the strongly connected parts of the graph from each left column to its
+// dependency and from a dependency to its right columns, numbered so that
+// every edge between two parts goes to a higher number. Columns of one part
+// share their number, and no two parts do. Linear in the dependencies' sizes.
+std::vector<Index> columnRanks(const Problem& problem, const Lists& byLeft);
+
 // One chase step in the problem's numbers: rows earlier and later agree on
 // every left-side column of the dependency, given the steps before it, so
 // their cells in each of its right-side columns are equated ("a" wins).

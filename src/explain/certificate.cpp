@@ -61,7 +61,11 @@ std::vector<Index> fewCoveringRows(const FastChaseRun& run) {
 
 Certificate certify() {
     Certificate certificate;
-    certificate.run = std::make_shared<const FastChaseRun>(runFastChase());
+    // The report reads the counterexample a block of rows at a time, which
+    // the agreement bound would make again part by part for each block.
+    FastChaseOptions first;
+    first.agreementBound = false;
+    certificate.run = std::make_shared<const FastChaseRun>(runFastChase(first));
     certificate.lossless = certificate.run->lossless();
     certificate.fullRow = certificate.run->fullRow();
     if (!certificate.lossless) {
@@ -87,6 +91,7 @@ Certificate certify() {
     options.closureBudget =
         (certificate.run->path() == FastChasePath::kClosure ? 4 * budget : budget) + (std::uint64_t{1} << 20);
     options.closureFirstRow = certificate.fullRow;
+    options.agreementBound = false;  // it never decides a lossless run
     certificate.run.reset();  // the two runs' states are not held at once
     certificate.run = std::make_shared<const FastChaseRun>(runFastChase(options));
     certificate.fullRow = certificate.run->fullRow();

@@ -131,6 +131,44 @@ std::optional<std::string> hookProblem(const FastChaseRun& run, const StepLog& s
                     run.symbolOf(first + r, static_cast<Index>(c)))
                     return "rowSymbols and symbolOf differ in row " + std::to_string(first + r);
     }
+    if (run.path() == FastChasePath::kRowsApart) {
+        // The bound's tableau joins at least what the chase joins, gives
+        // each row "a" on its component, has no full row, and satisfies
+        // every dependency: a counterexample of its own.
+        for (Index c = 0; c < problem.columns; ++c) {
+            std::map<Symbol, Index> bound;  // the chase as written's symbol -> the bound's
+            for (std::size_t r = 0; r < problem.rows.size(); ++r) {
+                const Index symbol = run.symbolOf(static_cast<Index>(r), c);
+                const Symbol plain =
+                    chased.rows[static_cast<std::size_t>(problem.component[r])][static_cast<std::size_t>(c)];
+                if (plain == kDistinguished && symbol != 0)
+                    return "the bound lacks an \"a\" the chase gives, in column " + std::to_string(c);
+                if (bound.emplace(plain, symbol).first->second != symbol)
+                    return "the bound parts cells the chase joins, in column " + std::to_string(c);
+            }
+        }
+        std::vector<std::vector<Index>> cells(problem.rows.size());
+        for (std::size_t r = 0; r < problem.rows.size(); ++r) {
+            for (Index c = 0; c < problem.columns; ++c) cells[r].push_back(run.symbolOf(static_cast<Index>(r), c));
+            if (std::count(cells[r].begin(), cells[r].end(), 0) == problem.columns)
+                return "the bound has a full row, " + std::to_string(r);
+            for (const Index* c = problem.rows.begin(r); c != problem.rows.end(r); ++c)
+                if (cells[r][static_cast<std::size_t>(*c)] != 0) return std::string("the bound drops a marked \"a\"");
+        }
+        for (std::size_t d = 0; d < problem.dependencies(); ++d)
+            for (std::size_t p = 0; p < cells.size(); ++p)
+                for (std::size_t q = p + 1; q < cells.size(); ++q) {
+                    auto agree = [&](const Index* from, const Index* to) {
+                        return std::all_of(from, to, [&](Index c) {
+                            return cells[p][static_cast<std::size_t>(c)] == cells[q][static_cast<std::size_t>(c)];
+                        });
+                    };
+                    if (agree(problem.left.begin(d), problem.left.end(d)) &&
+                        !agree(problem.right.begin(d), problem.right.end(d)))
+                        return "the bound breaks dependency " + std::to_string(d);
+                }
+        return std::nullopt;
+    }
     if (run.path() == FastChasePath::kNoSuperkey) {
         // Each row holds "a" on its component's closure, which holds what the
         // chase gives it, and its own symbol elsewhere.
@@ -181,6 +219,7 @@ FastChaseOptions alone(ClosureFirst closure, std::uint64_t budget, RowSetShape s
     options.closureBudget = budget;
     options.rowSets = shape;
     options.superkeys = false;
+    options.agreementBound = false;
     return options;
 }
 
@@ -222,6 +261,7 @@ void tallyRun(PathTally& tally, const std::string& way, const FastChaseRun& run)
         case FastChasePath::kMarking: tally.add(way + ": marking", lossless); return;
         case FastChasePath::kClosure: tally.add(way + ": quick closure finds a full row", lossless); return;
         case FastChasePath::kNoSuperkey: tally.add(way + ": no superkey, so not lossless", lossless); return;
+        case FastChasePath::kRowsApart: tally.add(way + ": rows apart, so not lossless", lossless); return;
         case FastChasePath::kPartitions: break;
     }
     if (run.closureRan())

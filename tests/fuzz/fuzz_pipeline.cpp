@@ -94,6 +94,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                      inBulk};
     for (const FastChaseOptions& way : ways)
         if (fastChaseIsLossless(way) != lossless) fail("two fast ways disagree", input);
+    // The tool's own way may end at the agreement bound or the superkey
+    // test; the fixpoint must agree without either.
+    FastChaseOptions fixpointOnly{ClosureFirst::kNever, 0, RowSetShape::kChosen, nullptr};
+    fixpointOnly.superkeys = false;
+    fixpointOnly.agreementBound = false;
+    if (fastChaseIsLossless(fixpointOnly) != lossless) fail("the fixpoint without the bounds disagrees", input);
     if (plainIsAffordable() && (doChasePlain() == kLossless) != lossless)
         fail("the chase as written disagrees", input);
     if (const auto wrong = certificate::explainAndCheck()) {

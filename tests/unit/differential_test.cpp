@@ -50,7 +50,10 @@ TEST_F(Differential, ChasedTableauNamesAClassAfterItsLowestRow) {
     loadBlocks({"X", "Y", "X,Y", "K"}, {"X->K", "Y->K"});
     Tableau chased = buildMarkedTableau();
     runChaseLoop(chased, 5, 3);
-    const FastChaseRun run = runFastChase();
+    FastChaseOptions fixpoint;
+    fixpoint.agreementBound = false;
+    const FastChaseRun run = runFastChase(fixpoint);
+    ASSERT_EQ(run.path(), FastChasePath::kPartitions);
     ASSERT_FALSE(run.lossless());
     for (Index row = 0; row < 3; ++row) {
         EXPECT_EQ(chased.rows[static_cast<std::size_t>(row)][2], 2) << "row " << row;

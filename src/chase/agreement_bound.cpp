@@ -1,0 +1,166 @@
+#include "chase/agreement_bound.h"
+
+#include <algorithm>
+#include <numeric>
+
+AgreementBound::AgreementBound(const Problem& problem, const Lists& byLeft, const Lists& byRight)
+    : problem_(problem), byRight_(byRight) {
+    const auto columns = static_cast<std::size_t>(problem.columns);
+    const std::size_t rows = problem.rows.size();
+    // The rows of each column, by counting.
+    rowsOf_.start.assign(columns + 1, 0);
+    for (const Index c : problem.rows.items) ++rowsOf_.start[static_cast<std::size_t>(c) + 1];
+    for (std::size_t c = 0; c < columns; ++c) rowsOf_.start[c + 1] += rowsOf_.start[c];
+    rowsOf_.items.resize(problem.rows.items.size());
+    std::vector<std::uint32_t> at(rowsOf_.start.begin(), rowsOf_.start.end() - 1);
+    for (std::size_t r = 0; r < rows; ++r)
+        for (const Index* c = problem.rows.begin(r); c != problem.rows.end(r); ++c)
+            rowsOf_.items[at[static_cast<std::size_t>(*c)]++] = static_cast<Index>(r);
+
+    const std::vector<Index> rank = columnRanks(problem, byLeft);
+    partColumns_.resize(columns);
+    std::iota(partColumns_.begin(), partColumns_.end(), 0);
+    std::sort(partColumns_.begin(), partColumns_.end(), [&](Index a, Index b) {
+        return rank[static_cast<std::size_t>(a)] < rank[static_cast<std::size_t>(b)];
+    });
+    partOf_.resize(columns);
+    for (std::size_t i = 0; i < columns; ++i) {
+        if (i == 0 || rank[static_cast<std::size_t>(partColumns_[i])] != rank[static_cast<std::size_t>(partColumns_[i - 1])])
+            partStart_.push_back(i);
+        partOf_[static_cast<std::size_t>(partColumns_[i])] = static_cast<Index>(partStart_.size() - 1);
+    }
+    partStart_.push_back(columns);
+
+    parent_.resize(rows);
+    rowStamp_.assign(rows, 0);
+    columnStamp_.assign(columns, 0);
+    dependencyStamp_.assign(problem.dependencies(), 0);
+}
+
+Index AgreementBound::find(Index row) {
+    auto r = static_cast<std::size_t>(row);
+    if (rowStamp_[r] != stamp_) return row;  // not joined in this part: a class of its own
+    while (parent_[r] != static_cast<Index>(r)) {
+        const auto up = static_cast<std::size_t>(parent_[r]);
+        parent_[r] = parent_[up];  // halving keeps the paths short
+        r = up;
+    }
+    return static_cast<Index>(r);
+}
+
+void AgreementBound::unite(Index a, Index b) {
+    for (const Index row : {a, b}) {
+        const auto r = static_cast<std::size_t>(row);
+        if (rowStamp_[r] != stamp_) {
+            rowStamp_[r] = stamp_;
+            parent_[r] = row;
+        }
+    }
+    const Index x = find(a);
+    const Index y = find(b);
+    // The lower root stays: a class is named after its lowest row, as the
+    // chase as written names a merged symbol.
+    if (x < y) parent_[static_cast<std::size_t>(y)] = x;
+    else if (y < x) parent_[static_cast<std::size_t>(x)] = y;
+}
+
+bool AgreementBound::join(std::size_t p, std::uint64_t limit) {
+    if (joined_ == p) return true;
+    joined_ = SIZE_MAX;
+    if (++stamp_ == 0) {  // the stamps wrapped: start them afresh
+        std::fill(rowStamp_.begin(), rowStamp_.end(), 0);
+        std::fill(columnStamp_.begin(), columnStamp_.end(), 0);
+        std::fill(dependencyStamp_.begin(), dependencyStamp_.end(), 0);
+        stamp_ = 1;
+    }
+    everyRow_ = false;
+    ancestors_.clear();
+    for (std::size_t i = partStart_[p]; i < partStart_[p + 1]; ++i) {
+        ancestors_.push_back(partColumns_[i]);
+        columnStamp_[static_cast<std::size_t>(partColumns_[i])] = stamp_;
+    }
+    const std::uint64_t start = work_;
+    // ancestors_ doubles as the queue of columns whose dependencies are to be read.
+    for (std::size_t next = 0; next < ancestors_.size(); ++next) {
+        if (work_ - start > limit) return false;
+        const auto y = static_cast<std::size_t>(ancestors_[next]);
+        work_ += byRight_.length(y) + 1;
+        for (const Index* d = byRight_.begin(y); d != byRight_.end(y); ++d) {
+            const auto dependency = static_cast<std::size_t>(*d);
+            if (dependencyStamp_[dependency] == stamp_) continue;
+            dependencyStamp_[dependency] = stamp_;
+            if (problem_.left.length(dependency) == 0) {
+                // Every row agrees on a left side of no column, so all are one
+                // class here, whatever else leads to the part.
+                everyRow_ = true;
+                joined_ = p;
+                return true;
+            }
+            work_ += problem_.left.length(dependency);
+            for (const Index* x = problem_.left.begin(dependency); x != problem_.left.end(dependency); ++x) {
+                std::uint32_t& seen = columnStamp_[static_cast<std::size_t>(*x)];
+                if (seen == stamp_) continue;
+                seen = stamp_;
+                ancestors_.push_back(*x);
+            }
+        }
+    }
+    for (const Index x : ancestors_) {
+        const auto c = static_cast<std::size_t>(x);
+        if (work_ - start > limit) return false;
+        work_ += rowsOf_.length(c);
+        const Index* first = rowsOf_.begin(c);
+        for (const Index* r = first + 1; r < rowsOf_.end(c); ++r) unite(*first, *r);
+    }
+    joined_ = p;
+    return true;
+}
+
+bool AgreementBound::rowsApart(std::uint64_t budget) {
+    work_ = 0;
+    partsLookedAt_ = 0;
+    // The rows that can still end full.
+    std::vector<Index> open(problem_.rows.size());
+    std::iota(open.begin(), open.end(), 0);
+    work_ += open.size();
+    for (std::size_t p = 0; p + 1 < partStart_.size(); ++p) {
+        if (work_ > budget || !join(p, budget - work_)) return false;
+        ++partsLookedAt_;
+        if (everyRow_) continue;  // every row "a" in the part: it rules nothing out
+        const auto first = static_cast<std::size_t>(partColumns_[partStart_[p]]);
+        const Index root = find(*rowsOf_.begin(first));
+        for (std::size_t i = partStart_[p]; i < partStart_[p + 1]; ++i) {
+            const auto c = static_cast<std::size_t>(partColumns_[i]);
+            // Two columns whose "a" rows are two classes: no row can be both.
+            if (find(*rowsOf_.begin(c)) != root) return true;
+        }
+        work_ += open.size();
+        open.erase(std::remove_if(open.begin(), open.end(), [&](Index row) { return find(row) != root; }),
+                   open.end());
+        if (open.empty()) return true;
+    }
+    return false;
+}
+
+Index AgreementBound::cell(Index row, Index column) {
+    if (everyRow_) return 0;
+    const Index root = find(row);
+    return root == find(*rowsOf_.begin(static_cast<std::size_t>(column))) ? 0 : 1 + root;
+}
+
+Index AgreementBound::symbolOf(Index row, Index column) {
+    join(static_cast<std::size_t>(partOf_[static_cast<std::size_t>(column)]), UINT64_MAX);
+    return cell(row, column);
+}
+
+void AgreementBound::rowSymbols(Index first, Index count, Index* cells) {
+    const auto columns = static_cast<std::size_t>(problem_.columns);
+    for (std::size_t p = 0; p + 1 < partStart_.size(); ++p) {
+        join(p, UINT64_MAX);
+        for (std::size_t i = partStart_[p]; i < partStart_[p + 1]; ++i) {
+            const Index c = partColumns_[i];
+            for (Index r = 0; r < count; ++r)
+                cells[static_cast<std::size_t>(r) * columns + static_cast<std::size_t>(c)] = cell(first + r, c);
+        }
+    }
+}

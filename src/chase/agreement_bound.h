@@ -1,0 +1,76 @@
+// A bound on the chased tableau that takes no fixpoint: which rows can ever
+// agree in a column.
+//
+// Call a column x an ancestor of column c when a path of dependencies leads
+// from x to c (from a left column of a dependency to its right columns, and
+// on), c itself included. Let U_c be the partition of the rows in which two
+// rows are one class when a chain of rows links them, each two neighbours
+// holding "a" together in an ancestor of c; when a dependency with no left
+// column leads to c, all rows are one class. U holds the marked tableau
+// (its "a" rows of c are one class), and it satisfies every dependency
+// X -> Y: two rows one class in every column of X are one class in each
+// right column y, since the ancestors of a left column are ancestors of y.
+// The chase makes the least tableau with both properties, so it joins only
+// what U joins: a row ends with "a" in c only if U_c puts it in the class
+// of c's "a" rows, and ends full only if that holds for every column.
+//
+// The ancestors of the columns of one strongly connected part of the graph
+// are the same, so they share U. The parts are taken in the order of the
+// dependencies, fewest ancestors first, and of the rows that can still end
+// full each keeps those in the class of its "a" rows (every column's "a"
+// rows of a part must be one class then). When no row is left, no row can
+// end full: not lossless, with U a counterexample (it satisfies every
+// dependency, each row holds "a" on its component, none is full). When the
+// work passes its budget first, or rows are left, the question stays open.
+//
+// A ring or chain whose dependencies skip a component (Ai,Ai+1 with
+// Ai->Ai+2) ends with a quadratic number of shared symbols, two rows each;
+// here its rows fall apart after a part or three, in time linear in the
+// parts looked at.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "chase/problem.h"
+
+class AgreementBound {
+public:
+    AgreementBound(const Problem& problem, const Lists& byLeft, const Lists& byRight);
+
+    // True when no row can end full; false when some row still can, or the
+    // work passed budget first.
+    bool rowsApart(std::uint64_t budget);
+    // What the test did, for the tests' record of paths.
+    std::size_t partsLookedAt() const { return partsLookedAt_; }
+
+    // U's cell, as FastChaseRun::symbolOf gives one: 0 for "a", otherwise
+    // 1 + the lowest row of its class. Each call makes U of the column's
+    // part again unless it was the last one made, and rowSymbols makes every
+    // part's: for a counterexample of a few rows, not for a report at scale.
+    Index symbolOf(Index row, Index column);
+    void rowSymbols(Index first, Index count, Index* cells);
+
+private:
+    // Makes U of part p: false once its work passes limit.
+    bool join(std::size_t p, std::uint64_t limit);
+    Index find(Index row);
+    void unite(Index a, Index b);
+    // U's cell in column c of the part last joined.
+    Index cell(Index row, Index column);
+
+    const Problem& problem_;
+    const Lists& byRight_;
+    Lists rowsOf_;                       // per column, the rows holding "a" in it
+    std::vector<Index> partColumns_;     // the columns, part after part in the dependencies' order
+    std::vector<std::size_t> partStart_; // where each part begins in partColumns_
+    std::vector<Index> partOf_;          // per column, its part
+    std::vector<Index> parent_;          // union-find of the rows; a class's root is its lowest row
+    std::vector<std::uint32_t> rowStamp_, columnStamp_, dependencyStamp_;
+    std::uint32_t stamp_ = 0;
+    std::vector<Index> ancestors_;  // the columns reached back from a part, the part first
+    bool everyRow_ = false;         // a dependency with no left column leads to the part joined
+    std::size_t joined_ = SIZE_MAX; // the part U was last made for
+    std::uint64_t work_ = 0;
+    std::size_t partsLookedAt_ = 0;
+};
