@@ -77,6 +77,10 @@
 //                      Ki,U2i+1, then X,Y0,...,Yp-1; Ki->X and X->Yj
 //   skipping-ring-lossy for i < n = 16000*SCALE the components Ai,Ai+1 mod n
 //                      and Ai->Ai+2 mod n
+//   skipping-chain-lossy the same without the ring: Ai,Ai+1 and Ai->Ai+2
+//                      for i < n = 16000*SCALE
+//   skipping-common-lossy the skipping chain with B in every component and
+//                      on every left side (Ai,Ai+1,B and Ai,B->Ai+2)
 //   crowded            n = 16000*SCALE components of 4 random attributes out
 //                      of n/50 (at least 20), n dependencies of 2 random left
 //                      attributes and 1 random right one (about one in 160
@@ -480,6 +484,18 @@ void skippingRing(std::ostream& out, double scale) {
     for (std::size_t i = 0; i < n; ++i) out << "A" << i << "->A" << (i + 2) % n << "\n";
 }
 
+// The same without the ring (Ai,Ai+1 and Ai->Ai+2 for i < n, n =
+// 16000*SCALE), and, with common, every component holding B too and every
+// left side naming it: B links every row, so no row is ruled out before the
+// fixpoint, which keeps the quadratic number of shared symbols.
+void skippingChain(std::ostream& out, double scale, bool common) {
+    const auto n = static_cast<std::size_t>(16000 * scale);
+    const char* const extra = common ? ",B" : "";
+    for (std::size_t i = 0; i < n; ++i) out << "A" << i << ",A" << i + 1 << extra << "\n";
+    out << "\n";
+    for (std::size_t i = 0; i + 1 < n; ++i) out << "A" << i << extra << "->A" << i + 2 << "\n";
+}
+
 void crowded(std::ostream& out, double scale) {
     std::mt19937_64 random(11);
     const auto n = static_cast<std::size_t>(16000 * scale);
@@ -878,6 +894,8 @@ int main(int argc, char* argv[]) {
     else if (workload == "key-last-chain-lossless") chainKeyLast(out, scale);
     else if (workload == "key-pairs-lossy") keyPairs(out, scale);
     else if (workload == "skipping-ring-lossy") skippingRing(out, scale);
+    else if (workload == "skipping-chain-lossy") skippingChain(out, scale, false);
+    else if (workload == "skipping-common-lossy") skippingChain(out, scale, true);
     else if (workload == "crowded") crowded(out, scale);
     else if (Design design; sweepDesign(workload, std::strtoul(argv[2], nullptr, 10), design, lossless)) {
         if (!writeDesign(out, design, lossless)) return 1;

@@ -9,8 +9,9 @@
 // only. The marking alone decides when a component lists every attribute,
 // or when nothing can change; otherwise, on more than 64 distinct rows, the
 // quick closure over "a" cells comes first (distinguished_closure.h), and
-// when it finds no full row, the full fixpoint over row partitions decides
-// (row_partitions.h).
+// when it finds no full row, the bound on which rows can ever agree
+// (agreement_bound.h) may show that none can end full; otherwise the full
+// fixpoint over row partitions decides (row_partitions.h).
 //
 // The same run gives what a certificate needs: the chase steps that lead to
 // the verdict, and the chased tableau of a decomposition that is not lossless.
@@ -111,7 +112,10 @@ public:
     // A row holding "a" in every column once the verdict is lossless, or -1
     // (no columns, or not lossless).
     Index fullRow() const { return fullRow_; }
-    // Once the verdict is not lossless, the chased cell: 0 for "a",
+    // Once the verdict is not lossless, the chased cell (or, where no
+    // fixpoint ran, kNoSuperkey and kRowsApart, the cell of a tableau that
+    // joins at least what the chase joins and is a counterexample all the
+    // same): 0 for "a",
     // otherwise 1 + the lowest row sharing its symbol (its own row for a
     // symbol no other row shares). Rows and columns are the problem's; the
     // chase as written gives a merged class the earliest row's symbol, so the
