@@ -77,6 +77,8 @@
 //                      Ki,U2i+1, then X,Y0,...,Yp-1; Ki->X and X->Yj
 //   skipping-ring-lossy for i < n = 16000*SCALE the components Ai,Ai+1 mod n
 //                      and Ai->Ai+2 mod n
+//   skipping-ring-lossless the same over n = 16000*SCALE + 1 components:
+//                      one cycle, lossless through shared symbols
 //   skipping-chain-lossy the same without the ring: Ai,Ai+1 and Ai->Ai+2
 //                      for i < n = 16000*SCALE
 //   skipping-common-lossy the skipping chain with B in every component and
@@ -477,8 +479,11 @@ void keyPairs(std::ostream& out, double scale) {
 // Ai->Ai+2 mod n. Each dependency makes two rows share a symbol two columns
 // on, and those shared symbols make more rows agree, so the chased tableau
 // holds a quadratic number of shared cells, none of them "a".
-void skippingRing(std::ostream& out, double scale) {
-    const auto n = static_cast<std::size_t>(16000 * scale);
+// With odd, one more component makes n odd: the dependencies then run
+// round every column in one cycle, which links every row's two columns,
+// and every row ends full, through shared symbols alone.
+void skippingRing(std::ostream& out, double scale, bool odd) {
+    const auto n = static_cast<std::size_t>(16000 * scale) + (odd ? 1 : 0);
     for (std::size_t i = 0; i < n; ++i) out << "A" << i << ",A" << (i + 1) % n << "\n";
     out << "\n";
     for (std::size_t i = 0; i < n; ++i) out << "A" << i << "->A" << (i + 2) % n << "\n";
@@ -893,7 +898,8 @@ int main(int argc, char* argv[]) {
     }
     else if (workload == "key-last-chain-lossless") chainKeyLast(out, scale);
     else if (workload == "key-pairs-lossy") keyPairs(out, scale);
-    else if (workload == "skipping-ring-lossy") skippingRing(out, scale);
+    else if (workload == "skipping-ring-lossy") skippingRing(out, scale, false);
+    else if (workload == "skipping-ring-lossless") skippingRing(out, scale, true);
     else if (workload == "skipping-chain-lossy") skippingChain(out, scale, false);
     else if (workload == "skipping-common-lossy") skippingChain(out, scale, true);
     else if (workload == "crowded") crowded(out, scale);

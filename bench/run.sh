@@ -121,6 +121,8 @@ runs=(
   "key-pairs-lossy-8000 key-pairs-lossy 1 no key-pairs-lossy-2000 8b3c009 0.2"
   "skipping-ring-lossy-4000 skipping-ring-lossy 0.25 no - 8b3c009 0.2"
   "skipping-ring-lossy-16000 skipping-ring-lossy 1 no skipping-ring-lossy-4000 8b3c009 0.2"
+  "skipping-ring-lossless-4001 skipping-ring-lossless 0.25 no - 8b3c009 0.2"
+  "skipping-ring-lossless-16001 skipping-ring-lossless 1 no skipping-ring-lossless-4001 8b3c009 0.2"
   "skipping-chain-lossy-4000 skipping-chain-lossy 0.25 no - 8b3c009 0.2"
   "skipping-chain-lossy-16000 skipping-chain-lossy 1 no skipping-chain-lossy-4000 8b3c009 0.2"
   "skipping-common-lossy-1000 skipping-common-lossy 0.0625 no - 8b3c009 1"

@@ -16,7 +16,7 @@
 //
 // The ancestors of the columns of one strongly connected part of the graph
 // are the same, so they share U. The parts are taken in the order of the
-// dependencies, fewest ancestors first, and of the rows that can still end
+// dependencies, a part's ancestors before it, and of the rows that can still end
 // full each keeps those in the class of its "a" rows (every column's "a"
 // rows of a part must be one class then). When no row is left, no row can
 // end full: not lossless, with U a counterexample (it satisfies every

@@ -59,7 +59,14 @@ std::uint64_t witnessFromMarking(const Problem& problem, std::uint64_t budget, s
 }  // namespace
 
 ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& byLeft, std::uint64_t budget,
-                                          StepLog* steps, const std::vector<Index>& firstRows) {
+                                          StepLog* steps, const std::vector<Index>& firstRows,
+                                          const LinkedColumns* linked) {
+    if (steps) linked = nullptr;  // its cells come from no step of the log
+    if (linked && linked->empty()) linked = nullptr;
+    bool linkedUsed = false;
+    // Per group of linked columns, whether the row being closed has taken it.
+    std::vector<std::uint8_t> groupTaken(linked ? linked->groups.size() : 0, 0);
+    std::vector<Index> groupsTaken;
     const auto columns = static_cast<std::size_t>(problem.columns);
     const std::size_t dependencies = problem.dependencies();
     const std::size_t stepsBefore = steps ? steps->size() : 0;
@@ -190,6 +197,19 @@ ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& b
         while (!queue.empty() && size < columns) {
             const auto c = static_cast<std::size_t>(queue.back());
             queue.pop_back();
+            if (linked) {
+                const Index group = linked->groupOf[c];
+                if (group >= 0 && !groupTaken[static_cast<std::size_t>(group)]) {
+                    groupTaken[static_cast<std::size_t>(group)] = 1;
+                    groupsTaken.push_back(group);
+                    const auto g = static_cast<std::size_t>(group);
+                    work += linked->groups.length(g);
+                    for (const Index* other = linked->groups.begin(g); other != linked->groups.end(g); ++other) {
+                        if (!inRow[static_cast<std::size_t>(*other)]) linkedUsed = true;
+                        add(*other, -1, -1);
+                    }
+                }
+            }
             for (const Index* d = byLeft.begin(c); d != byLeft.end(c); ++d) {
                 const auto dependency = static_cast<std::size_t>(*d);
                 Index& count = counter[dependency];
@@ -207,6 +227,8 @@ ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& b
                     steps->add(rowSteps[s].dependency, rowSteps[s].by, row, rowSteps[s].column);
             for (const Index c : touchedColumns) stepOfColumn[static_cast<std::size_t>(c)] = -1;
         }
+        for (const Index g : groupsTaken) groupTaken[static_cast<std::size_t>(g)] = 0;
+        groupsTaken.clear();
         rowSteps.clear();
         neededStep.clear();
         for (const std::size_t d : leftAskedOf) leftAsked[d] = 0;
@@ -224,21 +246,22 @@ ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& b
     };
     auto overBudget = [&]() {
         if (steps) steps->truncate(stepsBefore);
-        return ClosureResult{Outcome::kOverBudget, -1};
+        return ClosureResult{Outcome::kOverBudget, -1, linkedUsed};
     };
 
     for (const Index firstRow : firstRows) {
-        if (closeRow(firstRow)) return ClosureResult{Outcome::kFullRowFound, firstRow};
+        if (closeRow(firstRow)) return ClosureResult{Outcome::kFullRowFound, firstRow, linkedUsed};
         if (work > budget) return overBudget();
     }
     activated = true;
     while (activated) {
         activated = false;
         for (std::size_t r = 0; r < problem.rows.size(); ++r) {
-            if (closeRow(static_cast<Index>(r))) return ClosureResult{Outcome::kFullRowFound, static_cast<Index>(r)};
+            if (closeRow(static_cast<Index>(r)))
+                return ClosureResult{Outcome::kFullRowFound, static_cast<Index>(r), linkedUsed};
             if (work > budget) return overBudget();
         }
     }
     if (steps) steps->truncate(stepsBefore);
-    return ClosureResult{Outcome::kUndecided, -1};
+    return ClosureResult{Outcome::kUndecided, -1, linkedUsed};
 }

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "chase/linked_columns.h"
 #include "chase/problem.h"
 #include "chase/step_log.h"
 
@@ -24,6 +25,7 @@ enum class Outcome { kFullRowFound, kUndecided, kOverBudget };
 struct ClosureResult {
     Outcome outcome = Outcome::kUndecided;
     Index fullRow = -1;
+    bool linkedUsed = false;  // a row took columns linked to one it held
 };
 
 // steps, when not null, receives on a full row the chase steps that build it,
@@ -34,5 +36,9 @@ struct ClosureResult {
 // pass, in order: the rows most likely to end full (a row that a run before
 // found full, superkeys), which may then be found full without closing any
 // other row.
+// linked, when not null (and steps is), gives a row every column linked to
+// one it holds (linked_columns.h): cells the chase gives, but by no step of
+// "a" cells alone.
 ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& byLeft, std::uint64_t budget,
-                                          StepLog* steps, const std::vector<Index>& firstRows = {});
+                                          StepLog* steps, const std::vector<Index>& firstRows = {},
+                                          const LinkedColumns* linked = nullptr);

@@ -121,9 +121,12 @@ FastChaseRun runFastChase(const FastChaseOptions& options) {
     if (closureFirst) {
         const std::uint64_t budget =
             options.closureBudget ? options.closureBudget : defaultClosureBudget(problem);
+        LinkedColumns linked;
+        if (options.linkedColumns && !options.steps) linked = linkedColumns(problem, input.byLeft);
         const ClosureResult closure =
-            closeOverDistinguishedCells(problem, input.byLeft, budget, options.steps, firstRows);
+            closeOverDistinguishedCells(problem, input.byLeft, budget, options.steps, firstRows, &linked);
         run.closureRan_ = true;
+        run.closureLinked_ = closure.linkedUsed;
         run.closureOverBudget_ = closure.outcome == Outcome::kOverBudget;
         if (closure.outcome == Outcome::kFullRowFound) {
             run.lossless_ = true;

@@ -76,6 +76,9 @@ struct FastChaseOptions {
     // run whose chased tableau is to be read at scale: the bound's own
     // cells cost a pass over the parts for each block of rows read.
     bool agreementBound = true;
+    // Whether the quick closure gives a row the columns linked to one it
+    // holds (linked_columns.h); never while steps are logged.
+    bool linkedColumns = true;
     // Whether the records and names (dekk, ff, columnNames) are freed once
     // the numeric problem is built: for the tool itself, which needs only
     // the verdict, so that the engine's memory comes in their place.
@@ -106,6 +109,8 @@ public:
     // How the quick closure ended, when it ran.
     bool closureRan() const { return closureRan_; }
     bool closureOverBudget() const { return closureOverBudget_; }
+    // Whether a row of the quick closure took columns linked to one it held.
+    bool closureLinked() const { return closureLinked_; }
     // How the superkey test ended, when it ran.
     SuperkeyOutcome superkeyOutcome() const { return superkeyOutcome_; }
     const Problem& problem() const;
@@ -141,6 +146,7 @@ private:
     FastChasePath path_ = FastChasePath::kMarking;
     bool closureRan_ = false;
     bool closureOverBudget_ = false;
+    bool closureLinked_ = false;
     SuperkeyOutcome superkeyOutcome_ = SuperkeyOutcome::kOverBudget;
     Index fullRow_ = -1;
 };

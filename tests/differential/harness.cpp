@@ -220,6 +220,12 @@ FastChaseOptions alone(ClosureFirst closure, std::uint64_t budget, RowSetShape s
     options.rowSets = shape;
     options.superkeys = false;
     options.agreementBound = false;
+    options.linkedColumns = false;
+    return options;
+}
+
+FastChaseOptions linked(FastChaseOptions options) {
+    options.linkedColumns = true;
     return options;
 }
 
@@ -242,6 +248,9 @@ const Way kWays[] = {
     {"fast", {}, false},
     {"fast with the step log", {}, true},
     {"quick closure first", alone(ClosureFirst::kAlways, 0, RowSetShape::kChosen), true},
+    // Linked columns are given only where no step is logged: the verdict
+    // and its full row are checked.
+    {"quick closure first, linked columns", linked(alone(ClosureFirst::kAlways, 0, RowSetShape::kChosen)), false},
     {"quick closure over budget, then the fixpoint", alone(ClosureFirst::kAlways, 1, RowSetShape::kChosen), true},
     {"full fixpoint alone", alone(ClosureFirst::kNever, 0, RowSetShape::kChosen), true},
     {"full fixpoint alone, lists only", alone(ClosureFirst::kNever, 0, RowSetShape::kAlwaysSparse), true},
@@ -257,6 +266,8 @@ const Way kWays[] = {
 
 void tallyRun(PathTally& tally, const std::string& way, const FastChaseRun& run) {
     const bool lossless = run.lossless();
+    // Rarely on the tool's own way, whose quick closure waits for 64 rows.
+    if (run.closureLinked()) tally.add("any way: quick closure took linked columns", lossless);
     switch (run.path()) {
         case FastChasePath::kMarking: tally.add(way + ": marking", lossless); return;
         case FastChasePath::kClosure: tally.add(way + ": quick closure finds a full row", lossless); return;
@@ -526,6 +537,12 @@ std::optional<std::string> disagreement(const Input& input, PathTally* tally) {
             if (!problem && way.checkHooks && run.lossless() == plain)
                 if (const auto hook = hookProblem(run, steps, chased))
                     problem = std::string(way.name) + ": " + *hook + "\n";
+            if (!problem && run.lossless() && run.fullRow() >= 0) {
+                const auto& row = chased.rows[static_cast<std::size_t>(
+                    run.problem().component[static_cast<std::size_t>(run.fullRow())])];
+                if (std::any_of(row.begin(), row.end(), [](Symbol s) { return s != kDistinguished; }))
+                    problem = std::string(way.name) + ": the row it found full is not full in the chased tableau\n";
+            }
         }
         const std::string written = out.str();
         const std::string expectedTail = std::string("\n") + (plain ? kLossless : kNotLossless);

@@ -6,6 +6,7 @@
 
 #include "chase/agreement_bound.h"
 #include "chase/fast_chase.h"
+#include "chase/linked_columns.h"
 #include "harness.h"
 #include "main/driver.h"
 #include "test_support.h"
@@ -41,9 +42,12 @@ TEST_F(AgreementBoundTest, DecidesWhereNoRowCanEndFullAndOnlyThere) {
         {"even ring skipping a component, past the quick closure's threshold", skipping(100, 2, true), false,
          FastChasePath::kRowsApart},
         // One part, every row linked to the next: lossless, so the bound
-        // must leave it open.
-        {"odd ring skipping a component", skipping(101, 2, true), true, FastChasePath::kPartitions},
+        // must leave it open; the quick closure's linked columns fill a row.
+        {"odd ring skipping a component", skipping(101, 2, true), true, FastChasePath::kClosure},
         {"chain skipping a component", skipping(100, 2, false), false, FastChasePath::kRowsApart},
+        // A left side of two columns as well: its columns lead to A7.
+        {"chain skipping a component, and a left side of two columns",
+         skipping(100, 2, false) + "A0,A2->A7\n", false, FastChasePath::kRowsApart},
         // Every row holds B, and B leads everywhere: the bound joins every
         // row, and the fixpoint decides.
         {"chain skipping a component, a common column on every left side", skipping(100, 2, false, ",B"), false,
@@ -77,8 +81,13 @@ TEST_F(AgreementBoundTest, StaysOpenPastItsBudget) {
     const Lists byLeft = dependenciesByLeftColumn(problem);
     const Lists byRight = dependenciesByRightColumn(problem);
     AgreementBound bound(problem, byLeft, byRight);
-    EXPECT_FALSE(bound.rowsApart(50));  // not even one part of 100 columns
-    EXPECT_EQ(bound.partsLookedAt(), 0u);
+    // The rows still possible cost 200 to set out, the first part of 100
+    // columns some hundreds more to join: past budgets that stop it before,
+    // during, and after its search for the part's columns, it stays open.
+    for (const std::uint64_t budget : {50, 250, 450}) {
+        EXPECT_FALSE(bound.rowsApart(budget)) << budget;
+        EXPECT_EQ(bound.partsLookedAt(), 0u) << budget;
+    }
     EXPECT_TRUE(bound.rowsApart(defaultAgreementBudget(problem)));
     EXPECT_EQ(bound.partsLookedAt(), 1u);
     // Its cells: the even columns pair the rows 2t-1 and 2t, which hold
@@ -91,6 +100,44 @@ TEST_F(AgreementBoundTest, StaysOpenPastItsBudget) {
     EXPECT_EQ(bound.symbolOf(199, 2), 1);
     EXPECT_EQ(bound.symbolOf(1, 2), 0);
     EXPECT_EQ(bound.symbolOf(4, 2), 4);
+}
+
+// The groups of linked columns: within a strongly connected part of
+// one-column left sides, the columns whose "a" rows a chain of rows links.
+TEST_F(AgreementBoundTest, LinksColumnsOfOnePartThroughTheirRows) {
+    const struct {
+        const char* name;
+        differential::Input input;
+        std::vector<std::vector<Index>> groups;  // columns by number of first appearance
+    } cases[] = {
+        {"odd ring skipping a component: one part, each row linking its two columns", skipping(7, 2, true),
+         {{0, 1, 2, 3, 4, 5, 6}}},
+        // The even columns and the odd ones are two parts; a row holds one
+        // of each, which links nothing.
+        {"even ring skipping a component", skipping(8, 2, true), {}},
+        {"a cycle of one-column left sides, two of its columns apart", "A,B\nC\nD,A\n\nA->B\nB->C\nC->D\nD->A\n",
+         {{0, 1, 3}}},
+        // A left side of two columns is no link of the graph.
+        {"a cycle through a left side of two columns", "A,B\nB,C\n\nA->B\nB,C->A\n", {}},
+        {"no cycle", "A,B\nB,C\n\nA->B\nB->C\n", {}},
+    };
+    for (const auto& c : cases) {
+        const auto wrong = differential::disagreement(c.input);
+        EXPECT_FALSE(wrong) << c.name << ": " << *wrong;
+        resetRunState();
+        std::istringstream in(c.input);
+        std::ostringstream out;
+        ASSERT_EQ(copyAndJudge(in, out), RunResult::kComplete) << c.name;
+        const Problem problem = buildProblem();
+        const LinkedColumns linked = linkedColumns(problem, dependenciesByLeftColumn(problem));
+        std::vector<std::vector<Index>> groups;
+        for (std::size_t g = 0; g < linked.groups.size(); ++g) {
+            groups.emplace_back(linked.groups.begin(g), linked.groups.end(g));
+            for (const Index column : groups.back())
+                EXPECT_EQ(linked.groupOf[static_cast<std::size_t>(column)], static_cast<Index>(g)) << c.name;
+        }
+        EXPECT_EQ(groups, c.groups) << c.name;
+    }
 }
 
 }  // namespace

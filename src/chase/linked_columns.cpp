@@ -1,0 +1,107 @@
+#include "chase/linked_columns.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+class Union {
+public:
+    explicit Union(std::size_t nodes) : parent_(nodes) { std::iota(parent_.begin(), parent_.end(), 0); }
+    Index find(Index node) {
+        auto n = static_cast<std::size_t>(node);
+        while (parent_[n] != static_cast<Index>(n)) {
+            parent_[n] = parent_[static_cast<std::size_t>(parent_[n])];  // halving
+            n = static_cast<std::size_t>(parent_[n]);
+        }
+        return static_cast<Index>(n);
+    }
+    void unite(Index a, Index b) {
+        const Index x = find(a);
+        const Index y = find(b);
+        if (x != y) parent_[static_cast<std::size_t>(std::max(x, y))] = std::min(x, y);
+    }
+
+private:
+    std::vector<Index> parent_;
+};
+
+}  // namespace
+
+LinkedColumns linkedColumns(const Problem& problem, const Lists& byLeft) {
+    const auto columns = static_cast<std::size_t>(problem.columns);
+    LinkedColumns linked;
+    linked.groupOf.assign(columns, -1);
+    // The graph of one-column left sides alone: the other dependencies stay
+    // nodes with no way in.
+    Lists oneLeft;
+    for (std::size_t c = 0; c < columns; ++c) {
+        for (const Index* d = byLeft.begin(c); d != byLeft.end(c); ++d)
+            if (problem.left.length(static_cast<std::size_t>(*d)) == 1) oneLeft.items.push_back(*d);
+        oneLeft.close();
+    }
+    if (oneLeft.items.empty()) return linked;
+    const std::vector<Index> rank = columnRanks(problem, oneLeft);
+    // Each column's part, or -1 for a part of one column, which links nothing.
+    std::vector<Index> byRank(columns);
+    std::iota(byRank.begin(), byRank.end(), 0);
+    std::sort(byRank.begin(), byRank.end(), [&](Index a, Index b) {
+        return rank[static_cast<std::size_t>(a)] < rank[static_cast<std::size_t>(b)];
+    });
+    std::vector<Index> partOf(columns, -1);
+    Index parts = 0;
+    for (std::size_t i = 0; i < columns;) {
+        std::size_t end = i + 1;
+        while (end < columns &&
+               rank[static_cast<std::size_t>(byRank[end])] == rank[static_cast<std::size_t>(byRank[i])])
+            ++end;
+        if (end - i >= 2) {
+            for (std::size_t j = i; j < end; ++j) partOf[static_cast<std::size_t>(byRank[j])] = parts;
+            ++parts;
+        }
+        i = end;
+    }
+    if (parts == 0) return linked;
+    // A node for each column and one for each row in each part it meets: a
+    // row's node of a part joins the part's columns it holds, so two columns
+    // are one class when rows holding "a" in the part's columns chain them,
+    // and a row holding columns of two parts links nothing across them.
+    Union nodes(columns + problem.rows.items.size());
+    std::vector<Index> nodeOfPart(static_cast<std::size_t>(parts), -1);
+    std::vector<Index> rowOfPart(static_cast<std::size_t>(parts), -1);
+    auto next = static_cast<Index>(columns);
+    for (std::size_t r = 0; r < problem.rows.size(); ++r)
+        for (const Index* c = problem.rows.begin(r); c != problem.rows.end(r); ++c) {
+            const Index part = partOf[static_cast<std::size_t>(*c)];
+            if (part < 0) continue;
+            const auto p = static_cast<std::size_t>(part);
+            if (rowOfPart[p] != static_cast<Index>(r)) {
+                rowOfPart[p] = static_cast<Index>(r);
+                nodeOfPart[p] = next++;
+            }
+            nodes.unite(*c, nodeOfPart[p]);
+        }
+    // The groups, by counting: the columns of each class, those of two or
+    // more kept.
+    std::vector<Index> size(columns, 0);
+    for (std::size_t c = 0; c < columns; ++c)
+        if (partOf[c] >= 0) ++size[static_cast<std::size_t>(nodes.find(static_cast<Index>(c)))];
+    std::vector<Index> groupOfRoot(columns, -1);
+    std::vector<std::vector<Index>> groups;
+    for (std::size_t c = 0; c < columns; ++c) {
+        if (partOf[c] < 0) continue;
+        const auto root = static_cast<std::size_t>(nodes.find(static_cast<Index>(c)));
+        if (size[root] < 2) continue;
+        if (groupOfRoot[root] < 0) {
+            groupOfRoot[root] = static_cast<Index>(groups.size());
+            groups.emplace_back();
+        }
+        linked.groupOf[c] = groupOfRoot[root];
+        groups[static_cast<std::size_t>(groupOfRoot[root])].push_back(static_cast<Index>(c));
+    }
+    for (const std::vector<Index>& group : groups) {
+        linked.groups.items.insert(linked.groups.items.end(), group.begin(), group.end());
+        linked.groups.close();
+    }
+    return linked;
+}
