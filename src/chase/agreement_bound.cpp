@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
-AgreementBound::AgreementBound(const Problem& problem, const Lists& byLeft, const Lists& byRight)
+AgreementBound::AgreementBound(const Problem& problem, const Lists& byRight)
     : problem_(problem), byRight_(byRight) {
     const auto columns = static_cast<std::size_t>(problem.columns);
     const std::size_t rows = problem.rows.size();
@@ -17,7 +17,29 @@ AgreementBound::AgreementBound(const Problem& problem, const Lists& byLeft, cons
         for (const Index* c = problem.rows.begin(r); c != problem.rows.end(r); ++c)
             rowsOf_.items[at[static_cast<std::size_t>(*c)]++] = static_cast<Index>(r);
 
-    const std::vector<Index> rank = columnRanks(problem, byLeft);
+    // Two rows one class in every left column are one class in the one of
+    // them with the fewest "a" rows, so the bound holds with that column
+    // alone leading to the right side: a column that most rows hold links
+    // little through the dependencies that also name a rarer one.
+    chosen_.resize(problem.dependencies(), -1);
+    for (std::size_t d = 0; d < problem.dependencies(); ++d)
+        for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x)
+            if (chosen_[d] < 0 ||
+                rowsOf_.length(static_cast<std::size_t>(*x)) < rowsOf_.length(static_cast<std::size_t>(chosen_[d])))
+                chosen_[d] = *x;
+
+    // The parts are those of the graph through the chosen columns alone:
+    // a part's columns must share their ancestors in it.
+    Lists byChosen;
+    byChosen.start.assign(columns + 1, 0);
+    for (const Index x : chosen_)
+        if (x >= 0) ++byChosen.start[static_cast<std::size_t>(x) + 1];
+    for (std::size_t c = 0; c < columns; ++c) byChosen.start[c + 1] += byChosen.start[c];
+    byChosen.items.resize(byChosen.start[columns]);
+    std::vector<std::uint32_t> next(byChosen.start.begin(), byChosen.start.end() - 1);
+    for (std::size_t d = 0; d < chosen_.size(); ++d)
+        if (chosen_[d] >= 0) byChosen.items[next[static_cast<std::size_t>(chosen_[d])]++] = static_cast<Index>(d);
+    const std::vector<Index> rank = columnRanks(problem, byChosen);
     partColumns_.resize(columns);
     std::iota(partColumns_.begin(), partColumns_.end(), 0);
     std::sort(partColumns_.begin(), partColumns_.end(), [&](Index a, Index b) {
@@ -89,20 +111,18 @@ bool AgreementBound::join(std::size_t p, std::uint64_t limit) {
             const auto dependency = static_cast<std::size_t>(*d);
             if (dependencyStamp_[dependency] == stamp_) continue;
             dependencyStamp_[dependency] = stamp_;
-            if (problem_.left.length(dependency) == 0) {
+            const Index x = chosen_[dependency];
+            if (x < 0) {
                 // Every row agrees on a left side of no column, so all are one
                 // class here, whatever else leads to the part.
                 everyRow_ = true;
                 joined_ = p;
                 return true;
             }
-            work_ += problem_.left.length(dependency);
-            for (const Index* x = problem_.left.begin(dependency); x != problem_.left.end(dependency); ++x) {
-                std::uint32_t& seen = columnStamp_[static_cast<std::size_t>(*x)];
-                if (seen == stamp_) continue;
-                seen = stamp_;
-                ancestors_.push_back(*x);
-            }
+            std::uint32_t& seen = columnStamp_[static_cast<std::size_t>(x)];
+            if (seen == stamp_) continue;
+            seen = stamp_;
+            ancestors_.push_back(x);
         }
     }
     for (const Index x : ancestors_) {

@@ -3,19 +3,20 @@
 //
 // Call a column x an ancestor of column c when a path of dependencies leads
 // from x to c (from a left column of a dependency to its right columns, and
-// on), c itself included. Let U_c be the partition of the rows in which two
+// on), c itself included; of a left side of several columns, one is enough,
+// the one the fewest rows hold. Let U_c be the partition of the rows in which two
 // rows are one class when a chain of rows links them, each two neighbours
 // holding "a" together in an ancestor of c; when a dependency with no left
 // column leads to c, all rows are one class. U holds the marked tableau
 // (its "a" rows of c are one class), and it satisfies every dependency
-// X -> Y: two rows one class in every column of X are one class in each
-// right column y, since the ancestors of a left column are ancestors of y.
+// X -> Y: two rows one class in every column of X are one class in X's
+// column that leads on, whose ancestors are ancestors of each right column y.
 // The chase makes the least tableau with both properties, so it joins only
 // what U joins: a row ends with "a" in c only if U_c puts it in the class
 // of c's "a" rows, and ends full only if that holds for every column.
 //
 // The ancestors of the columns of one strongly connected part of the graph
-// are the same, so they share U. The parts are taken in the order of the
+// (through the left columns chosen) are the same, so they share U. The parts are taken in the order of the
 // dependencies, a part's ancestors before it, and of the rows that can still end
 // full each keeps those in the class of its "a" rows (every column's "a"
 // rows of a part must be one class then). When no row is left, no row can
@@ -36,7 +37,7 @@
 
 class AgreementBound {
 public:
-    AgreementBound(const Problem& problem, const Lists& byLeft, const Lists& byRight);
+    AgreementBound(const Problem& problem, const Lists& byRight);
 
     // True when no row can end full; false when some row still can, or the
     // work passed budget first.
@@ -65,6 +66,7 @@ private:
     std::vector<Index> partColumns_;     // the columns, part after part in the dependencies' order
     std::vector<std::size_t> partStart_; // where each part begins in partColumns_
     std::vector<Index> partOf_;          // per column, its part
+    std::vector<Index> chosen_;          // per dependency, the left column it is reached through, or -1
     std::vector<Index> parent_;          // union-find of the rows; a class's root is its lowest row
     std::vector<std::uint32_t> rowStamp_, columnStamp_, dependencyStamp_;
     std::uint32_t stamp_ = 0;

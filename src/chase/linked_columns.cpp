@@ -32,12 +32,26 @@ LinkedColumns linkedColumns(const Problem& problem, const Lists& byLeft) {
     const auto columns = static_cast<std::size_t>(problem.columns);
     LinkedColumns linked;
     linked.groupOf.assign(columns, -1);
-    // The graph of one-column left sides alone: the other dependencies stay
-    // nodes with no way in.
+    // Every row holds "a" in a column that every row's component holds, so
+    // no two rows differ there: a left side that is one column besides such
+    // columns parts the rows as that column does.
+    std::vector<std::size_t> holders(columns, 0);
+    for (const Index c : problem.rows.items) ++holders[static_cast<std::size_t>(c)];
+    auto onlyColumn = [&](std::size_t d) -> Index {
+        Index only = -1;
+        for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x) {
+            if (holders[static_cast<std::size_t>(*x)] == problem.rows.size()) continue;
+            if (only >= 0) return -1;
+            only = *x;
+        }
+        return only;
+    };
+    // The graph of those left sides alone: the other dependencies stay nodes
+    // with no way in.
     Lists oneLeft;
     for (std::size_t c = 0; c < columns; ++c) {
         for (const Index* d = byLeft.begin(c); d != byLeft.end(c); ++d)
-            if (problem.left.length(static_cast<std::size_t>(*d)) == 1) oneLeft.items.push_back(*d);
+            if (onlyColumn(static_cast<std::size_t>(*d)) == static_cast<Index>(c)) oneLeft.items.push_back(*d);
         oneLeft.close();
     }
     if (oneLeft.items.empty()) return linked;

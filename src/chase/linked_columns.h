@@ -3,6 +3,8 @@
 // A dependency whose left side is the one column x makes two rows that agree
 // in x agree in each of its right columns y: at the fixpoint, y's partition of
 // the rows into symbols ("a" a symbol like the others) is x's or coarser.
+// Columns that every row holds "a" in part no rows, so they do not count on
+// a left side.
 // Around a cycle of such dependencies every partition is coarser than the
 // next, so they are all one: the columns of a strongly connected part of the
 // graph of one-column left sides end with the same partition, each with its

@@ -268,6 +268,11 @@ void tallyRun(PathTally& tally, const std::string& way, const FastChaseRun& run)
     const bool lossless = run.lossless();
     // Rarely on the tool's own way, whose quick closure waits for 64 rows.
     if (run.closureLinked()) tally.add("any way: quick closure took linked columns", lossless);
+    // What came after it, the agreement bound or the fixpoint, is counted
+    // below.
+    if (run.closureRan() && run.path() != FastChasePath::kClosure)
+        tally.add(way + (run.closureOverBudget() ? ": quick closure over budget" : ": quick closure, no full row"),
+                  lossless);
     switch (run.path()) {
         case FastChasePath::kMarking: tally.add(way + ": marking", lossless); return;
         case FastChasePath::kClosure: tally.add(way + ": quick closure finds a full row", lossless); return;
@@ -275,9 +280,6 @@ void tallyRun(PathTally& tally, const std::string& way, const FastChaseRun& run)
         case FastChasePath::kRowsApart: tally.add(way + ": rows apart, so not lossless", lossless); return;
         case FastChasePath::kPartitions: break;
     }
-    if (run.closureRan())
-        tally.add(way + (run.closureOverBudget() ? ": quick closure over budget" : ": quick closure, no full row"),
-                  lossless);
     tally.add(way + ": full fixpoint", lossless);
     const RowPartitions::Usage& usage = run.partitions()->usage();
     const struct {

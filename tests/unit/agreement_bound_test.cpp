@@ -48,9 +48,14 @@ TEST_F(AgreementBoundTest, DecidesWhereNoRowCanEndFullAndOnlyThere) {
         // A left side of two columns as well: its columns lead to A7.
         {"chain skipping a component, and a left side of two columns",
          skipping(100, 2, false) + "A0,A2->A7\n", false, FastChasePath::kRowsApart},
-        // Every row holds B, and B leads everywhere: the bound joins every
-        // row, and the fixpoint decides.
+        // Every row holds B, but each left side's Ai, held by two rows, is
+        // the column that leads on.
         {"chain skipping a component, a common column on every left side", skipping(100, 2, false, ",B"), false,
+         FastChasePath::kRowsApart},
+        // ->C makes every row one class in C and so in B, which C leads to:
+        // the rows A and A,C share a symbol in B and neither holds "a"
+        // there, which the bound cannot see, so the fixpoint decides.
+        {"a shared symbol the bound cannot part", "A\nB\nA,C\n\nA,C->B\n->C\n", false,
          FastChasePath::kPartitions},
         // The complete chain is lossless through its first row.
         {"complete chain", skipping(100, 1, false), true, FastChasePath::kClosure},
@@ -78,9 +83,8 @@ TEST_F(AgreementBoundTest, StaysOpenPastItsBudget) {
     std::ostringstream out;
     ASSERT_EQ(copyAndJudge(in, out), RunResult::kComplete);
     const Problem problem = buildProblem();
-    const Lists byLeft = dependenciesByLeftColumn(problem);
     const Lists byRight = dependenciesByRightColumn(problem);
-    AgreementBound bound(problem, byLeft, byRight);
+    AgreementBound bound(problem, byRight);
     // The rows still possible cost 200 to set out, the first part of 100
     // columns some hundreds more to join: past budgets that stop it before,
     // during, and after its search for the part's columns, it stays open.
