@@ -1,9 +1,11 @@
 #include "chase/agreement_bound.h"
 
+#include "chase/linked_columns.h"
+
 #include <algorithm>
 #include <numeric>
 
-AgreementBound::AgreementBound(const Problem& problem, const Lists& byRight)
+AgreementBound::AgreementBound(const Problem& problem, const Lists& byLeft, const Lists& byRight)
     : problem_(problem), byRight_(byRight) {
     const auto columns = static_cast<std::size_t>(problem.columns);
     const std::size_t rows = problem.rows.size();
@@ -17,15 +19,18 @@ AgreementBound::AgreementBound(const Problem& problem, const Lists& byRight)
         for (const Index* c = problem.rows.begin(r); c != problem.rows.end(r); ++c)
             rowsOf_.items[at[static_cast<std::size_t>(*c)]++] = static_cast<Index>(r);
 
-    // Two rows one class in every left column are one class in the one of
-    // them with the fewest "a" rows, so the bound holds with that column
-    // alone leading to the right side: a column that most rows hold links
-    // little through the dependencies that also name a rarer one.
+    // Two rows one class in every left column are one class in any one of
+    // them, so the bound holds with one column alone leading to the right
+    // side: the one with the fewest "a" rows, as it links the fewest, and
+    // never one every row ends with "a" in, which links all. A left side of
+    // only such columns is every row's, as one of no column is.
+    const std::vector<std::uint8_t> full = columnsOfEveryRow(problem, byLeft);
     chosen_.resize(problem.dependencies(), -1);
     for (std::size_t d = 0; d < problem.dependencies(); ++d)
         for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x)
-            if (chosen_[d] < 0 ||
-                rowsOf_.length(static_cast<std::size_t>(*x)) < rowsOf_.length(static_cast<std::size_t>(chosen_[d])))
+            if (!full[static_cast<std::size_t>(*x)] &&
+                (chosen_[d] < 0 || rowsOf_.length(static_cast<std::size_t>(*x)) <
+                                       rowsOf_.length(static_cast<std::size_t>(chosen_[d]))))
                 chosen_[d] = *x;
 
     // The parts are those of the graph through the chosen columns alone:

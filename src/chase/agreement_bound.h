@@ -4,7 +4,9 @@
 // Call a column x an ancestor of column c when a path of dependencies leads
 // from x to c (from a left column of a dependency to its right columns, and
 // on), c itself included; of a left side of several columns, one is enough,
-// the one the fewest rows hold. Let U_c be the partition of the rows in which two
+// the one the fewest rows hold of those not every row ends with "a" in
+// (linked_columns.h), and a left side of only such columns is as one of no
+// column. Let U_c be the partition of the rows in which two
 // rows are one class when a chain of rows links them, each two neighbours
 // holding "a" together in an ancestor of c; when a dependency with no left
 // column leads to c, all rows are one class. U holds the marked tableau
@@ -37,7 +39,7 @@
 
 class AgreementBound {
 public:
-    AgreementBound(const Problem& problem, const Lists& byRight);
+    AgreementBound(const Problem& problem, const Lists& byLeft, const Lists& byRight);
 
     // True when no row can end full; false when some row still can, or the
     // work passed budget first.

@@ -136,7 +136,7 @@ FastChaseRun runFastChase(const FastChaseOptions& options) {
         }
     }
     if (options.agreementBound) {
-        auto bound = std::make_unique<AgreementBound>(problem, input.byRight);
+        auto bound = std::make_unique<AgreementBound>(problem, input.byLeft, input.byRight);
         if (bound->rowsApart(defaultAgreementBudget(problem))) {
             input.bound = std::move(bound);
             run.path_ = FastChasePath::kRowsApart;

@@ -28,19 +28,48 @@ private:
 
 }  // namespace
 
+std::vector<std::uint8_t> columnsOfEveryRow(const Problem& problem, const Lists& byLeft) {
+    const auto columns = static_cast<std::size_t>(problem.columns);
+    std::vector<std::uint8_t> full(columns, 0);
+    std::vector<std::size_t> holders(columns, 0);
+    for (const Index c : problem.rows.items) ++holders[static_cast<std::size_t>(c)];
+    std::vector<Index> queue;
+    auto add = [&](Index c) {
+        if (full[static_cast<std::size_t>(c)]) return;
+        full[static_cast<std::size_t>(c)] = 1;
+        queue.push_back(c);
+    };
+    std::vector<Index> fullLeft(problem.dependencies(), 0);
+    auto fire = [&](std::size_t d) {
+        for (const Index* y = problem.right.begin(d); y != problem.right.end(d); ++y) add(*y);
+    };
+    for (std::size_t c = 0; c < columns; ++c)
+        if (holders[c] == problem.rows.size()) add(static_cast<Index>(c));
+    for (std::size_t d = 0; d < problem.dependencies(); ++d)
+        if (problem.left.length(d) == 0) fire(d);
+    while (!queue.empty()) {
+        const auto c = static_cast<std::size_t>(queue.back());
+        queue.pop_back();
+        for (const Index* d = byLeft.begin(c); d != byLeft.end(c); ++d) {
+            const auto dependency = static_cast<std::size_t>(*d);
+            if (static_cast<std::size_t>(++fullLeft[dependency]) == problem.left.length(dependency)) fire(dependency);
+        }
+    }
+    return full;
+}
+
 LinkedColumns linkedColumns(const Problem& problem, const Lists& byLeft) {
     const auto columns = static_cast<std::size_t>(problem.columns);
     LinkedColumns linked;
     linked.groupOf.assign(columns, -1);
-    // Every row holds "a" in a column that every row's component holds, so
-    // no two rows differ there: a left side that is one column besides such
-    // columns parts the rows as that column does.
-    std::vector<std::size_t> holders(columns, 0);
-    for (const Index c : problem.rows.items) ++holders[static_cast<std::size_t>(c)];
+    // No two rows differ in a column every row ends with "a" in: a left side
+    // that is one column besides such columns parts the rows as that column
+    // does.
+    const std::vector<std::uint8_t> full = columnsOfEveryRow(problem, byLeft);
     auto onlyColumn = [&](std::size_t d) -> Index {
         Index only = -1;
         for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x) {
-            if (holders[static_cast<std::size_t>(*x)] == problem.rows.size()) continue;
+            if (full[static_cast<std::size_t>(*x)]) continue;
             if (only >= 0) return -1;
             only = *x;
         }

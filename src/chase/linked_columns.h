@@ -3,8 +3,8 @@
 // A dependency whose left side is the one column x makes two rows that agree
 // in x agree in each of its right columns y: at the fixpoint, y's partition of
 // the rows into symbols ("a" a symbol like the others) is x's or coarser.
-// Columns that every row holds "a" in part no rows, so they do not count on
-// a left side.
+// Columns that every row ends with "a" in part no rows, so they do not
+// count on a left side.
 // Around a cycle of such dependencies every partition is coarser than the
 // next, so they are all one: the columns of a strongly connected part of the
 // graph of one-column left sides end with the same partition, each with its
@@ -19,6 +19,7 @@
 // had filled a quadratic number of shared symbols.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "chase/problem.h"
@@ -30,6 +31,12 @@ struct LinkedColumns {
     std::vector<Index> groupOf;
     bool empty() const { return groups.size() == 0; }
 };
+
+// The columns in which every row ends with "a", as far as "a" cells alone
+// show it: those every row's component holds, the right columns of a
+// dependency whose left side names none but such columns (every row agrees
+// on it, and some row holds "a" in each column), and so on. In linear time.
+std::vector<std::uint8_t> columnsOfEveryRow(const Problem& problem, const Lists& byLeft);
 
 // In time linear in the problem's size.
 LinkedColumns linkedColumns(const Problem& problem, const Lists& byLeft);

@@ -52,10 +52,10 @@ TEST_F(AgreementBoundTest, DecidesWhereNoRowCanEndFullAndOnlyThere) {
         // the column that leads on.
         {"chain skipping a component, a common column on every left side", skipping(100, 2, false, ",B"), false,
          FastChasePath::kRowsApart},
-        // ->C makes every row one class in C and so in B, which C leads to:
-        // the rows A and A,C share a symbol in B and neither holds "a"
-        // there, which the bound cannot see, so the fixpoint decides.
-        {"a shared symbol the bound cannot part", "A\nB\nA,C\n\nA,C->B\n->C\n", false,
+        // No two rows agree on A and C, so nothing changes; but the bound
+        // follows A alone, whose "a" rows A,B and A,C it links, and A,C
+        // keeps every column's "a" class: the fixpoint decides.
+        {"a left side of two columns that no two rows agree on", "A,B\nC\nA,C\n\nA,C->B\n", false,
          FastChasePath::kPartitions},
         // The complete chain is lossless through its first row.
         {"complete chain", skipping(100, 1, false), true, FastChasePath::kClosure},
@@ -84,7 +84,7 @@ TEST_F(AgreementBoundTest, StaysOpenPastItsBudget) {
     ASSERT_EQ(copyAndJudge(in, out), RunResult::kComplete);
     const Problem problem = buildProblem();
     const Lists byRight = dependenciesByRightColumn(problem);
-    AgreementBound bound(problem, byRight);
+    AgreementBound bound(problem, dependenciesByLeftColumn(problem), byRight);
     // The rows still possible cost 200 to set out, the first part of 100
     // columns some hundreds more to join: past budgets that stop it before,
     // during, and after its search for the part's columns, it stays open.
@@ -141,6 +141,30 @@ TEST_F(AgreementBoundTest, LinksColumnsOfOnePartThroughTheirRows) {
                 EXPECT_EQ(linked.groupOf[static_cast<std::size_t>(column)], static_cast<Index>(g)) << c.name;
         }
         EXPECT_EQ(groups, c.groups) << c.name;
+    }
+}
+
+// The columns every row ends with "a" in, as "a" cells alone show it.
+TEST_F(AgreementBoundTest, FindsTheColumnsEveryRowEndsWithAIn) {
+    const struct {
+        const char* name;
+        differential::Input input;
+        std::vector<std::uint8_t> full;  // per column, by first appearance
+    } cases[] = {
+        {"a column in every component", "A,B\nA,C\n\nB->C\n", {1, 0, 0}},
+        // ->C gives every row C, and then A,C->D every row D.
+        {"a left side of no column, and one of such columns", "A,C\nB,D\nA\n\n->C\nA,C->B\nC->D\n",
+         {0, 1, 0, 1}},
+        // A left side holding a column that not every row holds gives nothing.
+        {"a left side not every row agrees on", "A,B\nA,C\n\nA,B->C\n", {1, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        resetRunState();
+        std::istringstream in(c.input);
+        std::ostringstream out;
+        ASSERT_EQ(copyAndJudge(in, out), RunResult::kComplete) << c.name;
+        const Problem problem = buildProblem();
+        EXPECT_EQ(columnsOfEveryRow(problem, dependenciesByLeftColumn(problem)), c.full) << c.name;
     }
 }
 
