@@ -121,12 +121,17 @@ FastChaseRun runFastChase(const FastChaseOptions& options) {
     if (closureFirst) {
         const std::uint64_t budget =
             options.closureBudget ? options.closureBudget : defaultClosureBudget(problem);
-        LinkedColumns linked;
-        if (options.linkedColumns && !options.steps) linked = linkedColumns(problem, input.byLeft);
-        const ClosureResult closure =
-            closeOverDistinguishedCells(problem, input.byLeft, budget, options.steps, firstRows, &linked);
+        ClosureResult closure = closeOverDistinguishedCells(problem, input.byLeft, budget, options.steps, firstRows);
+        // Linked columns are found only for a closure that needs them: most
+        // rows a closure fills, it fills without them.
+        if (closure.outcome != Outcome::kFullRowFound && options.linkedColumns && !options.steps) {
+            const LinkedColumns linked = linkedColumns(problem, input.byLeft);
+            if (!linked.empty()) {
+                closure = closeOverDistinguishedCells(problem, input.byLeft, budget, nullptr, firstRows, &linked);
+                run.closureLinked_ = closure.linkedUsed;
+            }
+        }
         run.closureRan_ = true;
-        run.closureLinked_ = closure.linkedUsed;
         run.closureOverBudget_ = closure.outcome == Outcome::kOverBudget;
         if (closure.outcome == Outcome::kFullRowFound) {
             run.lossless_ = true;
