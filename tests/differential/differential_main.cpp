@@ -54,6 +54,7 @@ int main(int argc, char* argv[]) {
         const std::string input = i % 200 == 199 ? differential::randomWideInput(random)
                                   : i % 10 == 5 ? differential::randomSharedInput(random)
                                   : i % 20 == 7 ? differential::randomSignatureInput(random)
+                                  : i % 20 == 13 ? differential::randomCycleInput(random)
                                   : i % 4 == 3  ? differential::randomLargerInput(random)
                                                : differential::randomInput(random);
         if (auto problem = differential::disagreement(input, &tally)) {

@@ -861,6 +861,27 @@ Input randomSignatureInput(std::mt19937_64& random) {
     return inputOf(components, dependencies);
 }
 
+Input randomCycleInput(std::mt19937_64& random) {
+    auto below = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    const std::size_t n = 2 * (below(16) == 0 ? 33 + below(6) : 2 + below(14)) + 1;
+    auto column = [&](std::size_t i) { return "A" + std::to_string(i % n); };
+    std::vector<std::string> components, dependencies;
+    for (std::size_t i = 0; i < n; ++i) {
+        components.push_back(column(i) + "," + column(i + 1));
+        // A second column on a left side: the graph of one-column left
+        // sides loses that edge, unless every row ends with "a" in it.
+        dependencies.push_back(column(i) + (below(12) == 0 ? "," + column(below(n)) : std::string()) + "->" +
+                               column(i + 2));
+    }
+    // A column no dependency gives: lossy however the ring ends.
+    if (below(2) == 0) components.push_back(column(below(n)) + ",Z");
+    if (below(3) == 0) components.push_back(column(below(n)));
+    if (below(3) == 0) dependencies.push_back(column(below(n)) + "->" + column(below(n)));
+    std::shuffle(components.begin(), components.end(), random);
+    std::shuffle(dependencies.begin(), dependencies.end(), random);
+    return inputOf(components, dependencies);
+}
+
 Input randomSharedInput(std::mt19937_64& random) {
     auto below = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
     std::vector<std::string> pool = {"A", "B", "C", "D", "E", "F", "", "\xE9"};

@@ -39,6 +39,10 @@
 // |   looked at as one                        |                                             |
 // | empty left sides                          | "->C" in the small inputs, "->" + names in  |
 // |                                           | the random ones                             |
+// | quick closure took linked columns         | randomCycleInput: a cycle of one-column     |
+// |                                           | left sides, lossless through it alone, or   |
+// |                                           | lossy by a column no row can get            |
+// | rows apart, so not lossless               | every generator (lossy by nature)           |
 // | preservation: trivially, in (one          | every generator; each report's section is   |
 // |   component), via (components), lost      | compared with Ullman's test as written      |
 #pragma once
@@ -123,6 +127,13 @@ Input randomSharedInput(std::mt19937_64& random);
 // many, a template dependency dropped now and then, and noise: both
 // verdicts.
 Input randomSignatureInput(std::mt19937_64& random);
+
+// The ring that skips a component over an odd number of columns, Ai,Ai+1
+// and Ai->Ai+2 round it, which only the partitions shared round the cycle
+// make lossless; with a few dependencies two columns wide, a column no
+// dependency gives, or noise; sometimes over 64 rows, where the tool's own
+// way runs the quick closure.
+Input randomCycleInput(std::mt19937_64& random);
 
 // The report of lossless-explain for input, put to the checker, and its
 // preservation section compared with Ullman's test as written, as is the
