@@ -30,6 +30,14 @@ differential::Input skipping(int n, int step, bool ring, const std::string& extr
     return text;
 }
 
+// Reads input into the shared state as the tool does; true when it did.
+bool load(const differential::Input& input) {
+    resetRunState();
+    std::istringstream in(input);
+    std::ostringstream out;
+    return copyAndJudge(in, out) == RunResult::kComplete;
+}
+
 TEST_F(AgreementBoundTest, DecidesWhereNoRowCanEndFullAndOnlyThere) {
     const struct {
         const char* name;
@@ -68,10 +76,7 @@ TEST_F(AgreementBoundTest, DecidesWhereNoRowCanEndFullAndOnlyThere) {
     for (const auto& c : cases) {
         const auto wrong = differential::disagreement(c.input);
         EXPECT_FALSE(wrong) << c.name << ": " << *wrong;
-        resetRunState();
-        std::istringstream in(c.input);
-        std::ostringstream out;
-        ASSERT_EQ(copyAndJudge(in, out), RunResult::kComplete) << c.name;
+        ASSERT_TRUE(load(c.input)) << c.name;
         const FastChaseRun run = runFastChase();
         EXPECT_EQ(run.lossless(), c.lossless) << c.name;
         EXPECT_EQ(run.path(), c.path) << c.name;
@@ -79,9 +84,7 @@ TEST_F(AgreementBoundTest, DecidesWhereNoRowCanEndFullAndOnlyThere) {
 }
 
 TEST_F(AgreementBoundTest, StaysOpenPastItsBudget) {
-    std::istringstream in(skipping(200, 2, true));
-    std::ostringstream out;
-    ASSERT_EQ(copyAndJudge(in, out), RunResult::kComplete);
+    ASSERT_TRUE(load(skipping(200, 2, true)));
     const Problem problem = buildProblem();
     const Lists byRight = dependenciesByRightColumn(problem);
     AgreementBound bound(problem, dependenciesByLeftColumn(problem), byRight);
@@ -128,10 +131,7 @@ TEST_F(AgreementBoundTest, LinksColumnsOfOnePartThroughTheirRows) {
     for (const auto& c : cases) {
         const auto wrong = differential::disagreement(c.input);
         EXPECT_FALSE(wrong) << c.name << ": " << *wrong;
-        resetRunState();
-        std::istringstream in(c.input);
-        std::ostringstream out;
-        ASSERT_EQ(copyAndJudge(in, out), RunResult::kComplete) << c.name;
+        ASSERT_TRUE(load(c.input)) << c.name;
         const Problem problem = buildProblem();
         const LinkedColumns linked = linkedColumns(problem, dependenciesByLeftColumn(problem));
         std::vector<std::vector<Index>> groups;
@@ -152,17 +152,15 @@ TEST_F(AgreementBoundTest, FindsTheColumnsEveryRowEndsWithAIn) {
         std::vector<std::uint8_t> full;  // per column, by first appearance
     } cases[] = {
         {"a column in every component", "A,B\nA,C\n\nB->C\n", {1, 0, 0}},
-        // ->C gives every row C, and then A,C->D every row D.
+        // ->C gives every row C, and then C->D every row D; A,C->B gives
+        // nothing, as not every row holds A.
         {"a left side of no column, and one of such columns", "A,C\nB,D\nA\n\n->C\nA,C->B\nC->D\n",
          {0, 1, 0, 1}},
         // A left side holding a column that not every row holds gives nothing.
         {"a left side not every row agrees on", "A,B\nA,C\n\nA,B->C\n", {1, 0, 0}},
     };
     for (const auto& c : cases) {
-        resetRunState();
-        std::istringstream in(c.input);
-        std::ostringstream out;
-        ASSERT_EQ(copyAndJudge(in, out), RunResult::kComplete) << c.name;
+        ASSERT_TRUE(load(c.input)) << c.name;
         const Problem problem = buildProblem();
         EXPECT_EQ(columnsOfEveryRow(problem, dependenciesByLeftColumn(problem)), c.full) << c.name;
     }
