@@ -76,11 +76,13 @@ LinkedColumns linkedColumns(const Problem& problem, const Lists& byLeft) {
         return only;
     };
     // The graph of those left sides alone: the other dependencies stay nodes
-    // with no way in.
+    // with no way in. Each left side is read once, however wide.
+    std::vector<Index> only(problem.dependencies());
+    for (std::size_t d = 0; d < problem.dependencies(); ++d) only[d] = onlyColumn(d);
     Lists oneLeft;
     for (std::size_t c = 0; c < columns; ++c) {
         for (const Index* d = byLeft.begin(c); d != byLeft.end(c); ++d)
-            if (onlyColumn(static_cast<std::size_t>(*d)) == static_cast<Index>(c)) oneLeft.items.push_back(*d);
+            if (only[static_cast<std::size_t>(*d)] == static_cast<Index>(c)) oneLeft.items.push_back(*d);
         oneLeft.close();
     }
     if (oneLeft.items.empty()) return linked;

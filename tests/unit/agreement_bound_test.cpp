@@ -16,8 +16,10 @@ namespace {
 class AgreementBoundTest : public CleanState {};
 
 // Components Ai,Ai+1 and dependencies Ai->Ai+step, for i < n; mod n when a
-// ring. extra is added to every component and every left side.
-differential::Input skipping(int n, int step, bool ring, const std::string& extra = "") {
+// ring. extra is added to every component and every left side, extraLeft to
+// every left side alone.
+differential::Input skipping(int n, int step, bool ring, const std::string& extra = "",
+                             const std::string& extraLeft = "") {
     std::string text;
     const int columns = ring ? n : n + 1;
     for (int i = 0; i < n; ++i)
@@ -25,7 +27,7 @@ differential::Input skipping(int n, int step, bool ring, const std::string& extr
     text += "\n";
     for (int i = 0; i < n; ++i) {
         if (!ring && i + step > n) break;
-        text += "A" + std::to_string(i) + extra + "->A" + std::to_string((i + step) % columns) + "\n";
+        text += "A" + std::to_string(i) + extra + extraLeft + "->A" + std::to_string((i + step) % columns) + "\n";
     }
     return text;
 }
@@ -52,6 +54,12 @@ TEST_F(AgreementBoundTest, DecidesWhereNoRowCanEndFullAndOnlyThere) {
         // One part, every row linked to the next: lossless, so the bound
         // must leave it open; the quick closure's linked columns fill a row.
         {"odd ring skipping a component", skipping(101, 2, true), true, FastChasePath::kClosure},
+        // U on every left side, which only one component holds and ->U
+        // gives every row: the same ring; without ->U nothing fires.
+        {"odd ring skipping a component, a column every row gets on each left side",
+         "U\n" + skipping(101, 2, true, "", ",U") + "->U\n", true, FastChasePath::kClosure},
+        {"odd ring skipping a component, a column one row holds on each left side",
+         "U\n" + skipping(101, 2, true, "", ",U"), false, FastChasePath::kNoSuperkey},
         {"chain skipping a component", skipping(100, 2, false), false, FastChasePath::kRowsApart},
         // A left side of two columns as well: its columns lead to A7.
         {"chain skipping a component, and a left side of two columns",
@@ -126,6 +134,13 @@ TEST_F(AgreementBoundTest, LinksColumnsOfOnePartThroughTheirRows) {
          {{0, 1, 3}}},
         // A left side of two columns is no link of the graph.
         {"a cycle through a left side of two columns", "A,B\nB,C\n\nA->B\nB,C->A\n", {}},
+        // Unless every row ends with "a" in the other: ->U gives U to all.
+        {"a cycle through left sides that also name a column every row gets",
+         "A,B\nB,C\nC,A\nU\n\n->U\nA,U->B\nB,U->C\nC,U->A\n", {{0, 1, 2}}},
+        // Two cycles, A->B->A and C->D->C, and a row holding B and C: it
+        // links nothing across them.
+        {"two cycles and a row across them", "A,B\nB,C\nC,D\n\nA->B\nB->A\nC->D\nD->C\n",
+         {{0, 1}, {2, 3}}},
         {"no cycle", "A,B\nB,C\n\nA->B\nB->C\n", {}},
     };
     for (const auto& c : cases) {
