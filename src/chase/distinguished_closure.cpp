@@ -26,6 +26,17 @@ std::uint64_t witnessFromMarking(const Problem& problem, std::uint64_t budget, s
         if (b.dense()) return static_cast<std::uint64_t>(a.size()) + 1;
         return static_cast<std::uint64_t>(a.size()) + static_cast<std::uint64_t>(b.size()) + 1;
     };
+    // The first common row is looked up row by row from the smaller list,
+    // each a search of the other: a hub's long list against a leaf's short
+    // one costs the short one.
+    auto firstCommonCost = [&](const RowSet& a, const RowSet& b) -> std::uint64_t {
+        if (a.dense() || b.dense()) return cost(a, b);
+        const auto small = static_cast<std::uint64_t>(std::min(a.size(), b.size()));
+        const auto large = static_cast<std::uint64_t>(std::max(a.size(), b.size()));
+        std::uint64_t depth = 1;
+        while ((std::uint64_t{1} << depth) <= large) ++depth;
+        return small * depth + 1;
+    };
     RowSet intersection[2];
     for (std::size_t d = 0; d < problem.dependencies() && work <= budget; ++d) {
         // A left side that names no column is every row's (no group): its
@@ -49,7 +60,7 @@ std::uint64_t witnessFromMarking(const Problem& problem, std::uint64_t budget, s
         for (std::size_t unit = problem.right.start[d]; unit < problem.right.start[d + 1]; ++unit) {
             if (witness[unit] >= 0) continue;
             const RowSet& target = marked[static_cast<std::size_t>(problem.right.items[unit])];
-            work += group ? cost(*group, target) : 1;
+            work += group ? firstCommonCost(*group, target) : 1;
             witness[unit] = group ? RowSet::firstCommon(*group, target) : target.first();
         }
     }

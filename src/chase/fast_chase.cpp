@@ -70,7 +70,7 @@ void FastChaseRun::rowSymbols(Index first, Index count, Index* cells) const {
 
 std::uint64_t defaultSuperkeyBudget(const Problem& problem) { return 4 * problem.size() + (1u << 18); }
 
-std::uint64_t defaultAgreementBudget(const Problem& problem) { return 4 * problem.size() + (1u << 18); }
+std::uint64_t defaultAgreementBudget(const Problem& problem) { return problem.size() + (1u << 18); }
 
 std::uint64_t defaultClosureBudget(const Problem& problem) {
     // A deep chain takes about one and a half times its size, a left side
@@ -123,11 +123,15 @@ FastChaseRun runFastChase(const FastChaseOptions& options) {
             options.closureBudget ? options.closureBudget : defaultClosureBudget(problem);
         ClosureResult closure = closeOverDistinguishedCells(problem, input.byLeft, budget, options.steps, firstRows);
         // Linked columns are found only for a closure that needs them: most
-        // rows a closure fills, it fills without them.
+        // rows a closure fills, it fills without them. The closure with them
+        // closes the likeliest rows first, which they fill at once where they
+        // fill any: after a closure cut off by its budget, it has a quarter
+        // of that budget, so as not to cost the whole budget again.
         if (closure.outcome != Outcome::kFullRowFound && options.linkedColumns && !options.steps) {
             const LinkedColumns linked = linkedColumns(problem, input.byLeft);
             if (!linked.empty()) {
-                closure = closeOverDistinguishedCells(problem, input.byLeft, budget, nullptr, firstRows, &linked);
+                const std::uint64_t again = closure.outcome == Outcome::kOverBudget ? budget / 4 : budget;
+                closure = closeOverDistinguishedCells(problem, input.byLeft, again, nullptr, firstRows, &linked);
                 run.closureLinked_ = closure.linkedUsed;
             }
         }
