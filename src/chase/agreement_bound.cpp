@@ -44,19 +44,9 @@ AgreementBound::AgreementBound(const Problem& problem, const Lists& byLeft, cons
     std::vector<std::uint32_t> next(byChosen.start.begin(), byChosen.start.end() - 1);
     for (std::size_t d = 0; d < chosen_.size(); ++d)
         if (chosen_[d] >= 0) byChosen.items[next[static_cast<std::size_t>(chosen_[d])]++] = static_cast<Index>(d);
-    const std::vector<Index> rank = columnRanks(problem, byChosen);
-    partColumns_.resize(columns);
-    std::iota(partColumns_.begin(), partColumns_.end(), 0);
-    std::sort(partColumns_.begin(), partColumns_.end(), [&](Index a, Index b) {
-        return rank[static_cast<std::size_t>(a)] < rank[static_cast<std::size_t>(b)];
-    });
-    partOf_.resize(columns);
-    for (std::size_t i = 0; i < columns; ++i) {
-        if (i == 0 || rank[static_cast<std::size_t>(partColumns_[i])] != rank[static_cast<std::size_t>(partColumns_[i - 1])])
-            partStart_.push_back(i);
-        partOf_[static_cast<std::size_t>(partColumns_[i])] = static_cast<Index>(partStart_.size() - 1);
-    }
-    partStart_.push_back(columns);
+    ColumnParts parts = columnParts(columnRanks(problem, byChosen));
+    parts_ = std::move(parts.columns);
+    partOf_ = std::move(parts.partOf);
 
     parent_.resize(rows);
     rowStamp_.assign(rows, 0);
@@ -102,9 +92,9 @@ bool AgreementBound::join(std::size_t p, std::uint64_t limit) {
     }
     everyRow_ = false;
     ancestors_.clear();
-    for (std::size_t i = partStart_[p]; i < partStart_[p + 1]; ++i) {
-        ancestors_.push_back(partColumns_[i]);
-        columnStamp_[static_cast<std::size_t>(partColumns_[i])] = stamp_;
+    for (std::size_t i = parts_.start[p]; i < parts_.start[p + 1]; ++i) {
+        ancestors_.push_back(parts_.items[i]);
+        columnStamp_[static_cast<std::size_t>(parts_.items[i])] = stamp_;
     }
     const std::uint64_t start = work_;
     // ancestors_ doubles as the queue of columns whose dependencies are to be read.
@@ -148,14 +138,14 @@ bool AgreementBound::rowsApart(std::uint64_t budget) {
     std::vector<Index> open(problem_.rows.size());
     std::iota(open.begin(), open.end(), 0);
     work_ += open.size();
-    for (std::size_t p = 0; p + 1 < partStart_.size(); ++p) {
+    for (std::size_t p = 0; p + 1 < parts_.start.size(); ++p) {
         if (work_ > budget || !join(p, budget - work_)) return false;
         ++partsLookedAt_;
         if (everyRow_) continue;  // every row "a" in the part: it rules nothing out
-        const auto first = static_cast<std::size_t>(partColumns_[partStart_[p]]);
+        const auto first = static_cast<std::size_t>(parts_.items[parts_.start[p]]);
         const Index root = find(*rowsOf_.begin(first));
-        for (std::size_t i = partStart_[p]; i < partStart_[p + 1]; ++i) {
-            const auto c = static_cast<std::size_t>(partColumns_[i]);
+        for (std::size_t i = parts_.start[p]; i < parts_.start[p + 1]; ++i) {
+            const auto c = static_cast<std::size_t>(parts_.items[i]);
             // Two columns whose "a" rows are two classes: no row can be both.
             if (find(*rowsOf_.begin(c)) != root) return true;
         }
@@ -180,10 +170,10 @@ Index AgreementBound::symbolOf(Index row, Index column) {
 
 void AgreementBound::rowSymbols(Index first, Index count, Index* cells) {
     const auto columns = static_cast<std::size_t>(problem_.columns);
-    for (std::size_t p = 0; p + 1 < partStart_.size(); ++p) {
+    for (std::size_t p = 0; p + 1 < parts_.start.size(); ++p) {
         join(p, UINT64_MAX);
-        for (std::size_t i = partStart_[p]; i < partStart_[p + 1]; ++i) {
-            const Index c = partColumns_[i];
+        for (std::size_t i = parts_.start[p]; i < parts_.start[p + 1]; ++i) {
+            const Index c = parts_.items[i];
             for (Index r = 0; r < count; ++r)
                 cells[static_cast<std::size_t>(r) * columns + static_cast<std::size_t>(c)] = cell(first + r, c);
         }

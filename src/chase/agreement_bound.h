@@ -65,8 +65,7 @@ private:
     const Problem& problem_;
     const Lists& byRight_;
     Lists rowsOf_;                       // per column, the rows holding "a" in it
-    std::vector<Index> partColumns_;     // the columns, part after part in the dependencies' order
-    std::vector<std::size_t> partStart_; // where each part begins in partColumns_
+    Lists parts_;                        // the columns, part after part in the dependencies' order
     std::vector<Index> partOf_;          // per column, its part
     std::vector<Index> chosen_;          // per dependency, the left column it is reached through, or -1
     std::vector<Index> parent_;          // union-find of the rows; a class's root is its lowest row

@@ -86,25 +86,15 @@ LinkedColumns linkedColumns(const Problem& problem, const Lists& byLeft) {
         oneLeft.close();
     }
     if (oneLeft.items.empty()) return linked;
-    const std::vector<Index> rank = columnRanks(problem, oneLeft);
     // Each column's part, or -1 for a part of one column, which links nothing.
-    std::vector<Index> byRank(columns);
-    std::iota(byRank.begin(), byRank.end(), 0);
-    std::sort(byRank.begin(), byRank.end(), [&](Index a, Index b) {
-        return rank[static_cast<std::size_t>(a)] < rank[static_cast<std::size_t>(b)];
-    });
+    const ColumnParts all = columnParts(columnRanks(problem, oneLeft));
     std::vector<Index> partOf(columns, -1);
     Index parts = 0;
-    for (std::size_t i = 0; i < columns;) {
-        std::size_t end = i + 1;
-        while (end < columns &&
-               rank[static_cast<std::size_t>(byRank[end])] == rank[static_cast<std::size_t>(byRank[i])])
-            ++end;
-        if (end - i >= 2) {
-            for (std::size_t j = i; j < end; ++j) partOf[static_cast<std::size_t>(byRank[j])] = parts;
-            ++parts;
-        }
-        i = end;
+    for (std::size_t p = 0; p < all.columns.size(); ++p) {
+        if (all.columns.length(p) < 2) continue;
+        for (const Index* c = all.columns.begin(p); c != all.columns.end(p); ++c)
+            partOf[static_cast<std::size_t>(*c)] = parts;
+        ++parts;
     }
     if (parts == 0) return linked;
     // A node for each column and one for each row in each part it meets: a

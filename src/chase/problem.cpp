@@ -4,6 +4,7 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <numeric>
 #include <string_view>
 #include <utility>
 
@@ -417,4 +418,23 @@ std::vector<Index> columnRanks(const Problem& problem, const Lists& byLeft) {
     std::vector<Index> rank(columns);
     for (std::size_t c = 0; c < columns; ++c) rank[c] = parts - 1 - part[c];
     return rank;
+}
+
+ColumnParts columnParts(const std::vector<Index>& rank) {
+    const std::size_t columns = rank.size();
+    std::vector<Index> order(columns);
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](Index a, Index b) {
+        return rank[static_cast<std::size_t>(a)] < rank[static_cast<std::size_t>(b)];
+    });
+    ColumnParts parts;
+    parts.partOf.resize(columns);
+    for (std::size_t i = 0; i < columns; ++i) {
+        const auto c = static_cast<std::size_t>(order[i]);
+        if (i > 0 && rank[c] != rank[static_cast<std::size_t>(order[i - 1])]) parts.columns.close();
+        parts.columns.items.push_back(order[i]);
+        parts.partOf[c] = static_cast<Index>(parts.columns.size());
+    }
+    if (columns > 0) parts.columns.close();
+    return parts;
 }

@@ -73,6 +73,14 @@ Lists dependenciesByRightColumn(const Problem& problem);
 // share their number, and no two parts do. Linear in the dependencies' sizes.
 std::vector<Index> columnRanks(const Problem& problem, const Lists& byLeft);
 
+// The columns grouped by those numbers: list p of columns holds the columns
+// of the p-th part in that order, and partOf each column's part.
+struct ColumnParts {
+    Lists columns;
+    std::vector<Index> partOf;
+};
+ColumnParts columnParts(const std::vector<Index>& rank);
+
 // One chase step in the problem's numbers: rows earlier and later agree on
 // every left-side column of the dependency, given the steps before it, so
 // their cells in each of its right-side columns are equated ("a" wins).
