@@ -363,6 +363,7 @@ public:
                 distinguished_[static_cast<std::size_t>(*c)].pushBack(static_cast<Index>(r), space_);
             if (problem.rows.length(r) == columns_ && fullRow_ < 0) fullRow_ = static_cast<Index>(r);
         }
+        if (shape == RowSetShape::kChosen) distinguishedInBits();
         for (const RowSet& set : distinguished_) usage_.denseSets = usage_.denseSets || set.dense();
         roundOf_.assign(columns_, 0);
         anchor_.reserve(columns_);
@@ -1311,6 +1312,23 @@ private:
     }
 
     // -- bookkeeping ----------------------------------------------------------
+
+    // The "a" set of a column that holds a row for every eight words at the
+    // start is bits from then on, while they all take at most 4 MB: the
+    // signatures ask it for single rows millions of times, one load in bits
+    // against a search of hundreds of rows in a list. It never loses a row,
+    // so a pass over its words costs at most eight times its rows, as a pass
+    // over a list would within that factor.
+    void distinguishedInBits() {
+        constexpr std::size_t kMostWords = std::size_t{1} << 19;
+        std::size_t words = 0;
+        for (RowSet& set : distinguished_) {
+            if (set.dense() || static_cast<std::size_t>(set.size()) * 8 < space_.words) continue;
+            if (words + space_.words > kMostWords) return;
+            words += space_.words;
+            set.makeBits(space_);
+        }
+    }
 
     void countDistinguished(Index column, std::size_t word, std::uint64_t bits) {
         distinguishedCount_.add(word, bits);

@@ -57,6 +57,10 @@ public:
     Index size() const { return count_; }
     bool empty() const { return count_ == 0; }
     bool dense() const { return mode_ < 0; }
+    // Bits from now on, however few its rows.
+    void makeBits(const RowSpace& space) {
+        if (!dense()) toDense(space);
+    }
 
     bool contains(Index row) const {
         if (dense()) return (words_[static_cast<std::size_t>(row) >> 6] >> (row & 63)) & 1;
@@ -66,7 +70,7 @@ public:
                 if (rows[i] == row) return true;
             return false;
         }
-        return std::binary_search(rows, rows + count_, row);
+        return *lastNotAbove(rows, count_, row) == row;
     }
 
     // The rows 64 * word .. 64 * word + 63 of the set, as the bits of a word:
@@ -75,11 +79,29 @@ public:
         if (dense()) return words_[word];
         const Index* rows = list();
         const auto low = static_cast<Index>(word * 64);
-        const Index* at = count_ <= 8 ? rows : std::lower_bound(rows, rows + count_, low);
+        const Index* at = rows;
+        if (count_ > 8) {
+            at = lastNotAbove(rows, count_, low);
+            if (*at < low) ++at;
+        }
         std::uint64_t bits = 0;
         for (; at != rows + count_ && *at < low + 64; ++at)
             if (*at >= low) bits |= std::uint64_t{1} << (*at - low);
         return bits;
+    }
+
+    // The last of rows[0 .. count) that is at most row, or rows itself when
+    // none is; count > 0, rows increasing. Without branches on the data: the
+    // fixpoint asks lists of hundreds of rows for one row each, millions of
+    // times, and a branchy search mispredicts half its steps.
+    static const Index* lastNotAbove(const Index* rows, Index count, Index row) {
+        const Index* base = rows;
+        for (Index n = count; n > 1;) {
+            const Index half = n / 2;
+            base = base[half] <= row ? base + half : base;
+            n -= half;
+        }
+        return base;
     }
 
     // The rows of a word.
