@@ -407,6 +407,7 @@ public:
         : problem_(problem),
           components_(problem.rowOfComponent.size()),
           closures_(problem, limits),
+          holderSearch_(limits.holders),
           inZ_(static_cast<std::size_t>(problem.columns), 0),
           stepOf_(static_cast<std::size_t>(problem.columns), 0),
           waiting_(problem.rowOfComponent.size()) {
@@ -433,24 +434,109 @@ public:
         nothing_ = closures_.ofNothing();
     }
 
-    // Dependency d of the problem: the component that holds it whole, or -1.
-    Index holder(std::size_t d) {
-        both_.clear();
-        std::merge(problem_.left.begin(d), problem_.left.end(d), problem_.right.begin(d), problem_.right.end(d),
-                   std::back_inserter(both_));
-        // The components of its rarest column are the only candidates.
-        Index rarest = both_.front();
-        for (const Index c : both_)
-            if (byColumn_.length(static_cast<std::size_t>(c)) < byColumn_.length(static_cast<std::size_t>(rarest)))
-                rarest = c;
-        const auto r = static_cast<std::size_t>(rarest);
-        for (const Index* i = byColumn_.begin(r); i != byColumn_.end(r); ++i) {
-            const auto component = static_cast<std::size_t>(*i);
-            const Index* begin = columnsBegin(component);
-            const Index* end = columnsEnd(component);
-            if (std::all_of(both_.begin(), both_.end(), [&](Index c) { return holds(begin, end, c); })) return *i;
+    // For each dependency of the problem, the component that holds it
+    // whole, or -1: the first in input order, as each column's components
+    // are. The components of a dependency's rarest column are the only
+    // candidates. The dependencies of one rarest column are taken together
+    // where that is cheaper than a search of every candidate for each: the
+    // candidates, numbered in their list, are filed as bits under each of
+    // their columns, and a dependency's holders are the bits its columns
+    // have in common. A 3NF design of 25,000 components has hundreds of
+    // candidates for each of its 250,000 dependencies, most of them holding
+    // its rarest column and no more.
+    std::vector<Index> holders() {
+        const std::size_t dependencies = problem_.dependencies();
+        std::vector<Index> result(dependencies, -1);
+        std::vector<Index> rarest(dependencies);
+        Lists byRarest;
+        byRarest.start.assign(static_cast<std::size_t>(problem_.columns) + 1, 0);
+        for (std::size_t d = 0; d < dependencies; ++d) {
+            sides(d);
+            Index column = both_.front();
+            for (const Index c : both_)
+                if (byColumn_.length(static_cast<std::size_t>(c)) < byColumn_.length(static_cast<std::size_t>(column)))
+                    column = c;
+            rarest[d] = column;
+            ++byRarest.start[static_cast<std::size_t>(column) + 1];
         }
-        return -1;
+        for (std::size_t c = 1; c < byRarest.start.size(); ++c) byRarest.start[c] += byRarest.start[c - 1];
+        byRarest.items.resize(dependencies);
+        {
+            std::vector<std::uint32_t> fill(byRarest.start.begin(), byRarest.start.end() - 1);
+            for (std::size_t d = 0; d < dependencies; ++d)
+                byRarest.items[fill[static_cast<std::size_t>(rarest[d])]++] = static_cast<Index>(d);
+        }
+        std::vector<std::uint32_t> slotEpoch(static_cast<std::size_t>(problem_.columns), 0);
+        std::vector<std::uint32_t> slotOf(static_cast<std::size_t>(problem_.columns), 0);
+        std::vector<std::uint64_t> bits, common;
+        std::uint32_t epoch = 0;
+        for (std::size_t c = 0; c < static_cast<std::size_t>(problem_.columns); ++c) {
+            if (byRarest.length(c) == 0) continue;
+            const std::size_t candidates = byColumn_.length(c);
+            const std::size_t words = (candidates + 63) / 64;
+            // A search costs up to a binary search per candidate and column
+            // of each dependency; the bits cost a word per candidate's column
+            // and list word, and a list word per dependency's column.
+            std::uint64_t filed = 0, sideColumns = 0;
+            for (const Index* d = byRarest.begin(c); d != byRarest.end(c); ++d) {
+                const auto dependency = static_cast<std::size_t>(*d);
+                sideColumns += problem_.left.length(dependency) + problem_.right.length(dependency);
+            }
+            const std::uint64_t searches = sideColumns * candidates;
+            for (const Index* i = byColumn_.begin(c); i != byColumn_.end(c); ++i)
+                filed += static_cast<std::uint64_t>(columnsEnd(static_cast<std::size_t>(*i)) - columnsBegin(static_cast<std::size_t>(*i)));
+            const bool search = holderSearch_ == PreservationLimits::Holders::kCheaper
+                                    ? (filed + sideColumns) * words >= searches
+                                    : holderSearch_ == PreservationLimits::Holders::kEachCandidate;
+            if (search) {
+                for (const Index* d = byRarest.begin(c); d != byRarest.end(c); ++d)
+                    result[static_cast<std::size_t>(*d)] = searchHolder(static_cast<std::size_t>(*d), static_cast<Index>(c));
+                continue;
+            }
+            if (++epoch == 0) {
+                std::fill(slotEpoch.begin(), slotEpoch.end(), 0);
+                epoch = 1;
+            }
+            std::size_t slots = 0;
+            bits.clear();
+            std::size_t j = 0;
+            for (const Index* i = byColumn_.begin(c); i != byColumn_.end(c); ++i, ++j) {
+                const auto component = static_cast<std::size_t>(*i);
+                for (const Index* x = columnsBegin(component); x != columnsEnd(component); ++x) {
+                    const auto column = static_cast<std::size_t>(*x);
+                    if (slotEpoch[column] != epoch) {
+                        slotEpoch[column] = epoch;
+                        slotOf[column] = static_cast<std::uint32_t>(slots++);
+                        bits.resize(slots * words, 0);
+                    }
+                    bits[slotOf[column] * words + j / 64] |= std::uint64_t{1} << (j % 64);
+                }
+            }
+            for (const Index* d = byRarest.begin(c); d != byRarest.end(c); ++d) {
+                const auto dependency = static_cast<std::size_t>(*d);
+                sides(dependency);
+                common.assign(words, ~std::uint64_t{0});
+                bool any = true;
+                for (const Index x : both_) {
+                    const auto column = static_cast<std::size_t>(x);
+                    if (slotEpoch[column] != epoch) {
+                        any = false;
+                        break;
+                    }
+                    const std::uint64_t* filedBits = bits.data() + slotOf[column] * words;
+                    any = false;
+                    for (std::size_t w = 0; w < words; ++w) any |= (common[w] &= filedBits[w]) != 0;
+                    if (!any) break;
+                }
+                if (!any) continue;
+                for (std::size_t w = 0; w < words; ++w)
+                    if (common[w]) {
+                        result[dependency] = byColumn_.begin(c)[w * 64 + static_cast<std::size_t>(__builtin_ctzll(common[w]))];
+                        break;
+                    }
+            }
+        }
+        return result;
     }
 
     // Ullman's test for the dependencies of the problem in group, which
@@ -520,6 +606,27 @@ public:
     }
 
 private:
+    // both_: dependency d's left and right columns, increasing.
+    void sides(std::size_t d) {
+        both_.clear();
+        std::merge(problem_.left.begin(d), problem_.left.end(d), problem_.right.begin(d), problem_.right.end(d),
+                   std::back_inserter(both_));
+    }
+
+    // The first of the components of column rarest, one of dependency d's,
+    // that holds all of d, or -1: each looked at in turn.
+    Index searchHolder(std::size_t d, Index rarest) {
+        sides(d);
+        const auto r = static_cast<std::size_t>(rarest);
+        for (const Index* i = byColumn_.begin(r); i != byColumn_.end(r); ++i) {
+            const auto component = static_cast<std::size_t>(*i);
+            const Index* begin = columnsBegin(component);
+            const Index* end = columnsEnd(component);
+            if (std::all_of(both_.begin(), both_.end(), [&](Index c) { return holds(begin, end, c); })) return *i;
+        }
+        return -1;
+    }
+
     // Of the looks the run used, those the right side of dependency d needs,
     // in order, appended to out: the look that gave Z each of its columns,
     // and, for each look needed, those that gave what it found of Z in its
@@ -618,6 +725,7 @@ private:
     const Problem& problem_;
     const std::size_t components_;
     Closures closures_;
+    const PreservationLimits::Holders holderSearch_;
     Lists byColumn_;
     std::vector<Index> nothing_;
     std::vector<std::uint32_t> inZ_;  // holds test_ for the columns in Z
@@ -649,8 +757,9 @@ Preservation testPreservation(const Problem& problem, std::size_t records, const
     // The component that holds each dependency, else the dependencies that
     // need the test, by their left sides: one run for each left side.
     std::vector<Index> tested;
+    const std::vector<Index> holders = test.holders();
     for (std::size_t d = 0; d < problem.dependencies(); ++d) {
-        const Index holder = test.holder(d);
+        const Index holder = holders[d];
         if (holder < 0) {
             tested.push_back(static_cast<Index>(d));
             continue;

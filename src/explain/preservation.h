@@ -51,6 +51,11 @@ struct PreservationLimits {
     // Work a closure that has given its component every column may still
     // do, beyond as much again as it took to get there, to find a key.
     std::uint64_t closureSlack = 64;
+    // How the component holding a dependency whole is found among those of
+    // its rarest column: whichever costs less, each candidate searched, or
+    // the candidates' columns filed as bits.
+    enum class Holders : std::uint8_t { kCheaper, kEachCandidate, kBits };
+    Holders holders = Holders::kCheaper;
 };
 
 // For each of the first records dependency records of the input that

@@ -623,8 +623,15 @@ std::optional<std::string> preservationDisagreement(const Input& input) {
             PreservationLimits tight;
             tight.tableItems = 64;
             tight.closureSlack = 0;
+            tight.holders = PreservationLimits::Holders::kEachCandidate;
             if (linesOf(testPreservation(buildProblem(), ff.size(), tight)) != expected)
                 problem = std::string("preservation with the tables kept small differs from Ullman's test as written\n");
+            // Every dependency's holder found by the bits of its rarest
+            // column's components, however few they are.
+            PreservationLimits filed;
+            filed.holders = PreservationLimits::Holders::kBits;
+            if (!problem && linesOf(testPreservation(buildProblem(), ff.size(), filed)) != expected)
+                problem = std::string("preservation with holders found by bits differs from Ullman's test as written\n");
         }
     }
     resetRunState();
