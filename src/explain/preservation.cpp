@@ -104,6 +104,71 @@ private:
     std::vector<Index> pool_;
 };
 
+// Each column's level: that of its strongly connected part of the graph
+// from left columns to right columns, 0 for a part no other part leads
+// into, else one more than the highest level among the parts leading into
+// it. A column helps give another only through a path of that graph, so it
+// has a lower level or shares the other's part: a closure asked only about
+// columns of level at most L need not spread from any column above L. Each
+// dependency is taken once, at the part of its highest left column, when
+// the levels of every part leading into it are known. Linear in the
+// dependencies' sizes.
+std::vector<Index> columnLevels(const Problem& problem, const Lists& byLeft) {
+    const std::vector<Index> rank = columnRanks(problem, byLeft);
+    const auto columns = static_cast<std::size_t>(problem.columns);
+    Index highest = -1;
+    for (const Index r : rank) highest = std::max(highest, r);
+    const auto parts = static_cast<std::size_t>(highest + 1);
+    const std::size_t dependencies = problem.dependencies();
+    // The dependencies by the rank of their highest left column.
+    Lists byTop;
+    byTop.start.assign(parts + 1, 0);
+    std::vector<Index> top(dependencies, -1);
+    for (std::size_t d = 0; d < dependencies; ++d) {
+        for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x)
+            top[d] = std::max(top[d], rank[static_cast<std::size_t>(*x)]);
+        if (top[d] >= 0) ++byTop.start[static_cast<std::size_t>(top[d]) + 1];
+    }
+    for (std::size_t p = 1; p < byTop.start.size(); ++p) byTop.start[p] += byTop.start[p - 1];
+    byTop.items.resize(byTop.start.back());
+    {
+        std::vector<std::uint32_t> fill(byTop.start.begin(), byTop.start.end() - 1);
+        for (std::size_t d = 0; d < dependencies; ++d)
+            if (top[d] >= 0) byTop.items[fill[static_cast<std::size_t>(top[d])]++] = static_cast<Index>(d);
+    }
+    std::vector<Index> partLevel(parts, 0);
+    auto levelOf = [&](Index column) { return partLevel[static_cast<std::size_t>(rank[static_cast<std::size_t>(column)])]; };
+    auto raise = [&](Index column, Index level) {
+        Index& at = partLevel[static_cast<std::size_t>(rank[static_cast<std::size_t>(column)])];
+        at = std::max(at, level);
+    };
+    for (std::size_t p = 0; p < parts; ++p) {
+        // Into part p itself, from the left columns of earlier parts: its
+        // level is then known.
+        for (const Index* d = byTop.begin(p); d != byTop.end(p); ++d) {
+            const auto dependency = static_cast<std::size_t>(*d);
+            Index below = -1;
+            for (const Index* x = problem.left.begin(dependency); x != problem.left.end(dependency); ++x)
+                if (rank[static_cast<std::size_t>(*x)] < static_cast<Index>(p)) below = std::max(below, levelOf(*x));
+            if (below < 0) continue;
+            for (const Index* y = problem.right.begin(dependency); y != problem.right.end(dependency); ++y)
+                if (rank[static_cast<std::size_t>(*y)] == static_cast<Index>(p)) raise(*y, below + 1);
+        }
+        // Into the later parts, from all of them.
+        for (const Index* d = byTop.begin(p); d != byTop.end(p); ++d) {
+            const auto dependency = static_cast<std::size_t>(*d);
+            Index from = 0;
+            for (const Index* x = problem.left.begin(dependency); x != problem.left.end(dependency); ++x)
+                from = std::max(from, levelOf(*x));
+            for (const Index* y = problem.right.begin(dependency); y != problem.right.end(dependency); ++y)
+                if (rank[static_cast<std::size_t>(*y)] > static_cast<Index>(p)) raise(*y, from + 1);
+        }
+    }
+    std::vector<Index> level(columns);
+    for (std::size_t c = 0; c < columns; ++c) level[c] = levelOf(static_cast<Index>(c));
+    return level;
+}
+
 // Closures of column sets under all the dependencies, by Beeri and
 // Bernstein's counting: each dependency counts the left columns still
 // missing, and fires when none is; a closure costs the dependencies its
@@ -121,6 +186,7 @@ public:
                                                                    std::max<std::uint64_t>(std::uint64_t{1} << 19,
                                                                                            problem.size() / 4))),
           byLeft_(dependenciesByLeftColumn(problem)),
+          level_(columnLevels(problem, byLeft_)),
           counterEpoch_(problem.dependencies(), 0),
           counter_(problem.dependencies(), 0),
           columnEpoch_(static_cast<std::size_t>(problem.columns), 0),
@@ -129,6 +195,7 @@ public:
           within_(budget_) {
         for (std::size_t d = 0; d < problem.dependencies(); ++d)
             if (problem.left.length(d) == 0) emptyLeft_.push_back(static_cast<Index>(d));
+        for (const Index l : level_) highestLevel_ = std::max(highestLevel_, l);
     }
 
     // The closure of a set: every column, or the columns in [begin, end),
@@ -159,6 +226,23 @@ public:
         if (const auto whole = closures_.find(0, set)) {
             closure = View{whole->all, whole->begin, whole->end};
         } else if (!holdsKey(set)) {
+            Index top = 0;
+            for (const Index* c = begin; c != end; ++c) top = std::max(top, level_[static_cast<std::size_t>(*c)]);
+            if (top < highestLevel_) {
+                // Only what can lead to the component is taken: a chain's
+                // closure that misses the next column over is not followed
+                // to the chain's end to show it.
+                if (computeBelow(set, begin, end, top) == Reach::kPart) {
+                    gives_.clear();
+                    for (const Index* c = begin; c != end; ++c)
+                        if (columnEpoch_[static_cast<std::size_t>(*c)] == epoch_) gives_.push_back(*c);
+                    const bool every = gives_.size() == static_cast<std::size_t>(end - begin);
+                    within_.put(component, set, every, gives_);
+                    return View{every, gives_.data(), gives_.data() + gives_.size()};
+                }
+                within_.put(component, set, true, gives_);
+                return View{true, nullptr, nullptr};
+            }
             // Taken only as far as the component needs: once it has every
             // column of the component, the rest is not asked for.
             const Reach reach = compute(set, begin, end);
@@ -233,7 +317,36 @@ private:
     // How far a closure was taken: every column (then the shortest
     // beginning of the set that gives every column is kept as a key), every
     // column of the target, or the whole closure, in closure_, unsorted.
-    enum class Reach { kEveryColumn, kTarget, kWhole };
+    // kPart: of a closure taken only below a level (computeBelow), with the
+    // columns it gives the target marked.
+    enum class Reach { kEveryColumn, kTarget, kWhole, kPart };
+
+    // The closure of set, spread only from columns of level at most top, as
+    // far as it gives the target [targetBegin, targetEnd), whose columns are
+    // all of level at most top: kTarget once it holds all of them, else
+    // kPart.
+    Reach computeBelow(const std::vector<Index>& set, const Index* targetBegin, const Index* targetEnd, Index top) {
+        nextEpoch();
+        closure_.clear();
+        const auto target = static_cast<std::size_t>(targetEnd - targetBegin);
+        for (const Index* c = targetBegin; c != targetEnd; ++c) targetEpoch_[static_cast<std::size_t>(*c)] = epoch_;
+        reachedTarget_ = 0;
+        for (const Index d : emptyLeft_) fire(static_cast<std::size_t>(d));
+        for (const Index c : set) reach(c);
+        for (std::size_t taken = 0; taken < closure_.size() && reachedTarget_ < target; ++taken) {
+            const auto c = static_cast<std::size_t>(closure_[taken]);
+            if (level_[c] > top) continue;
+            for (const Index* d = byLeft_.begin(c); d != byLeft_.end(c); ++d) {
+                const auto dep = static_cast<std::size_t>(*d);
+                if (counterEpoch_[dep] != epoch_) {
+                    counterEpoch_[dep] = epoch_;
+                    counter_[dep] = static_cast<Index>(problem_.left.length(dep));
+                }
+                if (--counter_[dep] == 0) fire(dep);
+            }
+        }
+        return reachedTarget_ == target ? Reach::kTarget : Reach::kPart;
+    }
 
     // A closure that reaches every column stops there; a set that holds a
     // key needs none: on a dense design, most closures are of sets that
@@ -319,6 +432,8 @@ private:
     const std::uint64_t slack_;
     const std::uint64_t budget_;
     const Lists byLeft_;
+    const std::vector<Index> level_;
+    Index highestLevel_ = 0;
     std::vector<Index> emptyLeft_;
     std::vector<std::uint32_t> counterEpoch_;
     std::vector<Index> counter_;

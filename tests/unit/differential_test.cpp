@@ -63,6 +63,27 @@ TEST_F(Differential, ChasedTableauNamesAClassAfterItsLowestRow) {
     EXPECT_EQ(run.symbolOf(3, 0), 4);  // its own symbol
 }
 
+// Preservation's closures for one component spread only from columns that
+// can lead to it: what a design needs for each to still give what Ullman's
+// test as written gives.
+TEST_F(Differential, PreservationClosuresBelowALevelAgree) {
+    const char* const inputs[] = {
+        // A,B->Y ends in the cycle of A and Y, entered from the chain C->D->B:
+        // the closure of A,C for R1 must follow the chain, above A's own
+        // place, to give Y (and so keep A,C->E via R1, R2).
+        "A,C,Y\nY,E\nC,D\nD,B\n\nC->D\nD->B\nA,B->Y\nY->A\nY->E\nA,C->E\n",
+        // A chain that misses a link: A0's closure stops short of A3, and
+        // A3->A4 is lost.
+        "A0,A1\nA1,A2\nA2,A4\nA3,A4\nA0,A3\n\nA0->A1\nA1->A2\nA3->A4\nA2->A4\nA0->A4\nA0->A3\n",
+        // A component holding the last column: the whole closure, as before.
+        "A,B\nB,C\nC,D\n\nA->B\nB->C\nC->D\nA->D\n",
+    };
+    for (const char* input : inputs) {
+        const auto problem = differential::preservationDisagreement(input);
+        EXPECT_FALSE(problem) << *problem;
+    }
+}
+
 TEST_F(Differential, SeededRandomInputsAgree) {
     std::mt19937_64 random(20261215);
     for (int i = 0; i < 3000; ++i) {
