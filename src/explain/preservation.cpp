@@ -314,6 +314,19 @@ private:
         for (const Index* y = problem_.right.begin(d); y != problem_.right.end(d); ++y) reach(*y);
     }
 
+    // A column of the closure counts itself off the left sides that name
+    // it; a dependency whose left side it completes fires.
+    void take(std::size_t column) {
+        for (const Index* d = byLeft_.begin(column); d != byLeft_.end(column); ++d) {
+            const auto dep = static_cast<std::size_t>(*d);
+            if (counterEpoch_[dep] != epoch_) {
+                counterEpoch_[dep] = epoch_;
+                counter_[dep] = static_cast<Index>(problem_.left.length(dep));
+            }
+            if (--counter_[dep] == 0) fire(dep);
+        }
+    }
+
     // How far a closure was taken: every column (then the shortest
     // beginning of the set that gives every column is kept as a key), every
     // column of the target, or the whole closure, in closure_, unsorted.
@@ -336,14 +349,7 @@ private:
         for (std::size_t taken = 0; taken < closure_.size() && reachedTarget_ < target; ++taken) {
             const auto c = static_cast<std::size_t>(closure_[taken]);
             if (level_[c] > top) continue;
-            for (const Index* d = byLeft_.begin(c); d != byLeft_.end(c); ++d) {
-                const auto dep = static_cast<std::size_t>(*d);
-                if (counterEpoch_[dep] != epoch_) {
-                    counterEpoch_[dep] = epoch_;
-                    counter_[dep] = static_cast<Index>(problem_.left.length(dep));
-                }
-                if (--counter_[dep] == 0) fire(dep);
-            }
+            take(c);
         }
         return reachedTarget_ == target ? Reach::kTarget : Reach::kPart;
     }
@@ -368,14 +374,7 @@ private:
                 if (target > 0 && reachedTarget_ == target && limit == ~std::uint64_t{0}) limit = 2 * work + slack_;
                 const auto c = static_cast<std::size_t>(closure_[taken]);
                 work += byLeft_.length(c);
-                for (const Index* d = byLeft_.begin(c); d != byLeft_.end(c); ++d) {
-                    const auto dep = static_cast<std::size_t>(*d);
-                    if (counterEpoch_[dep] != epoch_) {
-                        counterEpoch_[dep] = epoch_;
-                        counter_[dep] = static_cast<Index>(problem_.left.length(dep));
-                    }
-                    if (--counter_[dep] == 0) fire(dep);
-                }
+                take(c);
             }
             return closure_.size() == all;
         };
