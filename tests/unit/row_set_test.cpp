@@ -56,6 +56,19 @@ TEST(RowSet, OperationsMatchOrderedSets) {
                 EXPECT_EQ(left.dense(), static_cast<Index>(a.size()) > space.denseAbove);
                 EXPECT_EQ(left.first(), a.empty() ? -1 : *a.begin());
                 for (Index row = 0; row < universe; ++row) ASSERT_EQ(left.contains(row), a.count(row) == 1);
+                for (std::size_t word = 0; word < space.words; ++word) {
+                    std::uint64_t bits = 0;
+                    for (const Index row : a)
+                        if (static_cast<std::size_t>(row) / 64 == word) bits |= std::uint64_t{1} << (row % 64);
+                    ASSERT_EQ(left.wordBits(word), bits) << "word " << word;
+                }
+                // Bits however few its rows: the same set.
+                RowSet asBits;
+                fill(asBits, a, space);
+                asBits.makeBits(space);
+                EXPECT_TRUE(asBits.dense());
+                EXPECT_EQ(rowsOf(asBits), a);
+                for (Index row = 0; row < universe; ++row) ASSERT_EQ(asBits.contains(row), a.count(row) == 1);
 
                 Rows both;
                 std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::inserter(both, both.end()));
