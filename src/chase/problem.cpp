@@ -329,23 +329,13 @@ Problem buildProblem() {
 namespace {
 
 // For each column, the dependencies whose side names it, in increasing
-// order. The offsets are counted in place, so a relation of many columns
-// needs one array of them.
+// order.
 Lists dependenciesByColumn(const Problem& problem, const Lists& sides) {
-    Lists byColumn;
-    std::vector<std::uint32_t>& start = byColumn.start;
-    start.assign(static_cast<std::size_t>(problem.columns) + 1, 0);
-    for (Index c : sides.items) ++start[static_cast<std::size_t>(c) + 1];
-    for (std::size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
-    // start[c + 1] is the end of list c; filling from the back leaves it at
-    // the list's beginning, one place too far on.
-    byColumn.items.resize(sides.items.size());
-    for (std::size_t d = sides.size(); d-- > 0;)
-        for (const Index* c = sides.begin(d); c != sides.end(d); ++c)
-            byColumn.items[--start[static_cast<std::size_t>(*c) + 1]] = static_cast<Index>(d);
-    for (std::size_t c = 0; c + 1 < start.size(); ++c) start[c] = start[c + 1];
-    start.back() = static_cast<std::uint32_t>(byColumn.items.size());
-    return byColumn;
+    return groupInto(static_cast<std::size_t>(problem.columns), [&](auto&& put) {
+        for (std::size_t d = 0; d < sides.size(); ++d)
+            for (const Index* c = sides.begin(d); c != sides.end(d); ++c)
+                put(static_cast<std::size_t>(*c), static_cast<Index>(d));
+    });
 }
 
 }  // namespace

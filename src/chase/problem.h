@@ -29,6 +29,31 @@ struct Lists {
     }
 };
 
+// Lists 0 .. keys - 1 filled by two calls of fill(put), which must make the
+// same calls put(key, value), key < keys, both times: the first counts them,
+// the second appends each value to list key, so each list keeps the order
+// its values came in. Linear in keys and calls; the offsets are counted in
+// place, one array of them.
+template <class Fill>
+Lists groupInto(std::size_t keys, Fill&& fill) {
+    Lists lists;
+    std::vector<std::uint32_t>& start = lists.start;
+    // Counted one place on, start[key + 1] is list key's beginning once
+    // summed, and its end once filled.
+    start.assign(keys + 2, 0);
+    std::uint64_t total = 0;
+    fill([&](std::size_t key, Index) {
+        ++start[key + 2];
+        ++total;
+    });
+    if (total > UINT32_MAX) throw std::bad_alloc();
+    for (std::size_t k = 2; k < start.size(); ++k) start[k] += start[k - 1];
+    lists.items.resize(static_cast<std::size_t>(total));
+    fill([&](std::size_t key, Index value) { lists.items[start[key + 1]++] = value; });
+    start.pop_back();
+    return lists;
+}
+
 // Names that name no column are left out: on the left they leave a cell that
 // is empty in every row, on the right they change nothing. Two components
 // with the same attributes are one row, and dependencies that can change

@@ -338,24 +338,20 @@ public:
         {
             const std::vector<Index> first = firstOfLeftSides(problem, repeats_);
             const std::size_t dependencies = problem.dependencies();
-            std::vector<std::uint32_t>& start = sameLeft_.start;
-            start.assign(dependencies + 1, 0);
-            for (std::size_t d = 0; d < dependencies; ++d)
-                if (first[d] >= 0) start[static_cast<std::size_t>(first[d]) + 1] += static_cast<std::uint32_t>(problem.right.length(d));
-            for (std::size_t d = 0; d < dependencies; ++d) start[d + 1] += start[d];
-            sameLeft_.items.resize(start.back());
-            std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+            sameLeft_ = groupInto(dependencies, [&](auto&& put) {
+                for (std::size_t d = 0; d < dependencies; ++d)
+                    if (first[d] >= 0)
+                        for (std::size_t u = problem.right.start[d]; u < problem.right.start[d + 1]; ++u)
+                            put(static_cast<std::size_t>(first[d]), static_cast<Index>(u));
+            });
             unitDependency_.resize(problem.right.items.size());
             for (std::size_t d = 0; d < dependencies; ++d) {
                 for (std::size_t u = problem.right.start[d]; u < problem.right.start[d + 1]; ++u)
                     unitDependency_[u] = static_cast<Index>(d);
-                if (first[d] < 0) continue;
-                if (first[d] != static_cast<Index>(d)) {
+                if (first[d] >= 0 && first[d] != static_cast<Index>(d)) {
                     follower_.resize(dependencies, 0);
                     follower_[d] = 1;
                 }
-                for (std::size_t u = problem.right.start[d]; u < problem.right.start[d + 1]; ++u)
-                    sameLeft_.items[fill[static_cast<std::size_t>(first[d])]++] = static_cast<Index>(u);
             }
         }
         for (std::size_t r = 0; r < problem.rows.size(); ++r) {

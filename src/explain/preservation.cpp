@@ -121,21 +121,14 @@ std::vector<Index> columnLevels(const Problem& problem, const Lists& byLeft) {
     const auto parts = static_cast<std::size_t>(highest + 1);
     const std::size_t dependencies = problem.dependencies();
     // The dependencies by the rank of their highest left column.
-    Lists byTop;
-    byTop.start.assign(parts + 1, 0);
     std::vector<Index> top(dependencies, -1);
-    for (std::size_t d = 0; d < dependencies; ++d) {
+    for (std::size_t d = 0; d < dependencies; ++d)
         for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x)
             top[d] = std::max(top[d], rank[static_cast<std::size_t>(*x)]);
-        if (top[d] >= 0) ++byTop.start[static_cast<std::size_t>(top[d]) + 1];
-    }
-    for (std::size_t p = 1; p < byTop.start.size(); ++p) byTop.start[p] += byTop.start[p - 1];
-    byTop.items.resize(byTop.start.back());
-    {
-        std::vector<std::uint32_t> fill(byTop.start.begin(), byTop.start.end() - 1);
+    const Lists byTop = groupInto(parts, [&](auto&& put) {
         for (std::size_t d = 0; d < dependencies; ++d)
-            if (top[d] >= 0) byTop.items[fill[static_cast<std::size_t>(top[d])]++] = static_cast<Index>(d);
-    }
+            if (top[d] >= 0) put(static_cast<std::size_t>(top[d]), static_cast<Index>(d));
+    });
     std::vector<Index> partLevel(parts, 0);
     auto levelOf = [&](Index column) { return partLevel[static_cast<std::size_t>(rank[static_cast<std::size_t>(column)])]; };
     auto raise = [&](Index column, Index level) {
@@ -526,16 +519,11 @@ public:
           stepOf_(static_cast<std::size_t>(problem.columns), 0),
           waiting_(problem.rowOfComponent.size()) {
         // For each column, the components that hold it, in input order.
-        std::vector<std::uint32_t>& start = byColumn_.start;
-        start.assign(static_cast<std::size_t>(problem.columns) + 1, 0);
-        for (std::size_t i = 0; i < components_; ++i)
-            for (const Index* c = columnsBegin(i); c != columnsEnd(i); ++c) ++start[static_cast<std::size_t>(*c) + 1];
-        for (std::size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
-        byColumn_.items.resize(start.back());
-        std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
-        for (std::size_t i = 0; i < components_; ++i)
-            for (const Index* c = columnsBegin(i); c != columnsEnd(i); ++c)
-                byColumn_.items[fill[static_cast<std::size_t>(*c)]++] = static_cast<Index>(i);
+        byColumn_ = groupInto(static_cast<std::size_t>(problem.columns), [&](auto&& put) {
+            for (std::size_t i = 0; i < components_; ++i)
+                for (const Index* c = columnsBegin(i); c != columnsEnd(i); ++c)
+                    put(static_cast<std::size_t>(*c), static_cast<Index>(i));
+        });
         const std::size_t words = waiting_.words();
         for (std::size_t c = 0; c < static_cast<std::size_t>(problem.columns); ++c) {
             if (byColumn_.length(c) < 2 * words || words == 0) continue;
@@ -561,93 +549,15 @@ public:
     std::vector<Index> holders() {
         const std::size_t dependencies = problem_.dependencies();
         std::vector<Index> result(dependencies, -1);
-        std::vector<Index> rarest(dependencies);
-        Lists byRarest;
-        byRarest.start.assign(static_cast<std::size_t>(problem_.columns) + 1, 0);
-        for (std::size_t d = 0; d < dependencies; ++d) {
-            sides(d);
-            Index column = both_.front();
-            for (const Index c : both_)
-                if (byColumn_.length(static_cast<std::size_t>(c)) < byColumn_.length(static_cast<std::size_t>(column)))
-                    column = c;
-            rarest[d] = column;
-            ++byRarest.start[static_cast<std::size_t>(column) + 1];
-        }
-        for (std::size_t c = 1; c < byRarest.start.size(); ++c) byRarest.start[c] += byRarest.start[c - 1];
-        byRarest.items.resize(dependencies);
-        {
-            std::vector<std::uint32_t> fill(byRarest.start.begin(), byRarest.start.end() - 1);
-            for (std::size_t d = 0; d < dependencies; ++d)
-                byRarest.items[fill[static_cast<std::size_t>(rarest[d])]++] = static_cast<Index>(d);
-        }
-        std::vector<std::uint32_t> slotEpoch(static_cast<std::size_t>(problem_.columns), 0);
-        std::vector<std::uint32_t> slotOf(static_cast<std::size_t>(problem_.columns), 0);
-        std::vector<std::uint64_t> bits, common;
-        std::uint32_t epoch = 0;
+        const Lists byRarest = dependenciesByRarestColumn();
+        HolderBits scratch(static_cast<std::size_t>(problem_.columns));
         for (std::size_t c = 0; c < static_cast<std::size_t>(problem_.columns); ++c) {
             if (byRarest.length(c) == 0) continue;
-            const std::size_t candidates = byColumn_.length(c);
-            const std::size_t words = (candidates + 63) / 64;
-            // A search costs up to a binary search per candidate and column
-            // of each dependency; the bits cost a word per candidate's column
-            // and list word, and a list word per dependency's column.
-            std::uint64_t filed = 0, sideColumns = 0;
-            for (const Index* d = byRarest.begin(c); d != byRarest.end(c); ++d) {
-                const auto dependency = static_cast<std::size_t>(*d);
-                sideColumns += problem_.left.length(dependency) + problem_.right.length(dependency);
-            }
-            const std::uint64_t searches = sideColumns * candidates;
-            for (const Index* i = byColumn_.begin(c); i != byColumn_.end(c); ++i)
-                filed += static_cast<std::uint64_t>(columnsEnd(static_cast<std::size_t>(*i)) - columnsBegin(static_cast<std::size_t>(*i)));
-            const bool search = holderSearch_ == PreservationLimits::Holders::kCheaper
-                                    ? (filed + sideColumns) * words >= searches
-                                    : holderSearch_ == PreservationLimits::Holders::kEachCandidate;
-            if (search) {
+            if (searchEachCandidate(byRarest, c)) {
                 for (const Index* d = byRarest.begin(c); d != byRarest.end(c); ++d)
                     result[static_cast<std::size_t>(*d)] = searchHolder(static_cast<std::size_t>(*d), static_cast<Index>(c));
-                continue;
-            }
-            if (++epoch == 0) {
-                std::fill(slotEpoch.begin(), slotEpoch.end(), 0);
-                epoch = 1;
-            }
-            std::size_t slots = 0;
-            bits.clear();
-            std::size_t j = 0;
-            for (const Index* i = byColumn_.begin(c); i != byColumn_.end(c); ++i, ++j) {
-                const auto component = static_cast<std::size_t>(*i);
-                for (const Index* x = columnsBegin(component); x != columnsEnd(component); ++x) {
-                    const auto column = static_cast<std::size_t>(*x);
-                    if (slotEpoch[column] != epoch) {
-                        slotEpoch[column] = epoch;
-                        slotOf[column] = static_cast<std::uint32_t>(slots++);
-                        bits.resize(slots * words, 0);
-                    }
-                    bits[slotOf[column] * words + j / 64] |= std::uint64_t{1} << (j % 64);
-                }
-            }
-            for (const Index* d = byRarest.begin(c); d != byRarest.end(c); ++d) {
-                const auto dependency = static_cast<std::size_t>(*d);
-                sides(dependency);
-                common.assign(words, ~std::uint64_t{0});
-                bool any = true;
-                for (const Index x : both_) {
-                    const auto column = static_cast<std::size_t>(x);
-                    if (slotEpoch[column] != epoch) {
-                        any = false;
-                        break;
-                    }
-                    const std::uint64_t* filedBits = bits.data() + slotOf[column] * words;
-                    any = false;
-                    for (std::size_t w = 0; w < words; ++w) any |= (common[w] &= filedBits[w]) != 0;
-                    if (!any) break;
-                }
-                if (!any) continue;
-                for (std::size_t w = 0; w < words; ++w)
-                    if (common[w]) {
-                        result[dependency] = byColumn_.begin(c)[w * 64 + static_cast<std::size_t>(__builtin_ctzll(common[w]))];
-                        break;
-                    }
+            } else {
+                holdersByBits(byRarest, c, scratch, result);
             }
         }
         return result;
@@ -720,6 +630,105 @@ public:
     }
 
 private:
+    // Each dependency under the column of its sides that the fewest
+    // components hold.
+    Lists dependenciesByRarestColumn() const {
+        const std::size_t dependencies = problem_.dependencies();
+        return groupInto(static_cast<std::size_t>(problem_.columns), [&](auto&& put) {
+            for (std::size_t d = 0; d < dependencies; ++d) {
+                Index column = problem_.left.length(d) > 0 ? problem_.left.begin(d)[0] : problem_.right.begin(d)[0];
+                auto rarer = [&](const Index* begin, const Index* end) {
+                    for (const Index* c = begin; c != end; ++c)
+                        if (byColumn_.length(static_cast<std::size_t>(*c)) < byColumn_.length(static_cast<std::size_t>(column)))
+                            column = *c;
+                };
+                rarer(problem_.left.begin(d), problem_.left.end(d));
+                rarer(problem_.right.begin(d), problem_.right.end(d));
+                put(static_cast<std::size_t>(column), static_cast<Index>(d));
+            }
+        });
+    }
+
+    // Whether the dependencies of rarest column c cost less searched
+    // candidate by candidate than by bits. A search costs up to a binary
+    // search per candidate and column of each dependency; the bits cost a
+    // word per candidate's column and list word, and a list word per
+    // dependency's column.
+    bool searchEachCandidate(const Lists& byRarest, std::size_t c) const {
+        if (holderSearch_ != PreservationLimits::Holders::kCheaper)
+            return holderSearch_ == PreservationLimits::Holders::kEachCandidate;
+        const std::size_t candidates = byColumn_.length(c);
+        const std::size_t words = (candidates + 63) / 64;
+        std::uint64_t filed = 0, sideColumns = 0;
+        for (const Index* d = byRarest.begin(c); d != byRarest.end(c); ++d) {
+            const auto dependency = static_cast<std::size_t>(*d);
+            sideColumns += problem_.left.length(dependency) + problem_.right.length(dependency);
+        }
+        for (const Index* i = byColumn_.begin(c); i != byColumn_.end(c); ++i)
+            filed += static_cast<std::uint64_t>(columnsEnd(static_cast<std::size_t>(*i)) - columnsBegin(static_cast<std::size_t>(*i)));
+        return (filed + sideColumns) * words >= sideColumns * candidates;
+    }
+
+    // The candidates of rarest column c, numbered in their list, as bits
+    // under each column they hold: slotOf a column filed in this epoch.
+    struct HolderBits {
+        explicit HolderBits(std::size_t columns) : epochOf(columns, 0), slotOf(columns, 0) {}
+        std::vector<std::uint32_t> epochOf;
+        std::vector<std::uint32_t> slotOf;
+        std::vector<std::uint64_t> bits;
+        std::vector<std::uint64_t> common;
+        std::uint32_t epoch = 0;
+    };
+
+    // The holders of the dependencies of rarest column c, into result: for
+    // each, the lowest bit its columns' bits have in common.
+    void holdersByBits(const Lists& byRarest, std::size_t c, HolderBits& filed, std::vector<Index>& result) {
+        const std::size_t words = (byColumn_.length(c) + 63) / 64;
+        if (++filed.epoch == 0) {
+            std::fill(filed.epochOf.begin(), filed.epochOf.end(), 0);
+            filed.epoch = 1;
+        }
+        std::size_t slots = 0;
+        filed.bits.clear();
+        std::size_t j = 0;
+        for (const Index* i = byColumn_.begin(c); i != byColumn_.end(c); ++i, ++j) {
+            const auto component = static_cast<std::size_t>(*i);
+            for (const Index* x = columnsBegin(component); x != columnsEnd(component); ++x) {
+                const auto column = static_cast<std::size_t>(*x);
+                if (filed.epochOf[column] != filed.epoch) {
+                    filed.epochOf[column] = filed.epoch;
+                    filed.slotOf[column] = static_cast<std::uint32_t>(slots++);
+                    filed.bits.resize(slots * words, 0);
+                }
+                filed.bits[filed.slotOf[column] * words + j / 64] |= std::uint64_t{1} << (j % 64);
+            }
+        }
+        std::vector<std::uint64_t>& common = filed.common;
+        for (const Index* d = byRarest.begin(c); d != byRarest.end(c); ++d) {
+            const auto dependency = static_cast<std::size_t>(*d);
+            sides(dependency);
+            common.assign(words, ~std::uint64_t{0});
+            bool any = true;
+            for (const Index x : both_) {
+                const auto column = static_cast<std::size_t>(x);
+                if (filed.epochOf[column] != filed.epoch) {
+                    any = false;
+                    break;
+                }
+                const std::uint64_t* bits = filed.bits.data() + filed.slotOf[column] * words;
+                any = false;
+                for (std::size_t w = 0; w < words; ++w) any |= (common[w] &= bits[w]) != 0;
+                if (!any) break;
+            }
+            if (!any) continue;
+            for (std::size_t w = 0; w < words; ++w)
+                if (common[w]) {
+                    result[dependency] = byColumn_.begin(c)[w * 64 + static_cast<std::size_t>(__builtin_ctzll(common[w]))];
+                    break;
+                }
+        }
+    }
+
     // both_: dependency d's left and right columns, increasing.
     void sides(std::size_t d) {
         both_.clear();
