@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "chase/cell_table.h"
+#include "chase/signature_table.h"
 
 namespace {
 
@@ -154,91 +155,6 @@ struct ColumnClasses {
     std::vector<Index> dense;
     std::vector<Index> sparse;
     ColumnCells cells;
-};
-
-// For each dependency whose left side names several columns, its rows by
-// their signature, the tuple of their classes on the left side ("a" as -1):
-// one row, the holder, for each signature some row has had. Two rows of one
-// signature agree on the left side, so a row that takes a signature already
-// held is equated with its holder on the right (congruence closure, as
-// Downey, Sethi and Tarjan keep it), and a row has to be looked up only when
-// its signature changes: when one of its cells joins a class, gains "a", or
-// is in the smaller class of a merge. Classes move whole, so every row of a
-// signature moves with its holder; the entry left behind names a class that
-// has gone, matches no signature again, and is dropped when the table grows.
-class SignatureTable {
-public:
-    // The holder of dependency d's signature ids[0 .. count), or -1 once row
-    // has been made its holder; gone(k) tells a class that has gone.
-    template <class Gone>
-    Index holderOrInsert(Index d, const Index* ids, std::size_t count, Index row, Gone&& gone) {
-        std::uint64_t hash = static_cast<std::uint64_t>(d) * 0x9E3779B97F4A7C15ULL;
-        for (std::size_t i = 0; i < count; ++i)
-            hash = (hash ^ static_cast<std::uint64_t>(static_cast<std::uint32_t>(ids[i]))) * 0xBF58476D1CE4E5B9ULL;
-        const auto low = static_cast<std::uint32_t>(hash ^ (hash >> 31));
-        if ((entries_.size() + 1) * 2 > slots_.size()) grow(gone);
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = low & mask;; i = (i + 1) & mask) {
-            const Index at = slots_[i];
-            if (at < 0) {
-                if (keys_.size() + count > UINT32_MAX) throw std::bad_alloc();
-                slots_[i] = static_cast<Index>(entries_.size());
-                entries_.push_back(Entry{low, static_cast<std::uint32_t>(keys_.size()), d, row});
-                keys_.insert(keys_.end(), ids, ids + count);
-                return -1;
-            }
-            const Entry& entry = entries_[static_cast<std::size_t>(at)];
-            if (entry.hash == low && entry.dependency == d && std::equal(ids, ids + count, keys_.begin() + entry.key))
-                return entry.holder;
-        }
-    }
-
-private:
-    // Sixteen bytes: a table of millions of signatures is most of the
-    // engine's memory on a tableau of many shared symbols.
-    struct Entry {
-        std::uint32_t hash;  // the low half: its slot, and a first test
-        std::uint32_t key;   // its ids in keys_, as many as its left side has columns
-        Index dependency;
-        Index holder;
-    };
-
-    // Drops the entries that name a class gone, in place, then makes room
-    // for four times the rest: a table is remade only after as many inserts
-    // as it holds entries, and is never held twice.
-    template <class Gone>
-    void grow(Gone&& gone) {
-        std::size_t keptEntries = 0;
-        std::size_t keptKeys = 0;
-        for (std::size_t e = 0; e < entries_.size(); ++e) {
-            // Entries and keys move only down, past what has been read.
-            const Entry entry = entries_[e];
-            const std::size_t end = e + 1 < entries_.size() ? entries_[e + 1].key : keys_.size();
-            bool live = true;
-            for (std::size_t i = entry.key; i < end && live; ++i) live = keys_[i] < 0 || !gone(keys_[i]);
-            if (!live) continue;
-            entries_[keptEntries++] = Entry{entry.hash, static_cast<std::uint32_t>(keptKeys), entry.dependency, entry.holder};
-            if (keptKeys != entry.key)  // nothing dropped yet: they are where they go
-                std::copy(keys_.begin() + entry.key, keys_.begin() + static_cast<std::ptrdiff_t>(end),
-                          keys_.begin() + static_cast<std::ptrdiff_t>(keptKeys));
-            keptKeys += end - entry.key;
-        }
-        entries_.resize(keptEntries);
-        keys_.resize(keptKeys);
-        std::size_t size = 64;
-        while (size < 4 * (keptEntries + 1)) size *= 2;
-        slots_ = std::vector<Index>();
-        slots_.assign(size, -1);
-        for (std::size_t e = 0; e < keptEntries; ++e) {
-            std::size_t i = entries_[e].hash & (size - 1);
-            while (slots_[i] >= 0) i = (i + 1) & (size - 1);
-            slots_[i] = static_cast<Index>(e);
-        }
-    }
-
-    std::vector<Index> slots_;  // open addressing, linear probing: entry or -1
-    std::vector<Entry> entries_;
-    std::vector<Index> keys_;
 };
 
 // Per dependency, the first dependency (itself or an earlier one) with the

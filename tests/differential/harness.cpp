@@ -855,6 +855,32 @@ Input randomSignatureInput(std::mt19937_64& random) {
     for (std::size_t i = 0; i < noiseComponents; ++i) components.push_back(pool[below(6)] + "," + pool[below(6)]);
     std::shuffle(components.begin(), components.end(), random);
     std::vector<std::string> dependencies = {a + "->" + e, e + "," + c + "->" + b, p + "," + b + "->" + e};
+    // Half the time the left side e,c takes a third column x, which p,b,e
+    // holds and p,b gives: the two rows hold "a" there, one shared symbol
+    // (a->x), two symbols shared with other rows (c,p->x with c,p,e and
+    // a,b->x with a,b,e), or their own, so that their signatures agree on
+    // all three columns or on all but x, and the verdict follows.
+    if (below(2) == 0) {
+        const std::string x = pool[5];
+        for (auto& component : components)
+            if (component == p + "," + b + "," + e) component += "," + x;
+        dependencies[1] = e + "," + c + "," + x + "->" + b;
+        dependencies[2] += "," + x;
+        switch (below(4)) {
+            case 0:
+                for (auto& component : components)
+                    if (component == a + "," + c + "," + p || component == a + "," + b + "," + c) component += "," + x;
+                break;
+            case 1: dependencies.push_back(a + "->" + x); break;
+            case 2:
+                components.push_back(c + "," + p + "," + e);
+                components.push_back(a + "," + b + "," + e);
+                dependencies.push_back(c + "," + p + "->" + x);
+                dependencies.push_back(a + "," + b + "->" + x);
+                break;
+            default: break;
+        }
+    }
     if (below(4) == 0) dependencies.erase(dependencies.begin() + static_cast<std::ptrdiff_t>(below(3)));
     if (wide) {
         std::string line = "->";

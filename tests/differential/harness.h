@@ -125,7 +125,9 @@ Input randomSharedInput(std::mt19937_64& random);
 // then e from p,b,e), with attributes renamed, the first row repeated with private
 // attributes that "->" hands to every row, so that the rows agreeing are
 // many, a template dependency dropped now and then, and noise: both
-// verdicts.
+// verdicts. Half the time e,c->b is e,c,x->b and p,b->e is p,b->e,x, with
+// the two rows agreeing on x or not, so that signatures of three columns
+// meet, or differ in one column only.
 Input randomSignatureInput(std::mt19937_64& random);
 
 // The ring that skips a component over an odd number of columns, Ai,Ai+1
