@@ -4,9 +4,15 @@ AttributeClosure::AttributeClosure(const Problem& problem, const Lists& byLeft)
     : problem_(problem),
       byLeft_(byLeft),
       in_(static_cast<std::size_t>(problem.columns), 0),
+      onRight_(static_cast<std::size_t>(problem.columns), 0),
       counter_(problem.dependencies(), 0) {
     for (std::size_t d = 0; d < problem.dependencies(); ++d)
         if (problem.left.length(d) == 0) emptyLeft_.push_back(static_cast<Index>(d));
+    for (const Index y : problem.right.items) {
+        std::uint8_t& named = onRight_[static_cast<std::size_t>(y)];
+        rightColumns_ += named == 0;
+        named = 1;
+    }
 }
 
 void AttributeClosure::reset() {
@@ -19,7 +25,9 @@ void AttributeClosure::reset() {
 
 bool AttributeClosure::close(const Index* begin, const Index* end, std::uint64_t limit) {
     reset();
-    const auto columns = static_cast<std::size_t>(problem_.columns);
+    // What the closure can hold at most: its set and what right sides name.
+    std::size_t most = rightColumns_;
+    for (const Index* c = begin; c != end; ++c) most += onRight_[static_cast<std::size_t>(*c)] == 0;
     auto add = [&](Index c) {
         std::uint8_t& slot = in_[static_cast<std::size_t>(c)];
         if (slot) return;
@@ -34,7 +42,7 @@ bool AttributeClosure::close(const Index* begin, const Index* end, std::uint64_t
     for (const Index d : emptyLeft_) fire(static_cast<std::size_t>(d));
     // reached_ doubles as the queue: the columns after next are still to be read.
     for (std::size_t next = 0; next < reached_.size(); ++next) {
-        if (reached_.size() == columns) return true;
+        if (reached_.size() == most) return true;
         if (work_ > limit) return false;
         const auto c = static_cast<std::size_t>(reached_[next]);
         for (const Index* d = byLeft_.begin(c); d != byLeft_.end(c); ++d) {

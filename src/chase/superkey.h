@@ -26,8 +26,11 @@ public:
     AttributeClosure(const Problem& problem, const Lists& byLeft);
 
     // The closure of columns [begin, end) (distinct columns), stopping once it
-    // holds every column or its work passes limit; true when it got to its
-    // end either way. columns() then holds what it reached, in the order it
+    // holds every column it can (every column, or its set's and every column
+    // a right side names: a design whose key columns no dependency gives
+    // would otherwise take each closure through every dependency its
+    // columns reach) or its work passes limit; true when it got to its end
+    // either way. columns() then holds what it reached, in the order it
     // did; work() what it cost.
     bool close(const Index* begin, const Index* end, std::uint64_t limit = UINT64_MAX);
     const std::vector<Index>& columns() const { return reached_; }
@@ -42,6 +45,8 @@ private:
     const Lists& byLeft_;
     std::vector<Index> emptyLeft_;        // dependencies whose left side names no column
     std::vector<std::uint8_t> in_;        // per column, whether it is reached
+    std::vector<std::uint8_t> onRight_;   // per column, whether a right side names it
+    std::size_t rightColumns_ = 0;
     std::vector<Index> counter_;          // per dependency, its left columns reached
     std::vector<Index> touched_;          // dependencies whose counter is not 0
     std::vector<Index> reached_;

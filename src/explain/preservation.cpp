@@ -184,11 +184,17 @@ public:
           counter_(problem.dependencies(), 0),
           columnEpoch_(static_cast<std::size_t>(problem.columns), 0),
           targetEpoch_(static_cast<std::size_t>(problem.columns), 0),
+          onRight_(static_cast<std::size_t>(problem.columns), 0),
           closures_(budget_),
           within_(budget_) {
         for (std::size_t d = 0; d < problem.dependencies(); ++d)
             if (problem.left.length(d) == 0) emptyLeft_.push_back(static_cast<Index>(d));
         for (const Index l : level_) highestLevel_ = std::max(highestLevel_, l);
+        for (const Index y : problem.right.items) {
+            std::uint8_t& named = onRight_[static_cast<std::size_t>(y)];
+            rightColumns_ += named == 0;
+            named = 1;
+        }
     }
 
     // The closure of a set: every column, or the columns in [begin, end),
@@ -349,7 +355,10 @@ private:
 
     // A closure that reaches every column stops there; a set that holds a
     // key needs none: on a dense design, most closures are of sets that
-    // determine everything. One that reaches every column of the target
+    // determine everything. One that holds every column a right side names
+    // and its set's is whole and stops too: a design whose key columns no
+    // dependency gives would otherwise take each of them through every
+    // dependency its columns reach. One that reaches every column of the target
     // [targetBegin, targetEnd) (increasing) goes on only for as much work
     // again as that took, to find a key if there is one close by.
     Reach compute(const std::vector<Index>& set, const Index* targetBegin = nullptr, const Index* targetEnd = nullptr) {
@@ -362,8 +371,10 @@ private:
         std::size_t taken = 0;
         std::uint64_t work = 0;
         std::uint64_t limit = ~std::uint64_t{0};
+        std::size_t most = rightColumns_;
+        for (const Index c : set) most += onRight_[static_cast<std::size_t>(c)] == 0;
         auto spread = [&]() {
-            for (; taken < closure_.size() && closure_.size() < all && work <= limit; ++taken) {
+            for (; taken < closure_.size() && closure_.size() < most && work <= limit; ++taken) {
                 if (target > 0 && reachedTarget_ == target && limit == ~std::uint64_t{0}) limit = 2 * work + slack_;
                 const auto c = static_cast<std::size_t>(closure_[taken]);
                 work += byLeft_.length(c);
@@ -383,7 +394,7 @@ private:
                 return Reach::kEveryColumn;
             }
         }
-        return taken < closure_.size() ? Reach::kTarget : Reach::kWhole;
+        return taken < closure_.size() && closure_.size() < most ? Reach::kTarget : Reach::kWhole;
     }
 
     template <class It>
@@ -430,6 +441,10 @@ private:
     std::vector<std::uint32_t> counterEpoch_;
     std::vector<Index> counter_;
     std::vector<std::uint32_t> columnEpoch_, targetEpoch_;
+    // The columns some right side names: a closure holds no other column
+    // but its set's, so one that holds all of those and its set's is whole.
+    std::vector<std::uint8_t> onRight_;
+    std::size_t rightColumns_ = 0;
     std::size_t reachedTarget_ = 0;
     std::uint32_t epoch_ = 0;
     std::vector<Index> closure_;
