@@ -180,8 +180,7 @@ public:
                                                                                            problem.size() / 4))),
           byLeft_(dependenciesByLeftColumn(problem)),
           level_(columnLevels(problem, byLeft_)),
-          counterEpoch_(problem.dependencies(), 0),
-          counter_(problem.dependencies(), 0),
+          counters_(problem.dependencies()),
           columnEpoch_(static_cast<std::size_t>(problem.columns), 0),
           targetEpoch_(static_cast<std::size_t>(problem.columns), 0),
           onRight_(static_cast<std::size_t>(problem.columns), 0),
@@ -190,6 +189,10 @@ public:
         for (std::size_t d = 0; d < problem.dependencies(); ++d)
             if (problem.left.length(d) == 0) emptyLeft_.push_back(static_cast<Index>(d));
         for (const Index l : level_) highestLevel_ = std::max(highestLevel_, l);
+        for (std::size_t d = 0; d < problem.dependencies(); ++d) {
+            counters_[d].left = static_cast<Index>(problem.left.length(d));
+            counters_[d].right = problem.right.length(d) == 1 ? problem.right.begin(d)[0] : -1;
+        }
         for (const Index y : problem.right.items) {
             std::uint8_t& named = onRight_[static_cast<std::size_t>(y)];
             rightColumns_ += named == 0;
@@ -282,7 +285,7 @@ public:
 private:
     void nextEpoch() {
         if (++epoch_ != 0) return;
-        std::fill(counterEpoch_.begin(), counterEpoch_.end(), 0);
+        for (Counter& counter : counters_) counter.epoch = 0;
         std::fill(columnEpoch_.begin(), columnEpoch_.end(), 0);
         std::fill(targetEpoch_.begin(), targetEpoch_.end(), 0);
         epoch_ = 1;
@@ -310,6 +313,10 @@ private:
     }
 
     void fire(std::size_t d) {
+        if (counters_[d].right >= 0) {
+            reach(counters_[d].right);
+            return;
+        }
         for (const Index* y = problem_.right.begin(d); y != problem_.right.end(d); ++y) reach(*y);
     }
 
@@ -318,11 +325,12 @@ private:
     void take(std::size_t column) {
         for (const Index* d = byLeft_.begin(column); d != byLeft_.end(column); ++d) {
             const auto dep = static_cast<std::size_t>(*d);
-            if (counterEpoch_[dep] != epoch_) {
-                counterEpoch_[dep] = epoch_;
-                counter_[dep] = static_cast<Index>(problem_.left.length(dep));
+            Counter& counter = counters_[dep];
+            if (counter.epoch != epoch_) {
+                counter.epoch = epoch_;
+                counter.missing = counter.left;
             }
-            if (--counter_[dep] == 0) fire(dep);
+            if (--counter.missing == 0) fire(dep);
         }
     }
 
@@ -438,8 +446,17 @@ private:
     const std::vector<Index> level_;
     Index highestLevel_ = 0;
     std::vector<Index> emptyLeft_;
-    std::vector<std::uint32_t> counterEpoch_;
-    std::vector<Index> counter_;
+    // Per dependency, its left columns still missing, valid in its epoch,
+    // beside its left side's size and its right column when it has one
+    // only: a closure reaching a dependency among millions then reads one
+    // place in memory, not four.
+    struct Counter {
+        std::uint32_t epoch = 0;
+        Index missing = 0;
+        Index left = 0;
+        Index right = -1;
+    };
+    std::vector<Counter> counters_;
     std::vector<std::uint32_t> columnEpoch_, targetEpoch_;
     // The columns some right side names: a closure holds no other column
     // but its set's, so one that holds all of those and its set's is whole.
@@ -462,65 +479,80 @@ private:
 
 // Components waiting to be looked at again, taken in the order of a pass
 // over all of them that goes round and round: the next one at or after the
-// cursor, else the first. A column held by many components wakes them a
-// word at a time.
+// cursor, else the first. A column held by many components wakes them all
+// at once, as their bits, but lazily: each word of components takes the
+// columns woken since it was last read when it is next read. A run that
+// ends after a few looks then reads a few words, not every word for every
+// column it joined (a 3NF design of 100,000 components joins about 70
+// columns held by thousands of components in each of 190,000 runs, and
+// looks at about 40 components in each); one that reads every word costs
+// what waking them all at once would.
 class Waiting {
 public:
-    explicit Waiting(std::size_t components) : words_((components + 63) / 64, 0) {}
+    explicit Waiting(std::size_t components)
+        : words_((components + 63) / 64, 0), synced_(words_.size(), 0), epochOf_(words_.size(), 0) {}
 
     std::size_t words() const { return words_.size(); }
 
     void add(Index component) {
         const auto c = static_cast<std::size_t>(component);
-        std::uint64_t& word = words_[c / 64];
-        if (word == 0 && !allTouched_) touched_.push_back(c / 64);
-        word |= std::uint64_t{1} << (c % 64);
+        word(c / 64) |= std::uint64_t{1} << (c % 64);
     }
-    // Every component whose bit is set in bits (words() words).
-    void addAll(const std::uint64_t* bits) {
-        allTouched_ = true;
-        for (std::size_t w = 0; w < words_.size(); ++w) words_[w] |= bits[w];
-    }
-    bool has(Index component) const {
+    // Every component whose bit is set in bits (words() words), which must
+    // stay as they are until clear().
+    void addAll(const std::uint64_t* bits) { woken_.push_back(bits); }
+    bool has(Index component) {
         const auto c = static_cast<std::size_t>(component);
-        return (words_[c / 64] >> (c % 64)) & 1;
+        return (word(c / 64) >> (c % 64)) & 1;
     }
     void remove(Index component) {
         const auto c = static_cast<std::size_t>(component);
-        words_[c / 64] &= ~(std::uint64_t{1} << (c % 64));
+        word(c / 64) &= ~(std::uint64_t{1} << (c % 64));
     }
 
     // The next one waiting, or -1 when none is.
-    Index next(std::size_t cursor) const {
+    Index next(std::size_t cursor) {
         if (Index found = from(cursor); found >= 0) return found;
         return from(0);
     }
 
     void clear() {
-        if (allTouched_) {
-            std::fill(words_.begin(), words_.end(), 0);
-        } else {
-            for (const std::size_t w : touched_) words_[w] = 0;
-        }
-        touched_.clear();
-        allTouched_ = false;
+        woken_.clear();
+        if (++epoch_ != 0) return;
+        std::fill(epochOf_.begin(), epochOf_.end(), 0);
+        epoch_ = 1;
     }
 
 private:
-    Index from(std::size_t cursor) const {
+    // Word w as it stands: empty if not read since the last clear, and with
+    // every column woken since it was last read.
+    std::uint64_t& word(std::size_t w) {
+        std::uint64_t& bits = words_[w];
+        if (epochOf_[w] != epoch_) {
+            epochOf_[w] = epoch_;
+            bits = 0;
+            synced_[w] = 0;
+        }
+        for (std::uint32_t& i = synced_[w]; i < woken_.size(); ++i) bits |= woken_[i][w];
+        return bits;
+    }
+
+    Index from(std::size_t cursor) {
         std::size_t w = cursor / 64;
         if (w >= words_.size()) return -1;
-        std::uint64_t word = words_[w] & (~std::uint64_t{0} << (cursor % 64));
+        std::uint64_t bits = word(w) & (~std::uint64_t{0} << (cursor % 64));
         for (;;) {
-            if (word != 0) return static_cast<Index>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(word)));
+            if (bits != 0) return static_cast<Index>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits)));
             if (++w == words_.size()) return -1;
-            word = words_[w];
+            bits = word(w);
         }
     }
 
     std::vector<std::uint64_t> words_;
-    std::vector<std::size_t> touched_;  // words that may be nonzero, unless allTouched_
-    bool allTouched_ = false;
+    std::vector<std::uint32_t> synced_;   // per word, how many of woken_ it has taken
+    std::vector<std::uint32_t> epochOf_;  // per word, the run it was last read in
+    std::uint32_t epoch_ = 1;
+    std::vector<const std::uint64_t*> woken_;  // the bits of the columns woken this run
 };
 
 class Test {
@@ -539,15 +571,7 @@ public:
                 for (const Index* c = columnsBegin(i); c != columnsEnd(i); ++c)
                     put(static_cast<std::size_t>(*c), static_cast<Index>(i));
         });
-        const std::size_t words = waiting_.words();
-        for (std::size_t c = 0; c < static_cast<std::size_t>(problem.columns); ++c) {
-            if (byColumn_.length(c) < 2 * words || words == 0) continue;
-            if (denseAt_.empty()) denseAt_.assign(static_cast<std::size_t>(problem.columns), kSparse);
-            denseAt_[c] = static_cast<std::uint32_t>(dense_.size());
-            dense_.resize(dense_.size() + words, 0);
-            for (const Index* i = byColumn_.begin(c); i != byColumn_.end(c); ++i)
-                dense_[denseAt_[c] + static_cast<std::size_t>(*i) / 64] |= std::uint64_t{1} << (*i % 64);
-        }
+        fileDenseColumns();
         nothing_ = closures_.ofNothing();
     }
 
@@ -645,6 +669,44 @@ public:
     }
 
 private:
+    // The columns whose components wake as bits (Waiting::addAll): every
+    // column held by two components a word of them, whose bits take less
+    // than its list; then, the most held first, those held by one for
+    // every eight words, while all of them take at most a word per item of
+    // the input (and 4 MB): woken lazily, a column of bits costs a push
+    // where its list would cost an add per component.
+    void fileDenseColumns() {
+        const std::size_t words = waiting_.words();
+        const auto columns = static_cast<std::size_t>(problem_.columns);
+        if (words == 0) return;
+        std::vector<Index> dense, more;
+        for (std::size_t c = 0; c < columns; ++c) {
+            const std::size_t holders = byColumn_.length(c);
+            if (holders >= 2 * words) dense.push_back(static_cast<Index>(c));
+            else if (8 * holders >= words) more.push_back(static_cast<Index>(c));
+        }
+        std::sort(more.begin(), more.end(), [&](Index a, Index b) {
+            const std::size_t ha = byColumn_.length(static_cast<std::size_t>(a));
+            const std::size_t hb = byColumn_.length(static_cast<std::size_t>(b));
+            return ha != hb ? ha > hb : a < b;
+        });
+        const std::uint64_t budget = std::max<std::uint64_t>(std::uint64_t{1} << 19, problem_.size());
+        for (const Index c : more) {
+            if (static_cast<std::uint64_t>(dense.size() + 1) * words > budget) break;
+            dense.push_back(c);
+        }
+        if (dense.empty()) return;
+        if (static_cast<std::uint64_t>(dense.size()) * words >= kSparse) throw std::bad_alloc();
+        denseAt_.assign(columns, kSparse);
+        dense_.assign(dense.size() * words, 0);
+        for (std::size_t j = 0; j < dense.size(); ++j) {
+            const auto c = static_cast<std::size_t>(dense[j]);
+            denseAt_[c] = static_cast<std::uint32_t>(j * words);
+            for (const Index* i = byColumn_.begin(c); i != byColumn_.end(c); ++i)
+                dense_[denseAt_[c] + static_cast<std::size_t>(*i) / 64] |= std::uint64_t{1} << (*i % 64);
+        }
+    }
+
     // Each dependency under the column of its sides that the fewest
     // components hold.
     Lists dependenciesByRarestColumn() const {
@@ -870,9 +932,8 @@ private:
     std::vector<Index> wanted_;  // the right sides of the group, each column once
     std::uint32_t test_ = 0;
     std::vector<Index> stepOf_;  // for the columns in Z, the look that gave it
-    // The components of a column held by at least two of them per word of
-    // components, as bits in dense_ (which then takes no more than half a
-    // word per item of the lists), else kSparse.
+    // Where in dense_ the bits of a column's components are, for the
+    // columns fileDenseColumns chose, else kSparse.
     static constexpr std::uint32_t kSparse = ~std::uint32_t{0};
     std::vector<std::uint32_t> denseAt_;
     std::vector<std::uint64_t> dense_;
