@@ -753,7 +753,7 @@ private:
         std::vector<std::uint32_t> epochOf;
         std::vector<std::uint32_t> slotOf;
         std::vector<std::uint64_t> bits;
-        std::vector<std::uint64_t> common;
+        std::vector<const std::uint64_t*> rows;  // of one dependency's columns
         std::uint32_t epoch = 0;
     };
 
@@ -780,29 +780,28 @@ private:
                 filed.bits[filed.slotOf[column] * words + j / 64] |= std::uint64_t{1} << (j % 64);
             }
         }
-        std::vector<std::uint64_t>& common = filed.common;
+        // Word by word, all of a dependency's columns at once: the first
+        // word they have a candidate in gives its holder, and the words
+        // after it are not read.
+        std::vector<const std::uint64_t*>& rows = filed.rows;
         for (const Index* d = byRarest.begin(c); d != byRarest.end(c); ++d) {
             const auto dependency = static_cast<std::size_t>(*d);
             sides(dependency);
-            common.assign(words, ~std::uint64_t{0});
-            bool any = true;
+            rows.clear();
             for (const Index x : both_) {
                 const auto column = static_cast<std::size_t>(x);
-                if (filed.epochOf[column] != filed.epoch) {
-                    any = false;
-                    break;
-                }
-                const std::uint64_t* bits = filed.bits.data() + filed.slotOf[column] * words;
-                any = false;
-                for (std::size_t w = 0; w < words; ++w) any |= (common[w] &= bits[w]) != 0;
-                if (!any) break;
+                if (filed.epochOf[column] != filed.epoch) break;
+                rows.push_back(filed.bits.data() + filed.slotOf[column] * words);
             }
-            if (!any) continue;
-            for (std::size_t w = 0; w < words; ++w)
-                if (common[w]) {
-                    result[dependency] = byColumn_.begin(c)[w * 64 + static_cast<std::size_t>(__builtin_ctzll(common[w]))];
+            if (rows.size() < both_.size()) continue;  // a column no candidate holds
+            for (std::size_t w = 0; w < words; ++w) {
+                std::uint64_t common = ~std::uint64_t{0};
+                for (const std::uint64_t* bits : rows) common &= bits[w];
+                if (common) {
+                    result[dependency] = byColumn_.begin(c)[w * 64 + static_cast<std::size_t>(__builtin_ctzll(common))];
                     break;
                 }
+            }
         }
     }
 
