@@ -142,9 +142,10 @@ std::vector<ProofStep> dropStepsThatChangeNothing(const Problem& problem, std::v
         if (work > kMaxWork) return proof;
     }
 
+    // The steps kept move down in place: a second array of them would be
+    // as large as the proof.
     ProofForest replay(problem);
-    std::vector<ProofStep> kept;
-    kept.reserve(proof.size());
+    std::size_t kept = 0;
     for (ProofStep& step : proof) {
         const auto d = static_cast<std::size_t>(step.step.dependency);
         bool changed = false;
@@ -153,9 +154,10 @@ std::vector<ProofStep> dropStepsThatChangeNothing(const Problem& problem, std::v
             changed = replay.join(replay.cell(step.step.earlier, *y), replay.cell(step.step.later, *y),
                                   ProofForest::kMarked) || changed;
         }
-        if (changed) kept.push_back(std::move(step));
+        if (changed) proof[kept++] = std::move(step);
     }
-    return kept;
+    proof.resize(kept);
+    return proof;
 }
 
 // The needed steps of a log made into proof steps. The engine may take one
@@ -253,6 +255,11 @@ public:
             if (!std::is_sorted(first, last)) std::sort(first, last);
             steps_[i].columns = StepLog::Columns{first, std::unique(first, last)};
         }
+        // What the plan took is not needed past here, and is as long as
+        // the log's needed steps.
+        planned_ = std::vector<Planned>();
+        kept_ = std::vector<Index>();
+        proofStepOf_ = std::vector<Index>();
         return std::move(steps_);
     }
 
@@ -279,9 +286,11 @@ private:
     bool merged_ = false;
 };
 
-// What the full row needs of the log, found through the proof forest: any
-// log, merges of row symbols included.
-Proof sliceThroughForest(const Problem& problem, const StepLog& log, Index fullRow) {
+// The steps of the log that the full row needs, found through the proof
+// forest (any log, merges of row symbols included): needed per step, and
+// needs each needed step with a right-side column its equating is needed in.
+void needsThroughForest(const Problem& problem, const StepLog& log, Index fullRow,
+                        std::vector<std::pair<Index, Index>>& needs, std::vector<std::uint8_t>& needed) {
     ProofForest forest(problem);
     // Two cells a column, and the left sides' cells of about as many.
     forest.reserve(4 * log.columnCount() + static_cast<std::size_t>(problem.columns));
@@ -291,9 +300,6 @@ Proof sliceThroughForest(const Problem& problem, const StepLog& log, Index fullR
             forest.join(forest.cell(step.earlier, y), forest.cell(step.later, y), static_cast<Index>(s));
     }
 
-    // Each needed step with a right-side column its equating is needed in.
-    std::vector<std::pair<Index, Index>> needs;
-    std::vector<std::uint8_t> needed(log.size(), 0);
     std::vector<Index> work;
     std::vector<Index> labels;
     // Each (step, column) once: the same edges lie on the paths of many
@@ -326,13 +332,22 @@ Proof sliceThroughForest(const Problem& problem, const StepLog& log, Index fullR
         for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x)
             need(forest.cell(step.earlier, *x), forest.cell(step.later, *x), *x);
     }
+}
 
+// What the full row needs of the log, through the proof forest.
+Proof sliceThroughForest(const Problem& problem, const StepLog& log, Index fullRow) {
+    std::vector<std::pair<Index, Index>> needs;
+    std::vector<std::uint8_t> needed(log.size(), 0);
+    // The forest is gone before the replay that drops steps makes its own:
+    // on a log of millions of steps each takes about 50 bytes a cell.
+    needsThroughForest(problem, log, fullRow, needs, needed);
     std::sort(needs.begin(), needs.end());
     ProofBuilder builder(log, needed);
     for (const auto& need : needs) builder.expect(need.first, 1, false);
     Proof proof;
     builder.plan(proof.columns);
     for (const auto& [s, column] : needs) builder.add(s, column);
+    std::vector<std::pair<Index, Index>>().swap(needs);
     proof.steps = dropStepsThatChangeNothing(problem, builder.take());
     return proof;
 }
