@@ -672,8 +672,8 @@ private:
     // The columns whose components wake as bits (Waiting::addAll): every
     // column held by two components a word of them, whose bits take less
     // than its list; then, the most held first, those held by one for
-    // every eight words, while all of them take at most a word per item of
-    // the input (and 4 MB): woken lazily, a column of bits costs a push
+    // every eight words, while all of them take at most two bytes per item
+    // of the input (and 4 MB): woken lazily, a column of bits costs a push
     // where its list would cost an add per component.
     void fileDenseColumns() {
         const std::size_t words = waiting_.words();
@@ -690,7 +690,7 @@ private:
             const std::size_t hb = byColumn_.length(static_cast<std::size_t>(b));
             return ha != hb ? ha > hb : a < b;
         });
-        const std::uint64_t budget = std::max<std::uint64_t>(std::uint64_t{1} << 19, problem_.size());
+        const std::uint64_t budget = std::max<std::uint64_t>(std::uint64_t{1} << 19, problem_.size() / 4);
         for (const Index c : more) {
             if (static_cast<std::uint64_t>(dense.size() + 1) * words > budget) break;
             dense.push_back(c);
