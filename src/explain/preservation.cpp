@@ -562,6 +562,7 @@ public:
           components_(problem.rowOfComponent.size()),
           closures_(problem, limits),
           holderSearch_(limits.holders),
+          wakes_(limits.wakes),
           inZ_(static_cast<std::size_t>(problem.columns), 0),
           stepOf_(static_cast<std::size_t>(problem.columns), 0),
           waiting_(problem.rowOfComponent.size()) {
@@ -670,20 +671,26 @@ public:
 
 private:
     // The columns whose components wake as bits (Waiting::addAll): every
-    // column held by two components a word of them, whose bits take less
-    // than its list; then, the most held first, those held by one for
-    // every eight words, while all of them take at most two bytes per item
-    // of the input (and 4 MB): woken lazily, a column of bits costs a push
-    // where its list would cost an add per component.
+    // column held by two components a word of them, whose bits take no
+    // more than its list (half a word per item at most); then, the most
+    // held first, those held by one for every eight words, while all of
+    // them take at most two bytes per item of the input, or 4 MB where
+    // that is more: woken lazily, a column of bits costs a push where its
+    // list would cost an add per component.
     void fileDenseColumns() {
         const std::size_t words = waiting_.words();
         const auto columns = static_cast<std::size_t>(problem_.columns);
-        if (words == 0) return;
+        if (words == 0 || wakes_ == PreservationLimits::Wakes::kEachComponent) return;
         std::vector<Index> dense, more;
         for (std::size_t c = 0; c < columns; ++c) {
             const std::size_t holders = byColumn_.length(c);
-            if (holders >= 2 * words) dense.push_back(static_cast<Index>(c));
-            else if (8 * holders >= words) more.push_back(static_cast<Index>(c));
+            if (wakes_ == PreservationLimits::Wakes::kAlternate) {
+                if (c % 2 == 1) dense.push_back(static_cast<Index>(c));
+            } else if (holders >= 2 * words) {
+                dense.push_back(static_cast<Index>(c));
+            } else if (8 * holders >= words) {
+                more.push_back(static_cast<Index>(c));
+            }
         }
         std::sort(more.begin(), more.end(), [&](Index a, Index b) {
             const std::size_t ha = byColumn_.length(static_cast<std::size_t>(a));
@@ -708,7 +715,9 @@ private:
     }
 
     // Each dependency under the column of its sides that the fewest
-    // components hold.
+    // components hold (the first such in its left side, then its right
+    // one: every holder holds them all, so which one is taken changes only
+    // the cost).
     Lists dependenciesByRarestColumn() const {
         const std::size_t dependencies = problem_.dependencies();
         return groupInto(static_cast<std::size_t>(problem_.columns), [&](auto&& put) {
@@ -796,7 +805,8 @@ private:
             if (rows.size() < both_.size()) continue;  // a column no candidate holds
             for (std::size_t w = 0; w < words; ++w) {
                 std::uint64_t common = ~std::uint64_t{0};
-                for (const std::uint64_t* bits : rows) common &= bits[w];
+                for (const std::uint64_t* bits : rows)
+                    if ((common &= bits[w]) == 0) break;
                 if (common) {
                     result[dependency] = byColumn_.begin(c)[w * 64 + static_cast<std::size_t>(__builtin_ctzll(common))];
                     break;
@@ -925,6 +935,7 @@ private:
     const std::size_t components_;
     Closures closures_;
     const PreservationLimits::Holders holderSearch_;
+    const PreservationLimits::Wakes wakes_;
     Lists byColumn_;
     std::vector<Index> nothing_;
     std::vector<std::uint32_t> inZ_;  // holds test_ for the columns in Z

@@ -56,6 +56,12 @@ struct PreservationLimits {
     // the candidates' columns filed as bits.
     enum class Holders : std::uint8_t { kCheaper, kEachCandidate, kBits };
     Holders holders = Holders::kCheaper;
+    // How a column that a run's Z gains wakes the components that hold it:
+    // as bits where they pay, each component in turn always, or the odd
+    // columns as bits and the even ones component by component (both ways
+    // in one run, for the tests).
+    enum class Wakes : std::uint8_t { kChosen, kEachComponent, kAlternate };
+    Wakes wakes = Wakes::kChosen;
 };
 
 // For each of the first records dependency records of the input that

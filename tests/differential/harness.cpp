@@ -617,19 +617,24 @@ std::optional<std::string> preservationDisagreement(const Input& input) {
         const std::vector<std::string> expected = plainPreservation();
         problem = reportProblem(report.str(), expected);
         if (!problem) {
-            // Tables of a few sets, started afresh again and again, and
+            // Tables of a few sets, started afresh again and again,
             // closures for one component stopped as soon as it has every
-            // column: the same answers.
+            // column, and every column's components woken one by one: the
+            // same answers.
             PreservationLimits tight;
             tight.tableItems = 64;
             tight.closureSlack = 0;
             tight.holders = PreservationLimits::Holders::kEachCandidate;
+            tight.wakes = PreservationLimits::Wakes::kEachComponent;
             if (linesOf(testPreservation(buildProblem(), ff.size(), tight)) != expected)
                 problem = std::string("preservation with the tables kept small differs from Ullman's test as written\n");
             // Every dependency's holder found by the bits of its rarest
-            // column's components, however few they are.
+            // column's components, however few they are, and the
+            // components of every other column woken as bits, of the
+            // others one by one, in one run.
             PreservationLimits filed;
             filed.holders = PreservationLimits::Holders::kBits;
+            filed.wakes = PreservationLimits::Wakes::kAlternate;
             if (!problem && linesOf(testPreservation(buildProblem(), ff.size(), filed)) != expected)
                 problem = std::string("preservation with holders found by bits differs from Ullman's test as written\n");
         }
