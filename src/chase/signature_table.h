@@ -32,11 +32,11 @@ public:
             const Index at = slots_[i];
             if (at < 0) {
                 slots_[i] = static_cast<Index>(entries_.size());
-                entries_.push_back(Entry{d, row, ids[0], ids[1]});
+                entries_.push_back(Entry{d, row, {ids[0], ids[1]}});
                 if (count > 2) {
                     if (keys_.size() + count + 1 > static_cast<std::size_t>(INT32_MAX)) throw std::bad_alloc();
-                    entries_.back().first = static_cast<Index>(keys_.size());
-                    entries_.back().second = kLongKey;
+                    entries_.back().ids[0] = static_cast<Index>(keys_.size());
+                    entries_.back().ids[1] = kLongKey;
                     keys_.push_back(static_cast<Index>(count));
                     keys_.insert(keys_.end(), ids, ids + count);
                 }
@@ -52,13 +52,12 @@ private:
     // itself: a table of millions of signatures is most of the engine's
     // memory on a tableau of many shared symbols, and the lookup then reads
     // one entry, not an entry and its ids elsewhere. A longer signature is
-    // kept in keys_ (its length, then its ids), first its place there and
-    // second kLongKey, which no class number and not "a" is.
+    // kept in keys_ (its length, then its ids), ids[0] its place there and
+    // ids[1] kLongKey, which no class number and not "a" is.
     struct Entry {
         Index dependency;
         Index holder;
-        Index first;
-        Index second;
+        Index ids[2];
     };
     static constexpr Index kLongKey = INT32_MIN;
 
@@ -68,15 +67,16 @@ private:
             hash = (hash ^ static_cast<std::uint64_t>(static_cast<std::uint32_t>(ids[i]))) * 0xBF58476D1CE4E5B9ULL;
         return static_cast<std::uint32_t>(hash ^ (hash >> 31));
     }
+    static bool isLong(const Entry& entry) { return entry.ids[1] == kLongKey; }
     const Index* idsOf(const Entry& entry) const {
-        return entry.second == kLongKey ? keys_.data() + entry.first + 1 : &entry.first;
+        return isLong(entry) ? keys_.data() + entry.ids[0] + 1 : entry.ids;
     }
     std::size_t countOf(const Entry& entry) const {
-        return entry.second == kLongKey ? static_cast<std::size_t>(keys_[static_cast<std::size_t>(entry.first)]) : 2;
+        return isLong(entry) ? static_cast<std::size_t>(keys_[static_cast<std::size_t>(entry.ids[0])]) : 2;
     }
     bool matches(const Entry& entry, const Index* ids, std::size_t count) const {
-        if (count == 2) return entry.second != kLongKey && entry.first == ids[0] && entry.second == ids[1];
-        return entry.second == kLongKey && countOf(entry) == count && std::equal(ids, ids + count, idsOf(entry));
+        if (count == 2) return !isLong(entry) && entry.ids[0] == ids[0] && entry.ids[1] == ids[1];
+        return isLong(entry) && countOf(entry) == count && std::equal(ids, ids + count, idsOf(entry));
     }
 
     // Drops the entries that name a class gone, in place, then makes room
@@ -94,12 +94,13 @@ private:
             bool live = true;
             for (std::size_t i = 0; i < count && live; ++i) live = ids[i] < 0 || !gone(ids[i]);
             if (!live) continue;
-            if (entry.second == kLongKey) {
-                const auto from = static_cast<std::size_t>(entry.first);
-                std::copy(keys_.begin() + static_cast<std::ptrdiff_t>(from),
-                          keys_.begin() + static_cast<std::ptrdiff_t>(from + count + 1),
-                          keys_.begin() + static_cast<std::ptrdiff_t>(keptKeys));
-                entry.first = static_cast<Index>(keptKeys);
+            if (isLong(entry)) {
+                const auto from = static_cast<std::size_t>(entry.ids[0]);
+                if (keptKeys != from)  // nothing dropped yet: they are where they go
+                    std::copy(keys_.begin() + static_cast<std::ptrdiff_t>(from),
+                              keys_.begin() + static_cast<std::ptrdiff_t>(from + count + 1),
+                              keys_.begin() + static_cast<std::ptrdiff_t>(keptKeys));
+                entry.ids[0] = static_cast<Index>(keptKeys);
                 keptKeys += count + 1;
             }
             entries_[keptEntries++] = entry;

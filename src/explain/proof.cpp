@@ -343,6 +343,7 @@ Proof sliceThroughForest(const Problem& problem, const StepLog& log, Index fullR
     needsThroughForest(problem, log, fullRow, needs, needed);
     std::sort(needs.begin(), needs.end());
     ProofBuilder builder(log, needed);
+    std::vector<std::uint8_t>().swap(needed);
     for (const auto& need : needs) builder.expect(need.first, 1, false);
     Proof proof;
     builder.plan(proof.columns);
