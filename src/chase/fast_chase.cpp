@@ -105,7 +105,7 @@ FastChaseRun runFastChase(const FastChaseOptions& options) {
     std::vector<Index> firstRows;
     if (options.closureFirstRow >= 0) firstRows.push_back(options.closureFirstRow);
     if (options.superkeys) {
-        const SuperkeyResult superkeys = findSuperkeyRows(problem, input.byLeft, input.byRight,
+        const SuperkeyResult superkeys = findSuperkeyRows(problem, input.byLeft,
                                                           defaultSuperkeyBudget(problem), kSuperkeysWanted);
         run.superkeyOutcome_ = superkeys.outcome;
         if (superkeys.outcome == SuperkeyOutcome::kNone) {

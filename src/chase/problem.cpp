@@ -344,6 +344,14 @@ Lists dependenciesByLeftColumn(const Problem& problem) { return dependenciesByCo
 
 Lists dependenciesByRightColumn(const Problem& problem) { return dependenciesByColumn(problem, problem.right); }
 
+RightColumns::RightColumns(const Problem& problem) : named_(static_cast<std::size_t>(problem.columns), 0) {
+    for (const Index y : problem.right.items) {
+        std::uint8_t& named = named_[static_cast<std::size_t>(y)];
+        count_ += named == 0;
+        named = 1;
+    }
+}
+
 // Tarjan's algorithm, without recursion.
 std::vector<Index> columnRanks(const Problem& problem, const Lists& byLeft) {
     const auto columns = static_cast<std::size_t>(problem.columns);

@@ -91,6 +91,26 @@ Problem buildProblem();
 Lists dependenciesByLeftColumn(const Problem& problem);
 Lists dependenciesByRightColumn(const Problem& problem);
 
+// The columns some right side names. A closure holds no other column but
+// its set's, so one that holds all of these and its set's can gain no more;
+// and a superkey holds every column that none names.
+class RightColumns {
+public:
+    explicit RightColumns(const Problem& problem);
+    bool named(Index column) const { return named_[static_cast<std::size_t>(column)] != 0; }
+    std::size_t count() const { return count_; }
+    // The most a closure of the distinct columns [begin, end) can hold.
+    std::size_t closureBound(const Index* begin, const Index* end) const {
+        std::size_t most = count_;
+        for (const Index* c = begin; c != end; ++c) most += named_[static_cast<std::size_t>(*c)] == 0;
+        return most;
+    }
+
+private:
+    std::vector<std::uint8_t> named_;
+    std::size_t count_ = 0;
+};
+
 // Each column's place in the order of the dependencies between columns:
 // the strongly connected parts of the graph from each left column to its
 // dependency and from a dependency to its right columns, numbered so that

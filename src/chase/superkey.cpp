@@ -4,15 +4,10 @@ AttributeClosure::AttributeClosure(const Problem& problem, const Lists& byLeft)
     : problem_(problem),
       byLeft_(byLeft),
       in_(static_cast<std::size_t>(problem.columns), 0),
-      onRight_(static_cast<std::size_t>(problem.columns), 0),
+      onRight_(problem),
       counter_(problem.dependencies(), 0) {
     for (std::size_t d = 0; d < problem.dependencies(); ++d)
         if (problem.left.length(d) == 0) emptyLeft_.push_back(static_cast<Index>(d));
-    for (const Index y : problem.right.items) {
-        std::uint8_t& named = onRight_[static_cast<std::size_t>(y)];
-        rightColumns_ += named == 0;
-        named = 1;
-    }
 }
 
 void AttributeClosure::reset() {
@@ -25,9 +20,7 @@ void AttributeClosure::reset() {
 
 bool AttributeClosure::close(const Index* begin, const Index* end, std::uint64_t limit) {
     reset();
-    // What the closure can hold at most: its set and what right sides name.
-    std::size_t most = rightColumns_;
-    for (const Index* c = begin; c != end; ++c) most += onRight_[static_cast<std::size_t>(*c)] == 0;
+    const std::size_t most = onRight_.closureBound(begin, end);
     auto add = [&](Index c) {
         std::uint8_t& slot = in_[static_cast<std::size_t>(c)];
         if (slot) return;
@@ -56,25 +49,18 @@ bool AttributeClosure::close(const Index* begin, const Index* end, std::uint64_t
     return true;
 }
 
-SuperkeyResult findSuperkeyRows(const Problem& problem, const Lists& byLeft, const Lists& byRight,
-                                std::uint64_t budget, std::size_t wanted) {
+SuperkeyResult findSuperkeyRows(const Problem& problem, const Lists& byLeft, std::uint64_t budget,
+                                std::size_t wanted) {
     SuperkeyResult result;
-    const auto columns = static_cast<std::size_t>(problem.columns);
-    // The columns no right side names: every superkey holds them all.
-    std::vector<std::uint8_t> sourceColumn(columns, 0);
-    std::size_t sources = 0;
-    for (std::size_t c = 0; c < columns; ++c) {
-        if (byRight.length(c) == 0) {
-            sourceColumn[c] = 1;
-            ++sources;
-        }
-    }
-    std::uint64_t work = 0;
     AttributeClosure closure(problem, byLeft);
+    // The columns no right side names: every superkey holds them all.
+    const RightColumns& onRight = closure.rightColumns();
+    const std::size_t sources = static_cast<std::size_t>(problem.columns) - onRight.count();
+    std::uint64_t work = 0;
     for (std::size_t r = 0; r < problem.rows.size(); ++r) {
         std::size_t held = 0;
         for (const Index* c = problem.rows.begin(r); c != problem.rows.end(r); ++c)
-            held += sourceColumn[static_cast<std::size_t>(*c)];
+            held += !onRight.named(*c);
         work += problem.rows.length(r) + 1;
         if (held < sources) continue;
         if (work > budget) {

@@ -37,6 +37,7 @@ public:
     bool full() const { return reached_.size() == static_cast<std::size_t>(problem_.columns); }
     bool holds(Index column) const { return in_[static_cast<std::size_t>(column)] != 0; }
     std::uint64_t work() const { return work_; }
+    const RightColumns& rightColumns() const { return onRight_; }
 
 private:
     void reset();
@@ -45,8 +46,7 @@ private:
     const Lists& byLeft_;
     std::vector<Index> emptyLeft_;        // dependencies whose left side names no column
     std::vector<std::uint8_t> in_;        // per column, whether it is reached
-    std::vector<std::uint8_t> onRight_;   // per column, whether a right side names it
-    std::size_t rightColumns_ = 0;
+    const RightColumns onRight_;
     std::vector<Index> counter_;          // per dependency, its left columns reached
     std::vector<Index> touched_;          // dependencies whose counter is not 0
     std::vector<Index> reached_;
@@ -66,5 +66,5 @@ struct SuperkeyResult {
 
 // Looks for superkeys among the rows, in order, until their closures have cost
 // budget; stops at the first `wanted` superkeys found.
-SuperkeyResult findSuperkeyRows(const Problem& problem, const Lists& byLeft, const Lists& byRight,
-                                std::uint64_t budget, std::size_t wanted);
+SuperkeyResult findSuperkeyRows(const Problem& problem, const Lists& byLeft, std::uint64_t budget,
+                                std::size_t wanted);

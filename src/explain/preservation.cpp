@@ -183,7 +183,7 @@ public:
           counters_(problem.dependencies()),
           columnEpoch_(static_cast<std::size_t>(problem.columns), 0),
           targetEpoch_(static_cast<std::size_t>(problem.columns), 0),
-          onRight_(static_cast<std::size_t>(problem.columns), 0),
+          onRight_(problem),
           closures_(budget_),
           within_(budget_) {
         for (std::size_t d = 0; d < problem.dependencies(); ++d)
@@ -192,11 +192,6 @@ public:
         for (std::size_t d = 0; d < problem.dependencies(); ++d) {
             counters_[d].left = static_cast<Index>(problem.left.length(d));
             counters_[d].right = problem.right.length(d) == 1 ? problem.right.begin(d)[0] : -1;
-        }
-        for (const Index y : problem.right.items) {
-            std::uint8_t& named = onRight_[static_cast<std::size_t>(y)];
-            rightColumns_ += named == 0;
-            named = 1;
         }
     }
 
@@ -379,8 +374,7 @@ private:
         std::size_t taken = 0;
         std::uint64_t work = 0;
         std::uint64_t limit = ~std::uint64_t{0};
-        std::size_t most = rightColumns_;
-        for (const Index c : set) most += onRight_[static_cast<std::size_t>(c)] == 0;
+        const std::size_t most = onRight_.closureBound(set.data(), set.data() + set.size());
         auto spread = [&]() {
             for (; taken < closure_.size() && closure_.size() < most && work <= limit; ++taken) {
                 if (target > 0 && reachedTarget_ == target && limit == ~std::uint64_t{0}) limit = 2 * work + slack_;
@@ -458,10 +452,7 @@ private:
     };
     std::vector<Counter> counters_;
     std::vector<std::uint32_t> columnEpoch_, targetEpoch_;
-    // The columns some right side names: a closure holds no other column
-    // but its set's, so one that holds all of those and its set's is whole.
-    std::vector<std::uint8_t> onRight_;
-    std::size_t rightColumns_ = 0;
+    const RightColumns onRight_;
     std::size_t reachedTarget_ = 0;
     std::uint32_t epoch_ = 0;
     std::vector<Index> closure_;
