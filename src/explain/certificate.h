@@ -5,6 +5,7 @@
 // that the join of its projections holds.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -22,12 +23,25 @@ struct Certificate {
     // in increasing order; together they cover every component (each
     // component has a row holding "a" on all of its attributes).
     std::vector<Index> counterexampleRows;
+    // Lossy without a superkey: for each of counterexampleRows, the columns
+    // (increasing) it holds "a" in, where it stands for more components than
+    // its row's closure holds; none for the run's own row. Empty when every
+    // row is the run's.
+    struct Widened {
+        bool widened = false;
+        std::vector<Index> columns;
+    };
+    std::vector<Widened> counterexampleColumns;
     // The engine run the certificate comes from: its problem names the rows
     // and dependencies, and for a lossy verdict its final state is the
     // chased tableau (FastChaseRun::symbolOf).
     std::shared_ptr<const FastChaseRun> run;
 
     const Problem& problem() const { return run->problem(); }
+    // The cells of counterexampleRows[shown .. shown + count), which must be
+    // consecutive rows, as FastChaseRun::rowSymbols gives them.
+    void counterexampleSymbols(std::size_t shown, Index count, Index* cells) const;
+    Index counterexampleSymbol(std::size_t shown, Index column) const;
 };
 
 // The verdict of the fast fixpoint on the shared state, with its certificate.

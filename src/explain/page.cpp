@@ -561,7 +561,7 @@ void writeCounterexample(Page& page, const Certificate& certificate, const PageL
     std::vector<Index> cells(view.rows.size() * view.columns.size());
     for (std::size_t r = 0; r < view.rows.size(); ++r)
         for (std::size_t c = 0; c < view.columns.size(); ++c) {
-            const Index symbol = certificate.run->symbolOf(view.rows[r], view.columns[c]);
+            const Index symbol = certificate.counterexampleSymbol(r, view.columns[c]);
             cells[r * view.columns.size() + c] = symbol == 0 ? 0 : componentNumber(problem, symbol - 1);
         }
     std::size_t place = 0;

@@ -158,7 +158,7 @@ void writeVerdict(Output& out, const Certificate& certificate) {
                    shown[s + static_cast<std::size_t>(count)] == row + count)
                 ++count;
             symbols.resize(static_cast<std::size_t>(count) * columns);
-            certificate.run->rowSymbols(first, count, symbols.data());
+            certificate.counterexampleSymbols(s, count, symbols.data());
         }
         const Index inBlock = row - first;
         out << rowLabel(problem, row);

@@ -84,6 +84,17 @@ TEST_F(Explain, WholeReports) {
          "verdict: not lossless\n"s +
              kCounterexampleHead + "A\tB\tC\tD\nR1\ta\ta\tb1\tb1\nR2\ta\tb2\ta\tb1\nR3\tb3\tb2\ta\ta\n" +
              kNotEveryKept + lost(1, "A") + lost(2, "C")},
+        // No component is a superkey, and E is on no right side: one row
+        // holds "a" on what R1 and R3, which lack E, determine together (A
+        // too, which neither gives alone), where their own closures would
+        // take a row each; R2 and R4 hold E, and R2's own closure covers
+        // both.
+        {"without a superkey, one row for the components that lack an attribute no right side names",
+         "C,D\nA,E\nB,C\nE\n\nC,E->B\nE,B->C\nE->D\nB,D->A\n",
+         "attributes: C, D, A, E, B\nR1: C, D\nR2: A, E\nR3: B, C\nR4: E\nF1: C, E -> B\nF2: E, B -> C\n"
+         "F3: E -> D\nF4: B, D -> A\nverdict: not lossless\n"s +
+             kCounterexampleHead + "C\tD\tA\tE\tB\nR1\ta\ta\ta\tb1\ta\nR2\tb2\ta\ta\ta\tb2\n" + kNotEveryKept +
+             lost(1, "C, E") + lost(2, "E, B") + lost(3, "E") + lost(4, "D, B")},
         {"no attributes", "\nA->B\n",
          "attributes: \nF1: A -> B\nverdict: lossless\n"
          "proof: no attributes: the relation has no column, so nothing can be lost\n"s + kEveryKept +

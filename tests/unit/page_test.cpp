@@ -168,6 +168,37 @@ TEST_F(Page, EveryShapeOfCertificateIsWellFormed) {
     }
 }
 
+// The page's counterexample is the report's, cell for cell: rows of the
+// chased tableau, and rows that hold "a" on what several components
+// determine together (no superkey: R1 stands for R1 and R3).
+TEST_F(Page, CounterexampleRowsAreTheReports) {
+    const std::string inputs[] = {
+        "A,B\nA,C\nC,D\n\nA->D\nC->B\n",
+        "C,D\nA,E\nB,C\nE\n\nC,E->B\nE,B->C\nE->D\nB,D->A\n",
+    };
+    for (const std::string& input : inputs) {
+        SCOPED_TRACE(input);
+        const std::string html = page(input);
+        const std::string text = report(input);
+        std::vector<std::string> reportRows;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);)
+            if (line.size() > 1 && line[0] == 'R' && line.find('\t') != std::string::npos) reportRows.push_back(line);
+        const std::size_t table = html.find("id=\"counterexample-table\"");
+        ASSERT_NE(table, std::string::npos);
+        const std::string body = html.substr(table, html.find("</table>", table) - table);
+        std::vector<std::string> pageRows;
+        for (const std::string& row : pieces(body, "<tr><th scope=\"row\">", "</tr>")) {
+            std::string cells = withoutTags(row.substr(0, row.find("</th>")));
+            for (const std::string& cell : pieces(row, "<td", "</td>"))
+                cells += "\t" + withoutTags("<td" + cell);
+            pageRows.push_back(cells);
+        }
+        EXPECT_EQ(pageRows, reportRows);
+        EXPECT_FALSE(reportRows.empty());
+    }
+}
+
 TEST_F(Page, StepsSayWhatTheReportSaysAndMarkTheCellsTheyChange) {
     // Step 2 makes a row symbol win: "F of R5 becomes b3".
     const std::string input = "C,D,F\nD\nC,E\nA,C,D\nA,E\n\nE->F\nF->E,F\nF->C,A\nD->A,C\nA,C->C,E\n";
