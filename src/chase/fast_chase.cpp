@@ -99,7 +99,8 @@ FastChaseRun runFastChase(const FastChaseOptions& options) {
 
     input.byLeft = dependenciesByLeftColumn(problem);
     input.byRight = dependenciesByRightColumn(problem);
-    if (options.steps) options.steps->useRightSides(problem.right);
+    StepLog* const closureSteps = options.steps ? options.steps : options.closureSteps;
+    if (closureSteps) closureSteps->useRightSides(problem.right);
     // The rows the quick closure closes first: the one a run before found
     // full, then superkeys, the only rows that can end full.
     std::vector<Index> firstRows;
@@ -121,7 +122,7 @@ FastChaseRun runFastChase(const FastChaseOptions& options) {
     if (closureFirst) {
         const std::uint64_t budget =
             options.closureBudget ? options.closureBudget : defaultClosureBudget(problem);
-        ClosureResult closure = closeOverDistinguishedCells(problem, input.byLeft, budget, options.steps, firstRows);
+        ClosureResult closure = closeOverDistinguishedCells(problem, input.byLeft, budget, closureSteps, firstRows);
         // Linked columns are found only for a closure that needs them: most
         // rows a closure fills, it fills without them. The closure with them
         // closes the likeliest rows first, which they fill at once where they

@@ -52,6 +52,12 @@ struct FastChaseOptions {
     // when null. Its steps may point into the run's problem, which must
     // outlive them.
     StepLog* steps = nullptr;
+    // A log for the quick closure alone, when steps is null: where the
+    // closure without linked columns finds the full row, the steps that lead
+    // there (a run that ends otherwise leaves it empty). What a lossless run
+    // needs to prove its verdict from one run, where the closure decides it,
+    // with no log of the full fixpoint's, whose every merge would be kept.
+    StepLog* closureSteps = nullptr;
     // A row the quick closure closes first, or -1: the full row of a run
     // before, when a second run is to log the steps.
     Index closureFirstRow = -1;

@@ -188,6 +188,11 @@ Certificate certify() {
     // the agreement bound would make again part by part for each block.
     FastChaseOptions first;
     first.agreementBound = false;
+    // Where the quick closure finds the full row, as it does for the
+    // designs 3NF synthesis makes, this run's log of it is the proof: a
+    // second run would build the problem and close the rows again.
+    auto closureLog = std::make_shared<StepLog>();
+    first.closureSteps = closureLog.get();
     certificate.run = std::make_shared<const FastChaseRun>(runFastChase(first));
     certificate.lossless = certificate.run->lossless();
     certificate.fullRow = certificate.run->fullRow();
@@ -204,6 +209,11 @@ Certificate certify() {
             static_cast<std::size_t>(certificate.problem().columns))
         return certificate;  // no steps to find: no columns, or a full component
 
+    if (certificate.run->path() == FastChasePath::kClosure && !certificate.run->closureLinked()) {
+        certificate.proof = sliceProof(certificate.problem(), std::move(closureLog), certificate.fullRow);
+        return certificate;
+    }
+    closureLog.reset();
     auto log = std::make_shared<StepLog>();
     FastChaseOptions options;
     options.steps = log.get();
