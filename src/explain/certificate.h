@@ -45,6 +45,8 @@ struct Certificate {
 };
 
 // The verdict of the fast fixpoint on the shared state, with its certificate.
-// A lossless verdict that needs steps takes a second run with the step log
-// on, so that a lossy one, which needs none, costs no log.
+// A lossless verdict that needs steps takes them from the quick closure's
+// log where the closure found the full row, and otherwise from a second run
+// with the step log on, so that a lossy one, which needs none, costs no log
+// of the full fixpoint's.
 Certificate certify();
