@@ -99,8 +99,9 @@ FastChaseRun runFastChase(const FastChaseOptions& options) {
 
     input.byLeft = dependenciesByLeftColumn(problem);
     input.byRight = dependenciesByRightColumn(problem);
-    StepLog* const closureSteps = options.steps ? options.steps : options.closureSteps;
-    if (closureSteps) closureSteps->useRightSides(problem.right);
+    StepLog* const logged = options.steps ? options.steps : options.quietSteps;
+    if (logged) logged->useRightSides(problem.right);
+    if (!options.steps && options.quietSteps) options.quietSteps->limit(8 * problem.size() + (1u << 20));
     // The rows the quick closure closes first: the one a run before found
     // full, then superkeys, the only rows that can end full.
     std::vector<Index> firstRows;
@@ -122,7 +123,7 @@ FastChaseRun runFastChase(const FastChaseOptions& options) {
     if (closureFirst) {
         const std::uint64_t budget =
             options.closureBudget ? options.closureBudget : defaultClosureBudget(problem);
-        ClosureResult closure = closeOverDistinguishedCells(problem, input.byLeft, budget, closureSteps, firstRows);
+        ClosureResult closure = closeOverDistinguishedCells(problem, input.byLeft, budget, logged, firstRows);
         // Linked columns are found only for a closure that needs them: most
         // rows a closure fills, it fills without them. The closure with them
         // closes the likeliest rows first, which they fill at once where they
@@ -153,8 +154,9 @@ FastChaseRun runFastChase(const FastChaseOptions& options) {
             return run;
         }
     }
+    if (!options.fixpoint) return run;
     run.partitions_ =
-        std::make_unique<RowPartitions>(problem, input.byLeft, input.byRight, options.rowSets, options.steps,
+        std::make_unique<RowPartitions>(problem, input.byLeft, input.byRight, options.rowSets, logged,
                                         options.bulkGainRows, options.signatureSplitRows, options.wholeLogAbove);
     run.path_ = FastChasePath::kPartitions;
     run.lossless_ = run.partitions_->findsFullRow();

@@ -52,12 +52,16 @@ struct FastChaseOptions {
     // when null. Its steps may point into the run's problem, which must
     // outlive them.
     StepLog* steps = nullptr;
-    // A log for the quick closure alone, when steps is null: where the
-    // closure without linked columns finds the full row, the steps that lead
-    // there (a run that ends otherwise leaves it empty). What a lossless run
-    // needs to prove its verdict from one run, where the closure decides it,
-    // with no log of the full fixpoint's, whose every merge would be kept.
-    StepLog* closureSteps = nullptr;
+    // A log, when steps is null, that changes nothing the engines do (steps
+    // turns linked columns off): the quick closure without linked columns
+    // and the full fixpoint log into it, the closure with them does not (a
+    // verdict it finds leaves the log empty). A lossless verdict is then
+    // proved from this run, with no second one, wherever the log holds its
+    // steps. It holds at most 8 columns per item of the input (and a million
+    // more): past that it gives up (StepLog::gaveUp), as the fixpoint of a
+    // lossy run whose tableau ends with a quadratic number of shared
+    // symbols would make it that large.
+    StepLog* quietSteps = nullptr;
     // A row the quick closure closes first, or -1: the full row of a run
     // before, when a second run is to log the steps.
     Index closureFirstRow = -1;
@@ -85,6 +89,10 @@ struct FastChaseOptions {
     // Whether the quick closure gives a row the columns linked to one it
     // holds (linked_columns.h); never while steps are logged.
     bool linkedColumns = true;
+    // Whether the full fixpoint runs where nothing before it decided: off
+    // for a run that only tries the quick closure again, which then ends
+    // with no verdict (lossless() false) when the closure gives up.
+    bool fixpoint = true;
     // Whether the records and names (dekk, ff, columnNames) are freed once
     // the numeric problem is built: for the tool itself, which needs only
     // the verdict, so that the engine's memory comes in their place.

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "chase/problem.h"
@@ -62,7 +63,11 @@ public:
     // one more column of the last step when that step names the same
     // dependency and rows, and no cut came between them.
     void add(Index dependency, Index earlier, Index later, Index column) {
-        ++columnCount_;
+        if (gaveUp_) return;
+        if (++columnCount_ > most_) {
+            giveUp();
+            return;
+        }
         if (!cut_ && !entries_.empty()) {
             Entry& last = entries_.back();
             if (last.step.dependency == dependency && last.step.earlier == earlier && last.step.later == later) {
@@ -99,6 +104,13 @@ public:
     // stay for as long as the log's columns are read.
     void useRightSides(const Lists& right) { right_ = &right; }
 
+    // A log that would hold more than columns columns in all gives up: it
+    // forgets every step and takes no more (gaveUp). For a run that logs
+    // in case its verdict is lossless, and whose log a lossy verdict would
+    // make as large as its tableau.
+    void limit(std::size_t columns) { most_ = columns; }
+    bool gaveUp() const { return gaveUp_; }
+
     // Forgets the steps from the given one on. The room their columns took
     // is not taken back (a log is cut short when an engine gives up, which
     // leaves it empty).
@@ -110,11 +122,7 @@ public:
         }
         entries_.shrink(steps);
         spans_.shrink(spans);
-        if (entries_.empty()) {
-            const Lists* right = right_;
-            *this = StepLog();
-            right_ = right;
-        }
+        if (entries_.empty()) clear();
         cut_ = true;
     }
 
@@ -143,6 +151,20 @@ private:
     };
     static constexpr Index kWholeRight = std::numeric_limits<Index>::min();
     static bool hasSpan(const Entry& entry) { return entry.column < 0 && entry.column != kWholeRight; }
+
+    // Every step forgotten and its room freed; what the log was told is kept.
+    void clear() {
+        StepLog empty;
+        empty.right_ = right_;
+        empty.most_ = most_;
+        empty.gaveUp_ = gaveUp_;
+        *this = std::move(empty);
+    }
+    void giveUp() {
+        gaveUp_ = true;
+        clear();
+        cut_ = true;
+    }
 
     // Once the last step takes no more columns: when they are its whole
     // right side, their room goes back (they are the last columns written).
@@ -187,5 +209,7 @@ private:
     Index* end_ = nullptr;
     const Lists* right_ = nullptr;
     std::size_t columnCount_ = 0;
+    std::size_t most_ = std::numeric_limits<std::size_t>::max();
+    bool gaveUp_ = false;
     bool cut_ = false;
 };

@@ -189,10 +189,10 @@ Certificate certify() {
     FastChaseOptions first;
     first.agreementBound = false;
     // Where the quick closure finds the full row, as it does for the
-    // designs 3NF synthesis makes, this run's log of it is the proof: a
-    // second run would build the problem and close the rows again.
-    auto closureLog = std::make_shared<StepLog>();
-    first.closureSteps = closureLog.get();
+    // designs 3NF synthesis makes, or the full fixpoint does, this run's log
+    // is the proof: a second run would build the problem and chase again.
+    auto firstLog = std::make_shared<StepLog>();
+    first.quietSteps = firstLog.get();
     certificate.run = std::make_shared<const FastChaseRun>(runFastChase(first));
     certificate.lossless = certificate.run->lossless();
     certificate.fullRow = certificate.run->fullRow();
@@ -209,28 +209,39 @@ Certificate certify() {
             static_cast<std::size_t>(certificate.problem().columns))
         return certificate;  // no steps to find: no columns, or a full component
 
-    if (certificate.run->path() == FastChasePath::kClosure && !certificate.run->closureLinked()) {
-        certificate.proof = sliceProof(certificate.problem(), std::move(closureLog), certificate.fullRow);
+    const FastChasePath path = certificate.run->path();
+    if (path == FastChasePath::kClosure && !certificate.run->closureLinked()) {
+        certificate.proof = sliceProof(certificate.problem(), std::move(firstLog), certificate.fullRow);
         return certificate;
     }
-    closureLog.reset();
+    // A second run logs the steps: the quick closure over "a" cells again,
+    // closing first the row the first run found full, which keeps only the
+    // steps of witnesses and of the full row, where the full fixpoint logs
+    // every cell it gives "a" in bulk (a fan of a key's consequences: a
+    // slice of 0.01 s against 0.8 s). Then, when it gives up, the full
+    // fixpoint, unless the first run's log of it holds the proof already.
+    const bool fixpointLogged = path == FastChasePath::kPartitions && !firstLog->gaveUp();
+    if (!fixpointLogged) firstLog.reset();
     auto log = std::make_shared<StepLog>();
     FastChaseOptions options;
     options.steps = log.get();
-    // The quick closure keeps only the steps of witnesses and of the full
-    // row, where the full fixpoint logs every cell it gives "a" in bulk.
-    // When it found the full row before, it finds it again, closing that
-    // row first: let it, with room to spare. When it gave up before, it
-    // gets a million steps of work more (a few milliseconds), which a
-    // closure just past its budget needs; a multiple of the budget would
-    // mostly be spent before the full fixpoint takes over all the same.
+    // When the closure found the full row before, it finds it again: let it,
+    // with room to spare. When it gave up before, it gets a million steps
+    // of work more (a few milliseconds), which a closure just past its
+    // budget needs; a multiple of the budget would mostly be spent before
+    // the full fixpoint takes over all the same.
     const std::uint64_t budget = defaultClosureBudget(certificate.problem());
-    options.closureBudget =
-        (certificate.run->path() == FastChasePath::kClosure ? 4 * budget : budget) + (std::uint64_t{1} << 20);
+    options.closureBudget = (path == FastChasePath::kClosure ? 4 * budget : budget) + (std::uint64_t{1} << 20);
     options.closureFirstRow = certificate.fullRow;
     options.agreementBound = false;  // it never decides a lossless run
-    certificate.run.reset();  // the two runs' states are not held at once
-    certificate.run = std::make_shared<const FastChaseRun>(runFastChase(options));
+    options.fixpoint = !fixpointLogged;
+    if (!fixpointLogged) certificate.run.reset();  // the two runs' states are not held at once
+    FastChaseRun again = runFastChase(options);
+    if (!again.lossless()) {  // only a closure that gave up again: the first run's log is the proof
+        certificate.proof = sliceProof(certificate.problem(), std::move(firstLog), certificate.fullRow);
+        return certificate;
+    }
+    certificate.run = std::make_shared<const FastChaseRun>(std::move(again));
     certificate.fullRow = certificate.run->fullRow();
     certificate.proof = sliceProof(certificate.problem(), std::move(log), certificate.fullRow);
     return certificate;
