@@ -125,6 +125,10 @@ public:
     bool closureOverBudget() const { return closureOverBudget_; }
     // Whether a row of the quick closure took columns linked to one it held.
     bool closureLinked() const { return closureLinked_; }
+    // Whether the full row came from the closure that a log given to the
+    // run (steps or quietSteps) follows, not from the one with linked
+    // columns after it, which logs nothing.
+    bool closureLogged() const { return closureLogged_; }
     // How the superkey test ended, when it ran.
     SuperkeyOutcome superkeyOutcome() const { return superkeyOutcome_; }
     const Problem& problem() const;
@@ -161,6 +165,7 @@ private:
     bool closureRan_ = false;
     bool closureOverBudget_ = false;
     bool closureLinked_ = false;
+    bool closureLogged_ = false;
     SuperkeyOutcome superkeyOutcome_ = SuperkeyOutcome::kOverBudget;
     Index fullRow_ = -1;
 };

@@ -158,6 +158,10 @@ std::vector<Index> allRows(const Problem& problem) {
 void closedCounterexample(Certificate& certificate) {
     std::vector<Index> own = fewCoveringRows(*certificate.run, allRows(certificate.problem()));
     ClosedRows closed = closedRows(certificate.problem());
+    if (closed.rows.empty()) {  // every row left open: the cover of them all is own
+        certificate.counterexampleRows = std::move(own);
+        return;
+    }
     const std::vector<Index> rest =
         closed.open.empty() ? std::vector<Index>() : fewCoveringRows(*certificate.run, closed.open);
     if (own.size() <= closed.rows.size() + rest.size()) {
@@ -210,7 +214,7 @@ Certificate certify() {
         return certificate;  // no steps to find: no columns, or a full component
 
     const FastChasePath path = certificate.run->path();
-    if (path == FastChasePath::kClosure && !certificate.run->closureLinked()) {
+    if (path == FastChasePath::kClosure && certificate.run->closureLogged()) {
         certificate.proof = sliceProof(certificate.problem(), std::move(firstLog), certificate.fullRow);
         return certificate;
     }

@@ -19,9 +19,11 @@ struct Certificate {
     // attributes (lossless with nothing to prove).
     Index fullRow = -1;
     Proof proof;  // its steps in the order to take them
-    // Lossy: the rows of the chased tableau that make the counterexample,
-    // in increasing order; together they cover every component (each
-    // component has a row holding "a" on all of its attributes).
+    // Lossy: the rows that make the counterexample, in increasing order;
+    // together they cover every component (each component has a row
+    // holding "a" on all of its attributes). Rows of the chased tableau, or
+    // without a superkey rows that hold "a" on a closed set; their cells
+    // are read through counterexampleSymbols, not the run.
     std::vector<Index> counterexampleRows;
     // Lossy without a superkey: for each of counterexampleRows, the columns
     // (increasing) it holds "a" in, where it stands for more components than
@@ -34,7 +36,8 @@ struct Certificate {
     std::vector<Widened> counterexampleColumns;
     // The engine run the certificate comes from: its problem names the rows
     // and dependencies, and for a lossy verdict its final state is the
-    // chased tableau (FastChaseRun::symbolOf).
+    // chased tableau (FastChaseRun::symbolOf), or without a superkey each
+    // row's closure, which counterexampleColumns widens where it says so.
     std::shared_ptr<const FastChaseRun> run;
 
     const Problem& problem() const { return run->problem(); }

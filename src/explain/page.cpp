@@ -526,7 +526,12 @@ void writeCounterexample(Page& page, const Certificate& certificate, const PageL
     // counterexample: the same rows and columns.
     page.raw("<section id=\"counterexample\">\n<h2>Counterexample</h2>\n<h3>The marked tableau</h3>\n<p>")
         << "One row per component, one column per attribute: a row holds a in the columns of its component's "
-           "attributes and its own b elsewhere. The chase, taken to its end, gives the tableau after it."
+           "attributes and its own b elsewhere. "
+        << (certificate.run->path() == FastChasePath::kNoSuperkey
+                ? "No component's attributes determine every attribute, so no row can end with a in every column: "
+                  "each row below holds a on what its component determines, or what the components it stands "
+                  "for determine together, and its own b elsewhere."
+                : "The chase, taken to its end, gives the tableau after it.")
         << Markup{"</p>\n"};
     const auto marked = [&](Index row, Index column) {
         return isMarked(problem, row, column) ? 0 : componentNumber(problem, row);

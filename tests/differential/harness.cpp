@@ -546,6 +546,27 @@ std::optional<std::string> disagreement(const Input& input, PathTally* tally) {
                     problem = std::string(way.name) + ": the row it found full is not full in the chased tableau\n";
             }
         }
+        // The first run of lossless-explain logs quietly: it must run as a
+        // run without the log does, and where it is to prove the verdict
+        // from its log, the log must reach the full row.
+        for (const ClosureFirst closure : {ClosureFirst::kChosen, ClosureFirst::kAlways}) {
+            if (problem) break;
+            FastChaseOptions options;
+            options.agreementBound = false;
+            options.closure = closure;  // always: the closures with linked columns and without, on every input
+            const FastChaseRun bare = runFastChase(options);
+            StepLog quiet;
+            options.quietSteps = &quiet;
+            const FastChaseRun logged = runFastChase(options);
+            if (logged.lossless() != bare.lossless() || logged.path() != bare.path() ||
+                logged.fullRow() != bare.fullRow())
+                problem = std::string("a quiet log changes the run\n");
+            else if (logged.lossless() &&
+                     ((logged.path() == FastChasePath::kClosure && logged.closureLogged()) ||
+                      (logged.path() == FastChasePath::kPartitions && !quiet.gaveUp())))
+                if (const auto hook = hookProblem(logged, quiet, chased))
+                    problem = "the quiet log: " + *hook + "\n";
+        }
         const std::string written = out.str();
         const std::string expectedTail = std::string("\n") + (plain ? kLossless : kNotLossless);
         if (differs) {
