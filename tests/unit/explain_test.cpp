@@ -210,6 +210,47 @@ TEST_F(Explain, CheckerRejectsBrokenCertificates) {
     }
 }
 
+// Components S \ {si} + pi, then S \ {si} + qi, the si on no right side,
+// with s0,s1 -> every p and q: no superkey, and the two components that
+// lack si take one row holding "a" on what they determine together, where
+// the rows' own closures would take two rows for each of the first two
+// pairs. Those 70 rows are consecutive and read a block of up to 64 at a
+// time: each must still be its pair's.
+TEST_F(Explain, RowsForSeveralComponentsAcrossBlocks) {
+    const int n = 70;
+    std::string input;
+    for (const char* extra : {"p", "q"})
+        for (int i = 0; i < n; ++i) {
+            for (int j = 0; j < n; ++j)
+                if (j != i) input += "s" + std::to_string(j) + ",";
+            input += extra + std::to_string(i) + "\n";
+        }
+    input += "\n";
+    for (int i = 0; i < n; ++i) input += "s0,s1->p" + std::to_string(i) + ",q" + std::to_string(i) + "\n";
+    const std::string report = reportFor(input);
+    ASSERT_EQ(certificate::checkReport(report), std::nullopt);
+    std::istringstream lines(report.substr(report.find("\ncounterexample: ") + 1));
+    std::string line;
+    std::getline(lines, line);  // the counterexample's header
+    std::getline(lines, line);
+    std::vector<std::string> columns;
+    std::istringstream names(line);
+    for (std::string name; std::getline(names, name, '\t');) columns.push_back(name);
+    std::vector<std::string> rows;
+    while (std::getline(lines, line) && line.rfind("preservation", 0) != 0) rows.push_back(line);
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        const std::string label = "R" + std::to_string(k + 1);
+        const std::string index = std::to_string(k);
+        std::string expected = label;
+        for (const std::string& column : columns) {
+            const bool a = column[0] == 's' ? column != "s" + index : k >= 2 || column.substr(1) == index;
+            expected += a ? "\ta" : "\tb" + std::to_string(k + 1);
+        }
+        EXPECT_EQ(rows[static_cast<std::size_t>(k)], expected) << label;
+    }
+}
+
 TEST_F(Explain, SliceKeepsOnlyWhatTheFullRowNeeds) {
     // Rows A,B / B,C / C,D; F0 = B->C, F1 = C->D. The first step gives row 1
     // its D, which the full row 0 never uses: it takes D from row 2.
