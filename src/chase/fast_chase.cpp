@@ -124,7 +124,7 @@ FastChaseRun runFastChase(const FastChaseOptions& options) {
         const std::uint64_t budget =
             options.closureBudget ? options.closureBudget : defaultClosureBudget(problem);
         ClosureResult closure = closeOverDistinguishedCells(problem, input.byLeft, budget, logged, firstRows);
-        run.closureLogged_ = logged && closure.outcome == Outcome::kFullRowFound;
+        run.closureLogged_ = logged && !logged->gaveUp() && closure.outcome == Outcome::kFullRowFound;
         // Linked columns are found only for a closure that needs them: most
         // rows a closure fills, it fills without them. The closure with them
         // closes the likeliest rows first, which they fill at once where they

@@ -126,8 +126,9 @@ public:
     // Whether a row of the quick closure took columns linked to one it held.
     bool closureLinked() const { return closureLinked_; }
     // Whether the full row came from the closure that a log given to the
-    // run (steps or quietSteps) follows, not from the one with linked
-    // columns after it, which logs nothing.
+    // run (steps or quietSteps) follows, and the log holds its steps: not
+    // from the one with linked columns after it, which logs nothing, nor
+    // past a quiet log's limit.
     bool closureLogged() const { return closureLogged_; }
     // How the superkey test ended, when it ran.
     SuperkeyOutcome superkeyOutcome() const { return superkeyOutcome_; }
