@@ -297,6 +297,28 @@ TEST(CellTable, KeepsEveryNumberThroughGrowth) {
 // whose columns are its dependency's whole right side (their room is given
 // back and written over), and a log cut short must read back as a plain
 // list of them would.
+// A log past its limit forgets every step, takes no more, and stays given
+// up through a truncation (the closure's, when it gives up in its turn):
+// a run must not prove its verdict from half a log.
+TEST(StepLog, GivesUpPastItsLimitForGood) {
+    StepLog log;
+    log.limit(5);
+    log.add(0, 0, 1, 3);
+    log.add(0, 0, 1, 4);  // one step of two columns
+    log.add(1, 1, 2, 0);
+    EXPECT_EQ(log.size(), 2u);
+    EXPECT_FALSE(log.gaveUp());
+    for (Index c = 0; c < 3; ++c) log.add(2, 0, 2, c);  // the sixth column
+    EXPECT_TRUE(log.gaveUp());
+    EXPECT_TRUE(log.empty());
+    log.add(3, 0, 1, 2);
+    log.truncate(0);
+    log.add(3, 0, 1, 2);
+    EXPECT_TRUE(log.gaveUp());
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(log.columnCount(), 0u);
+}
+
 TEST(StepLog, ReadsBackWhatWasAddedAcrossChunks) {
     // Right sides: 0 to 6 {1, 2}, 7 all of 0 .. 39999, 8 all of 0 .. 19999.
     Lists right;
