@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <numeric>
 #include <utility>
 
 #include "chase/superkey.h"
@@ -93,7 +94,7 @@ ClosedRows closedRows(const Problem& problem) {
         return held[static_cast<std::size_t>(a)] < held[static_cast<std::size_t>(b)];
     });
     std::vector<Index> pending(rows);  // pending[next..]: the rows not yet covered nor left open
-    for (std::size_t r = 0; r < rows; ++r) pending[r] = static_cast<Index>(r);
+    std::iota(pending.begin(), pending.end(), 0);
     std::vector<std::uint8_t> inSet(columns, 0);
     std::vector<Index> set;
     std::uint64_t work = problem.rows.items.size() + columns;
@@ -147,7 +148,7 @@ ClosedRows closedRows(const Problem& problem) {
 
 std::vector<Index> allRows(const Problem& problem) {
     std::vector<Index> all(problem.rows.size());
-    for (std::size_t r = 0; r < all.size(); ++r) all[r] = static_cast<Index>(r);
+    std::iota(all.begin(), all.end(), 0);
     return all;
 }
 
