@@ -193,6 +193,7 @@ public:
             counters_[d].left = static_cast<Index>(problem.left.length(d));
             counters_[d].right = problem.right.length(d) == 1 ? problem.right.begin(d)[0] : -1;
         }
+        if (limits.base) takeBase();
     }
 
     // The closure of a set: every column, or the columns in [begin, end),
@@ -208,7 +209,10 @@ public:
     View of(const std::vector<Index>& set) {
         if (const auto kept = closures_.find(0, set)) return View{kept->all, kept->begin, kept->end};
         const bool all = holdsKey(set) || compute(set) == Reach::kEveryColumn;
-        if (!all) sortClosure();
+        if (!all) {
+            includeBase();
+            sortClosure();
+        }
         closures_.put(0, set, all, closure_);
         return View{all, closure_.data(), closure_.data() + closure_.size()};
     }
@@ -229,21 +233,18 @@ public:
                 // Only what can lead to the component is taken: a chain's
                 // closure that misses the next column over is not followed
                 // to the chain's end to show it.
-                if (computeBelow(set, begin, end, top) == Reach::kPart) {
-                    gives_.clear();
-                    for (const Index* c = begin; c != end; ++c)
-                        if (columnEpoch_[static_cast<std::size_t>(*c)] == epoch_) gives_.push_back(*c);
-                    const bool every = gives_.size() == static_cast<std::size_t>(end - begin);
-                    within_.put(component, set, every, gives_);
-                    return View{every, gives_.data(), gives_.data() + gives_.size()};
-                }
+                if (computeBelow(set, begin, end, top) == Reach::kPart) return givesMarked(set, component, begin, end);
                 within_.put(component, set, true, gives_);
                 return View{true, nullptr, nullptr};
             }
             // Taken only as far as the component needs: once it has every
             // column of the component, the rest is not asked for.
             const Reach reach = compute(set, begin, end);
-            if (reach == Reach::kWhole) {
+            if (reach == Reach::kWhole && lifted_) {
+                // Not kept whole: it holds the base's columns, most of them
+                // of no use to any one component.
+                return givesMarked(set, component, begin, end);
+            } else if (reach == Reach::kWhole) {
                 sortClosure();
                 closures_.put(0, set, false, closure_);
                 closure = View{false, closure_.data(), closure_.data() + closure_.size()};
@@ -265,6 +266,16 @@ public:
         }
         within_.put(component, set, all, gives_);
         return View{all, gives_.data(), gives_.data() + gives_.size()};
+    }
+
+    // What the closure just taken gives component, read off its marks.
+    View givesMarked(const std::vector<Index>& set, Index component, const Index* begin, const Index* end) {
+        gives_.clear();
+        for (const Index* c = begin; c != end; ++c)
+            if (reached(*c)) gives_.push_back(*c);
+        const bool every = gives_.size() == static_cast<std::size_t>(end - begin);
+        within_.put(component, set, every, gives_);
+        return View{every, gives_.data(), gives_.data() + gives_.size()};
     }
 
     // The closure of the empty set: what the dependencies whose left side
@@ -300,6 +311,9 @@ private:
     }
 
     void reach(Index column) {
+        const std::uint8_t base = inBase_.empty() ? 0 : inBase_[static_cast<std::size_t>(column)];
+        if (lifted_ && base != 0) return;
+        if (base == kInPart) liftWanted_ = true;
         std::uint32_t& seen = columnEpoch_[static_cast<std::size_t>(column)];
         if (seen == epoch_) return;
         seen = epoch_;
@@ -323,7 +337,7 @@ private:
             Counter& counter = counters_[dep];
             if (counter.epoch != epoch_) {
                 counter.epoch = epoch_;
-                counter.missing = counter.left;
+                counter.missing = lifted_ ? baseMissing_[dep] : counter.left;
             }
             if (--counter.missing == 0) fire(dep);
         }
@@ -341,19 +355,20 @@ private:
     // all of level at most top: kTarget once it holds all of them, else
     // kPart.
     Reach computeBelow(const std::vector<Index>& set, const Index* targetBegin, const Index* targetEnd, Index top) {
-        nextEpoch();
-        closure_.clear();
-        const auto target = static_cast<std::size_t>(targetEnd - targetBegin);
-        for (const Index* c = targetBegin; c != targetEnd; ++c) targetEpoch_[static_cast<std::size_t>(*c)] = epoch_;
-        reachedTarget_ = 0;
-        for (const Index d : emptyLeft_) fire(static_cast<std::size_t>(d));
-        for (const Index c : set) reach(c);
-        for (std::size_t taken = 0; taken < closure_.size() && reachedTarget_ < target; ++taken) {
-            const auto c = static_cast<std::size_t>(closure_[taken]);
-            if (level_[c] > top) continue;
-            take(c);
+        lifted_ = false;
+        for (;;) {
+            start(targetBegin, targetEnd);
+            const auto target = static_cast<std::size_t>(targetEnd - targetBegin);
+            for (const Index c : set) reach(c);
+            for (std::size_t taken = 0; taken < closure_.size() && reachedTarget_ < target && !liftWanted_; ++taken) {
+                const auto c = static_cast<std::size_t>(closure_[taken]);
+                if (level_[c] > top) continue;
+                take(c);
+            }
+            if (reachedTarget_ == target) return Reach::kTarget;
+            if (!liftWanted_) return Reach::kPart;
+            lifted_ = true;
         }
-        return reachedTarget_ == target ? Reach::kTarget : Reach::kPart;
     }
 
     // A closure that reaches every column stops there; a set that holds a
@@ -365,38 +380,128 @@ private:
     // [targetBegin, targetEnd) (increasing) goes on only for as much work
     // again as that took, to find a key if there is one close by.
     Reach compute(const std::vector<Index>& set, const Index* targetBegin = nullptr, const Index* targetEnd = nullptr) {
-        nextEpoch();
-        closure_.clear();
         const auto all = static_cast<std::size_t>(problem_.columns);
         const auto target = static_cast<std::size_t>(targetEnd - targetBegin);
-        for (const Index* c = targetBegin; c != targetEnd; ++c) targetEpoch_[static_cast<std::size_t>(*c)] = epoch_;
-        reachedTarget_ = 0;
-        std::size_t taken = 0;
-        std::uint64_t work = 0;
-        std::uint64_t limit = ~std::uint64_t{0};
         const std::size_t most = onRight_.closureBound(set.data(), set.data() + set.size());
-        auto spread = [&]() {
-            for (; taken < closure_.size() && closure_.size() < most && work <= limit; ++taken) {
-                if (target > 0 && reachedTarget_ == target && limit == ~std::uint64_t{0}) limit = 2 * work + slack_;
-                const auto c = static_cast<std::size_t>(closure_[taken]);
-                work += byLeft_.length(c);
-                take(c);
-            }
-            return closure_.size() == all;
-        };
-        for (const Index d : emptyLeft_) fire(static_cast<std::size_t>(d));
-        if (spread()) {
-            addKey(set.begin(), set.begin());
-            return Reach::kEveryColumn;
-        }
-        for (auto c = set.begin(); c != set.end(); ++c) {
-            reach(*c);
+        lifted_ = false;
+        // A key found once lifted is no shorter than the beginning of the
+        // set whose closure met the base's part.
+        std::size_t liftedAt = 0;
+        for (;;) {
+            start(targetBegin, targetEnd);
+            const std::size_t held = lifted_ ? baseSize_ : 0;
+            std::size_t taken = 0;
+            std::uint64_t work = 0;
+            std::uint64_t limit = ~std::uint64_t{0};
+            auto spread = [&]() {
+                for (; taken < closure_.size() && held + closure_.size() < most && work <= limit && !liftWanted_; ++taken) {
+                    if (target > 0 && reachedTarget_ == target && limit == ~std::uint64_t{0}) limit = 2 * work + slack_;
+                    const auto c = static_cast<std::size_t>(closure_[taken]);
+                    work += byLeft_.length(c);
+                    take(c);
+                }
+                return held + closure_.size() == all;
+            };
+            auto key = [&](std::size_t reached) {
+                addKey(set.begin(), set.begin() + static_cast<std::ptrdiff_t>(std::max(reached, liftedAt)));
+            };
             if (spread()) {
-                addKey(set.begin(), c + 1);
+                key(0);
                 return Reach::kEveryColumn;
             }
+            std::size_t reached = 0;
+            while (!liftWanted_ && reached < set.size()) {
+                reach(set[reached++]);
+                if (spread()) {
+                    key(reached);
+                    return Reach::kEveryColumn;
+                }
+            }
+            if (!liftWanted_) return taken < closure_.size() && held + closure_.size() < most ? Reach::kTarget : Reach::kWhole;
+            liftedAt = reached;
+            lifted_ = true;
         }
-        return taken < closure_.size() && closure_.size() < most ? Reach::kTarget : Reach::kWhole;
+    }
+
+    // A closure begun afresh: its target marked, and, unless lifted, what
+    // the dependencies with no left column give.
+    void start(const Index* targetBegin, const Index* targetEnd) {
+        nextEpoch();
+        closure_.clear();
+        liftWanted_ = false;
+        reachedTarget_ = 0;
+        for (const Index* c = targetBegin; c != targetEnd; ++c) {
+            targetEpoch_[static_cast<std::size_t>(*c)] = epoch_;
+            if (lifted_ && inBase_[static_cast<std::size_t>(*c)] != 0) ++reachedTarget_;
+        }
+        if (!lifted_)
+            for (const Index d : emptyLeft_) fire(static_cast<std::size_t>(d));
+    }
+
+    // Whether the closure just taken holds column.
+    bool reached(Index column) const {
+        const auto c = static_cast<std::size_t>(column);
+        return columnEpoch_[c] == epoch_ || (lifted_ && inBase_[c] != 0);
+    }
+
+    // closure_ with the base's columns too, once lifted.
+    void includeBase() {
+        if (!lifted_) return;
+        for (const Index c : baseColumns_) {
+            columnEpoch_[static_cast<std::size_t>(c)] = epoch_;
+            closure_.push_back(c);
+        }
+        lifted_ = false;
+    }
+
+    // The base: the closure of the largest strongly connected part of the
+    // graph of one-column left sides, each of whose columns gives all of
+    // it; the first such of the largest, and of those the one whose columns
+    // name the most such left sides. Random dependencies join most columns
+    // in one such part, and most closures then meet it: each of them would
+    // take its closure again. A closure that meets the part starts afresh
+    // from the base instead (lifted): with the counters as the base left
+    // them and its columns taken, so it pays only for what lies beyond,
+    // and at most twice for what it took before it met the part.
+    void takeBase() {
+        const auto columns = static_cast<std::size_t>(problem_.columns);
+        Lists oneLeft;
+        for (std::size_t c = 0; c < columns; ++c) {
+            for (const Index* d = byLeft_.begin(c); d != byLeft_.end(c); ++d)
+                if (problem_.left.length(static_cast<std::size_t>(*d)) == 1) oneLeft.items.push_back(*d);
+            oneLeft.close();
+        }
+        if (oneLeft.items.empty()) return;
+        const ColumnParts parts = columnParts(columnRanks(problem_, oneLeft));
+        auto named = [&](std::size_t p) {
+            std::size_t sides = 0;
+            for (const Index* c = parts.columns.begin(p); c != parts.columns.end(p); ++c)
+                sides += oneLeft.length(static_cast<std::size_t>(*c));
+            return sides;
+        };
+        std::size_t best = 0, bestNamed = named(0);
+        for (std::size_t p = 1; p < parts.columns.size(); ++p) {
+            const std::size_t length = parts.columns.length(p), bestLength = parts.columns.length(best);
+            if (length < bestLength) continue;
+            const std::size_t n = named(p);
+            if (length > bestLength || n > bestNamed) {
+                best = p;
+                bestNamed = n;
+            }
+        }
+        if (bestNamed == 0) return;
+        start(nullptr, nullptr);
+        for (const Index* c = parts.columns.begin(best); c != parts.columns.end(best); ++c) reach(*c);
+        for (std::size_t taken = 0; taken < closure_.size(); ++taken) take(static_cast<std::size_t>(closure_[taken]));
+        baseMissing_.resize(problem_.dependencies());
+        for (std::size_t d = 0; d < baseMissing_.size(); ++d)
+            baseMissing_[d] = counters_[d].epoch == epoch_ ? counters_[d].missing : counters_[d].left;
+        inBase_.assign(columns, 0);
+        for (const Index c : closure_) inBase_[static_cast<std::size_t>(c)] = kInBase;
+        for (const Index* c = parts.columns.begin(best); c != parts.columns.end(best); ++c)
+            inBase_[static_cast<std::size_t>(*c)] = kInPart;
+        baseColumns_ = closure_;
+        baseSize_ = baseColumns_.size();
     }
 
     template <class It>
@@ -456,6 +561,16 @@ private:
     std::size_t reachedTarget_ = 0;
     std::uint32_t epoch_ = 0;
     std::vector<Index> closure_;
+
+    // The base (takeBase): per column, whether its closure holds it or its
+    // part; per dependency, its left columns the base left missing.
+    static constexpr std::uint8_t kInBase = 1, kInPart = 2;
+    std::vector<std::uint8_t> inBase_;
+    std::vector<Index> baseMissing_, baseColumns_;
+    std::size_t baseSize_ = 0;
+    // Whether the closure being taken started from the base, and whether
+    // one not started from it has met the part.
+    bool lifted_ = false, liftWanted_ = false;
 
     struct KeyAt {
         std::uint32_t at, size;

@@ -62,6 +62,9 @@ struct PreservationLimits {
     // in one run, for the tests).
     enum class Wakes : std::uint8_t { kChosen, kEachComponent, kAlternate };
     Wakes wakes = Wakes::kChosen;
+    // Whether closures that meet the largest part of columns that give each
+    // other by one-column left sides start from that part's closure.
+    bool base = true;
 };
 
 // For each of the first records dependency records of the input that

@@ -640,9 +640,10 @@ std::optional<std::string> preservationDisagreement(const Input& input) {
         if (!problem) {
             // Tables of a few sets, started afresh again and again,
             // closures for one component stopped as soon as it has every
-            // column, and every column's components woken one by one: the
-            // same answers.
+            // column, every column's components woken one by one, and no
+            // closure started from a base: the same answers.
             PreservationLimits tight;
+            tight.base = false;
             tight.tableItems = 64;
             tight.closureSlack = 0;
             tight.holders = PreservationLimits::Holders::kEachCandidate;
