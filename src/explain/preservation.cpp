@@ -174,6 +174,7 @@ public:
     Closures(const Problem& problem, const PreservationLimits& limits)
         : problem_(problem),
           slack_(limits.closureSlack),
+          wide_(limits.wide),
           budget_(limits.tableItems > 0 ? limits.tableItems
                                          : std::min<std::uint64_t>(std::uint64_t{1} << 31,
                                                                    std::max<std::uint64_t>(std::uint64_t{1} << 19,
@@ -219,10 +220,13 @@ public:
 
     // What the closure of set, a set of columns of component's, gives the
     // component: its columns [begin, end) that the closure holds. all then
-    // means every column of the component. Kept for the component and set,
-    // so a closure too large to keep whole is not taken again for it.
-    View within(const std::vector<Index>& set, Index component, const Index* begin, const Index* end) {
-        if (const auto kept = within_.find(component, set)) return View{kept->all, kept->begin, kept->end};
+    // means every column of the component. Kept for the component and set
+    // unless the caller keeps it (keep false), so a closure too large to
+    // keep whole is not taken again for it.
+    View within(const std::vector<Index>& set, Index component, const Index* begin, const Index* end, bool keep = true) {
+        keep_ = keep;
+        if (keep)
+            if (const auto kept = within_.find(component, set)) return View{kept->all, kept->begin, kept->end};
         View closure{true, nullptr, nullptr};
         if (const auto whole = closures_.find(0, set)) {
             closure = View{whole->all, whole->begin, whole->end};
@@ -234,15 +238,18 @@ public:
                 // closure that misses the next column over is not followed
                 // to the chain's end to show it.
                 if (computeBelow(set, begin, end, top) == Reach::kPart) return givesMarked(set, component, begin, end);
-                within_.put(component, set, true, gives_);
+                remember(component, set, true);
                 return View{true, nullptr, nullptr};
             }
             // Taken only as far as the component needs: once it has every
             // column of the component, the rest is not asked for.
             const Reach reach = compute(set, begin, end);
-            if (reach == Reach::kWhole && lifted_) {
+            if (reach == Reach::kWhole && (lifted_ || static_cast<std::size_t>(end - begin) > wide_)) {
                 // Not kept whole: it holds the base's columns, most of them
-                // of no use to any one component.
+                // of no use to any one component; or the component is wide,
+                // its sets grown by the run rarely come again, and sorting
+                // and keeping the closure would cost more than reading the
+                // component's columns off the marks.
                 return givesMarked(set, component, begin, end);
             } else if (reach == Reach::kWhole) {
                 sortClosure();
@@ -264,7 +271,7 @@ public:
             }
             all = gives_.size() == static_cast<std::size_t>(end - begin);
         }
-        within_.put(component, set, all, gives_);
+        remember(component, set, all);
         return View{all, gives_.data(), gives_.data() + gives_.size()};
     }
 
@@ -274,8 +281,12 @@ public:
         for (const Index* c = begin; c != end; ++c)
             if (reached(*c)) gives_.push_back(*c);
         const bool every = gives_.size() == static_cast<std::size_t>(end - begin);
-        within_.put(component, set, every, gives_);
+        remember(component, set, every);
         return View{every, gives_.data(), gives_.data() + gives_.size()};
+    }
+
+    void remember(Index component, const std::vector<Index>& set, bool all) {
+        if (keep_) within_.put(component, set, all, gives_);
     }
 
     // The closure of the empty set: what the dependencies whose left side
@@ -540,6 +551,7 @@ private:
 
     const Problem& problem_;
     const std::uint64_t slack_;
+    const std::size_t wide_;
     const std::uint64_t budget_;
     const Lists byLeft_;
     const std::vector<Index> level_;
@@ -580,6 +592,7 @@ private:
     std::unordered_map<Index, std::vector<KeyAt>> keysByLast_;
 
     SetTable closures_, within_;
+    bool keep_ = true;
     std::vector<Index> gives_;
 };
 
@@ -679,6 +692,7 @@ public:
                     put(static_cast<std::size_t>(*c), static_cast<Index>(i));
         });
         fileDenseColumns();
+        if (limits.small) fileSmallComponents();
         nothing_ = closures_.ofNothing();
     }
 
@@ -763,7 +777,7 @@ public:
                 continue;
             }
             if (!zKept) {
-                std::sort(z_.begin(), z_.end());
+                sortZ();
                 zAt = out.items.size();
                 out.items.insert(out.items.end(), z_.begin(), z_.end());
                 zKept = true;
@@ -818,6 +832,25 @@ private:
             for (const Index* i = byColumn_.begin(c); i != byColumn_.end(c); ++i)
                 dense_[denseAt_[c] + static_cast<std::size_t>(*i) / 64] |= std::uint64_t{1} << (*i % 64);
         }
+    }
+
+    // A component of at most kSmall columns keeps what each subset of them
+    // gives it, as bits of its columns' places, in a byte indexed by the
+    // subset's bits: found with no search, and never forgotten, at 2^r
+    // bytes for r columns, at most four bytes per column it holds. Most
+    // designs have only such components, and a run looks at each of them
+    // again and again with the few subsets it has.
+    void fileSmallComponents() {
+        smallAt_.assign(components_, kNotSmall);
+        std::size_t bytes = 0;
+        for (std::size_t i = 0; i < components_; ++i) {
+            const auto r = static_cast<std::size_t>(columnsEnd(i) - columnsBegin(i));
+            if (r == 0 || r > kSmall) continue;
+            smallAt_[i] = static_cast<std::uint32_t>(bytes);
+            bytes += std::size_t{1} << r;
+        }
+        if (bytes >= kNotSmall) throw std::bad_alloc();
+        smallGives_.assign(bytes, kUnknown);
     }
 
     // Each dependency under the column of its sides that the fewest
@@ -983,6 +1016,19 @@ private:
 
     bool inZ(Index column) const { return inZ_[static_cast<std::size_t>(column)] == test_; }
 
+    // z_ in increasing order: a Z of a large part of the columns is read
+    // off their marks instead of sorted.
+    void sortZ() {
+        const std::size_t columns = inZ_.size();
+        if (16 * z_.size() < columns) {
+            std::sort(z_.begin(), z_.end());
+            return;
+        }
+        z_.clear();
+        for (std::size_t c = 0; c < columns; ++c)
+            if (inZ_[c] == test_) z_.push_back(static_cast<Index>(c));
+    }
+
     void nextTest() {
         if (++test_ != 0) return;
         std::fill(inZ_.begin(), inZ_.end(), 0);
@@ -1014,6 +1060,7 @@ private:
 
     // Z := Z ∪ ((Z ∩ R)+ ∩ R) for the component; true when Z grew.
     bool look(std::size_t component) {
+        if (!smallAt_.empty() && smallAt_[component] != kNotSmall) return lookSmall(component);
         const Index* begin = columnsBegin(component);
         const Index* end = columnsEnd(component);
         w_.clear();
@@ -1037,6 +1084,38 @@ private:
         return z_.size() > before;
     }
 
+    // The same for a component of at most kSmall columns, by its byte for
+    // the subset Z ∩ R.
+    bool lookSmall(std::size_t component) {
+        const Index* begin = columnsBegin(component);
+        const auto r = static_cast<unsigned>(columnsEnd(component) - begin);
+        const unsigned every = (1u << r) - 1;
+        unsigned w = 0;
+        for (unsigned i = 0; i < r; ++i)
+            if (inZ(begin[i])) w |= 1u << i;
+        if (w == every) return false;  // inside Z: nothing to add
+        std::uint8_t& gives = smallGives_[smallAt_[component] + w];
+        if (gives == kUnknown) {
+            w_.clear();
+            for (unsigned i = 0; i < r; ++i)
+                if (w >> i & 1) w_.push_back(begin[i]);
+            const Closures::View view = closures_.within(w_, static_cast<Index>(component), begin, begin + r, false);
+            unsigned found = every;
+            if (!view.all) {
+                found = w;
+                for (const Index* c = view.begin; c != view.end; ++c)
+                    found |= 1u << (std::lower_bound(begin, begin + r, *c) - begin);
+            }
+            gives = static_cast<std::uint8_t>(found);
+            // A closure's columns give no more than themselves.
+            smallGives_[smallAt_[component] + found] = static_cast<std::uint8_t>(found);
+        }
+        const std::size_t before = z_.size();
+        for (unsigned i = 0; i < r; ++i)
+            if ((gives >> i & 1) != 0) join(begin[i], static_cast<Index>(component));
+        return z_.size() > before;
+    }
+
     const Problem& problem_;
     const std::size_t components_;
     Closures closures_;
@@ -1053,6 +1132,13 @@ private:
     static constexpr std::uint32_t kSparse = ~std::uint32_t{0};
     std::vector<std::uint32_t> denseAt_;
     std::vector<std::uint64_t> dense_;
+    // Where in smallGives_ each component's bytes begin, for those of at
+    // most kSmall columns, else kNotSmall; a byte not found yet is kUnknown.
+    static constexpr std::size_t kSmall = 4;
+    static constexpr std::uint32_t kNotSmall = ~std::uint32_t{0};
+    static constexpr std::uint8_t kUnknown = 0xFF;
+    std::vector<std::uint32_t> smallAt_;
+    std::vector<std::uint8_t> smallGives_;
     std::vector<Index> x_, z_, w_, both_, used_;
     std::vector<std::uint32_t> needed_;  // looks the slice needs, marked sliceMark_
     std::uint32_t sliceMark_ = 0;

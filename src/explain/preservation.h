@@ -65,6 +65,12 @@ struct PreservationLimits {
     // Whether closures that meet the largest part of columns that give each
     // other by one-column left sides start from that part's closure.
     bool base = true;
+    // Whether a component of at most four columns keeps what each subset
+    // of them gives it, in a byte of its own, instead of in the tables.
+    bool small = true;
+    // Components of more columns than this read what a closure gives them
+    // off its marks, not from the closure kept whole.
+    std::size_t wide = 64;
 };
 
 // For each of the first records dependency records of the input that

@@ -638,12 +638,16 @@ std::optional<std::string> preservationDisagreement(const Input& input) {
         const std::vector<std::string> expected = plainPreservation();
         problem = reportProblem(report.str(), expected);
         if (!problem) {
-            // Tables of a few sets, started afresh again and again,
-            // closures for one component stopped as soon as it has every
-            // column, every column's components woken one by one, and no
-            // closure started from a base: the same answers.
+            // Tables of a few sets, started afresh again and again, and
+            // used for every component, closures for one component stopped
+            // as soon as it has every column, every column's components
+            // woken one by one, no closure started from a base, and those
+            // of components of three columns or more read off their marks:
+            // the same answers.
             PreservationLimits tight;
             tight.base = false;
+            tight.small = false;
+            tight.wide = 2;
             tight.tableItems = 64;
             tight.closureSlack = 0;
             tight.holders = PreservationLimits::Holders::kEachCandidate;
