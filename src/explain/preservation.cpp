@@ -194,6 +194,11 @@ public:
             counters_[d].left = static_cast<Index>(problem.left.length(d));
             counters_[d].right = problem.right.length(d) == 1 ? problem.right.begin(d)[0] : -1;
         }
+    }
+
+    // Before the first closure of a run: what only runs need, which a
+    // design whose dependencies each lie in a component never pays for.
+    void prepareRuns(const PreservationLimits& limits) {
         if (limits.base) takeBase();
     }
 
@@ -475,15 +480,48 @@ private:
     // them and its columns taken, so it pays only for what lies beyond,
     // and at most twice for what it took before it met the part.
     void takeBase() {
-        const auto columns = static_cast<std::size_t>(problem_.columns);
-        Lists oneLeft;
-        for (std::size_t c = 0; c < columns; ++c) {
-            for (const Index* d = byLeft_.begin(c); d != byLeft_.end(c); ++d)
-                if (problem_.left.length(static_cast<std::size_t>(*d)) == 1) oneLeft.items.push_back(*d);
-            oneLeft.close();
+        const std::vector<Index> part = basePart();
+        if (part.empty()) return;
+        start(nullptr, nullptr);
+        for (const Index c : part) reach(c);
+        for (std::size_t taken = 0; taken < closure_.size(); ++taken) take(static_cast<std::size_t>(closure_[taken]));
+        baseMissing_.resize(problem_.dependencies());
+        for (std::size_t d = 0; d < baseMissing_.size(); ++d)
+            baseMissing_[d] = counters_[d].epoch == epoch_ ? counters_[d].missing : counters_[d].left;
+        inBase_.assign(static_cast<std::size_t>(problem_.columns), 0);
+        for (const Index c : closure_) inBase_[static_cast<std::size_t>(c)] = kInBase;
+        for (const Index c : part) inBase_[static_cast<std::size_t>(c)] = kInPart;
+        baseColumns_ = closure_;
+        baseSize_ = baseColumns_.size();
+    }
+
+    // The base's part (takeBase), or nothing when no one-column left side
+    // leads anywhere. Found in a graph of the one-column left sides alone,
+    // over the columns they name, numbered afresh: it costs their size, not
+    // the design's, and is gone before the base takes its own memory.
+    std::vector<Index> basePart() const {
+        Problem graph;
+        std::vector<Index> local(static_cast<std::size_t>(problem_.columns), -1), global;
+        auto number = [&](Index column) {
+            Index& at = local[static_cast<std::size_t>(column)];
+            if (at < 0) {
+                at = static_cast<Index>(global.size());
+                global.push_back(column);
+            }
+            return at;
+        };
+        for (std::size_t d = 0; d < problem_.dependencies(); ++d) {
+            if (problem_.left.length(d) != 1) continue;
+            graph.left.items.push_back(number(problem_.left.begin(d)[0]));
+            graph.left.close();
+            for (const Index* y = problem_.right.begin(d); y != problem_.right.end(d); ++y)
+                graph.right.items.push_back(number(*y));
+            graph.right.close();
         }
-        if (oneLeft.items.empty()) return;
-        const ColumnParts parts = columnParts(columnRanks(problem_, oneLeft));
+        if (graph.dependencies() == 0) return {};
+        graph.columns = static_cast<Index>(global.size());
+        const Lists oneLeft = dependenciesByLeftColumn(graph);
+        const ColumnParts parts = columnParts(columnRanks(graph, oneLeft));
         auto named = [&](std::size_t p) {
             std::size_t sides = 0;
             for (const Index* c = parts.columns.begin(p); c != parts.columns.end(p); ++c)
@@ -500,19 +538,11 @@ private:
                 bestNamed = n;
             }
         }
-        if (bestNamed == 0) return;
-        start(nullptr, nullptr);
-        for (const Index* c = parts.columns.begin(best); c != parts.columns.end(best); ++c) reach(*c);
-        for (std::size_t taken = 0; taken < closure_.size(); ++taken) take(static_cast<std::size_t>(closure_[taken]));
-        baseMissing_.resize(problem_.dependencies());
-        for (std::size_t d = 0; d < baseMissing_.size(); ++d)
-            baseMissing_[d] = counters_[d].epoch == epoch_ ? counters_[d].missing : counters_[d].left;
-        inBase_.assign(columns, 0);
-        for (const Index c : closure_) inBase_[static_cast<std::size_t>(c)] = kInBase;
+        std::vector<Index> part;
+        if (bestNamed == 0) return part;
         for (const Index* c = parts.columns.begin(best); c != parts.columns.end(best); ++c)
-            inBase_[static_cast<std::size_t>(*c)] = kInPart;
-        baseColumns_ = closure_;
-        baseSize_ = baseColumns_.size();
+            part.push_back(global[static_cast<std::size_t>(*c)]);
+        return part;
     }
 
     template <class It>
@@ -680,6 +710,7 @@ public:
         : problem_(problem),
           components_(problem.rowOfComponent.size()),
           closures_(problem, limits),
+          limits_(limits),
           holderSearch_(limits.holders),
           wakes_(limits.wakes),
           inZ_(static_cast<std::size_t>(problem.columns), 0),
@@ -692,7 +723,6 @@ public:
                     put(static_cast<std::size_t>(*c), static_cast<Index>(i));
         });
         fileDenseColumns();
-        if (limits.small) fileSmallComponents();
         nothing_ = closures_.ofNothing();
     }
 
@@ -740,6 +770,11 @@ public:
     // its right side needs.
     // recordOf: the record of each dependency of the problem.
     void test(const std::vector<Index>& group, const std::vector<Index>& recordOf, Preservation& out) {
+        if (!prepared_) {
+            prepared_ = true;
+            closures_.prepareRuns(limits_);
+            if (limits_.small) fileSmallComponents();
+        }
         nextTest();
         z_.clear();
         used_.clear();
@@ -1119,6 +1154,8 @@ private:
     const Problem& problem_;
     const std::size_t components_;
     Closures closures_;
+    const PreservationLimits limits_;
+    bool prepared_ = false;
     const PreservationLimits::Holders holderSearch_;
     const PreservationLimits::Wakes wakes_;
     Lists byColumn_;
