@@ -472,8 +472,8 @@ private:
 
     // The base: the closure of the largest strongly connected part of the
     // graph of one-column left sides, each of whose columns gives all of
-    // it; the first such of the largest, and of those the one whose columns
-    // name the most such left sides. Random dependencies join most columns
+    // it (of parts as large, the one whose columns name the most such left
+    // sides, then the first in the graph's order). Random dependencies join most columns
     // in one such part, and most closures then meet it: each of them would
     // take its closure again. A closure that meets the part starts afresh
     // from the base instead (lifted): with the counters as the base left
