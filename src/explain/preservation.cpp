@@ -363,7 +363,9 @@ private:
     // beginning of the set that gives every column is kept as a key), every
     // column of the target, or the whole closure, in closure_, unsorted.
     // kPart: of a closure taken only below a level (computeBelow), with the
-    // columns it gives the target marked.
+    // columns it gives the target marked. Once lifted, closure_ and the
+    // marks leave out the base's columns: reached() and includeBase() count
+    // them in.
     enum class Reach { kEveryColumn, kTarget, kWhole, kPart };
 
     // The closure of set, spread only from columns of level at most top, as
@@ -497,8 +499,9 @@ private:
 
     // The base's part (takeBase), or nothing when no one-column left side
     // leads anywhere. Found in a graph of the one-column left sides alone,
-    // over the columns they name, numbered afresh: it costs their size, not
-    // the design's, and is gone before the base takes its own memory.
+    // over the columns they name, numbered afresh: besides a number per
+    // column, it costs their size, not the design's, and is gone before the
+    // base takes its own memory.
     std::vector<Index> basePart() const {
         Problem graph;
         std::vector<Index> local(static_cast<std::size_t>(problem_.columns), -1), global;

@@ -657,10 +657,16 @@ std::optional<std::string> preservationDisagreement(const Input& input) {
             // Every dependency's holder found by the bits of its rarest
             // column's components, however few they are, and the
             // components of every other column woken as bits, of the
-            // others one by one, in one run.
+            // others one by one, in one run; with the base and the small
+            // components' bytes, beside tables of a few sets, closures
+            // stopped at once and components of three columns or more read
+            // off the marks.
             PreservationLimits filed;
             filed.holders = PreservationLimits::Holders::kBits;
             filed.wakes = PreservationLimits::Wakes::kAlternate;
+            filed.tableItems = 64;
+            filed.closureSlack = 0;
+            filed.wide = 2;
             if (!problem && linesOf(testPreservation(buildProblem(), ff.size(), filed)) != expected)
                 problem = std::string("preservation with holders found by bits differs from Ullman's test as written\n");
         }
