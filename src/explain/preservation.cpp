@@ -10,6 +10,18 @@ namespace {
 
 bool holds(const Index* begin, const Index* end, Index column) { return std::binary_search(begin, end, column); }
 
+// list, the columns whose mark is mark, in increasing order: a list of a
+// large part of the columns is read off the marks instead of sorted.
+void sortMarked(std::vector<Index>& list, const std::vector<std::uint32_t>& marks, std::uint32_t mark) {
+    if (16 * list.size() < marks.size()) {
+        std::sort(list.begin(), list.end());
+        return;
+    }
+    list.clear();
+    for (std::size_t c = 0; c < marks.size(); ++c)
+        if (marks[c] == mark) list.push_back(static_cast<Index>(c));
+}
+
 // Sets of columns met before, each under a tag, with what was found for
 // them: a list of columns, or "all" of some set the caller knows. Within a
 // budget of items, sets and lists in one pool, and an eighth of that in
@@ -313,18 +325,7 @@ private:
         epoch_ = 1;
     }
 
-    // closure_ in increasing order: a closure of a large part of the
-    // columns is read off their marks instead of sorted.
-    void sortClosure() {
-        const auto all = static_cast<std::size_t>(problem_.columns);
-        if (16 * closure_.size() < all) {
-            std::sort(closure_.begin(), closure_.end());
-            return;
-        }
-        closure_.clear();
-        for (std::size_t c = 0; c < all; ++c)
-            if (columnEpoch_[c] == epoch_) closure_.push_back(static_cast<Index>(c));
-    }
+    void sortClosure() { sortMarked(closure_, columnEpoch_, epoch_); }
 
     void reach(Index column) {
         const std::uint8_t base = inBase_.empty() ? 0 : inBase_[static_cast<std::size_t>(column)];
@@ -815,7 +816,7 @@ public:
                 continue;
             }
             if (!zKept) {
-                sortZ();
+                sortMarked(z_, inZ_, test_);
                 zAt = out.items.size();
                 out.items.insert(out.items.end(), z_.begin(), z_.end());
                 zKept = true;
@@ -1054,18 +1055,6 @@ private:
 
     bool inZ(Index column) const { return inZ_[static_cast<std::size_t>(column)] == test_; }
 
-    // z_ in increasing order: a Z of a large part of the columns is read
-    // off their marks instead of sorted.
-    void sortZ() {
-        const std::size_t columns = inZ_.size();
-        if (16 * z_.size() < columns) {
-            std::sort(z_.begin(), z_.end());
-            return;
-        }
-        z_.clear();
-        for (std::size_t c = 0; c < columns; ++c)
-            if (inZ_[c] == test_) z_.push_back(static_cast<Index>(c));
-    }
 
     void nextTest() {
         if (++test_ != 0) return;
