@@ -158,7 +158,8 @@ FastChaseRun runFastChase(const FastChaseOptions& options) {
     if (!options.fixpoint) return run;
     run.partitions_ =
         std::make_unique<RowPartitions>(problem, input.byLeft, input.byRight, options.rowSets, logged,
-                                        options.bulkGainRows, options.signatureSplitRows, options.wholeLogAbove);
+                                        options.bulkGainRows, options.signatureSplitRows, options.wholeLogAbove,
+                                        options.signatureScanRows);
     run.path_ = FastChasePath::kPartitions;
     run.lossless_ = run.partitions_->findsFullRow();
     run.fullRow_ = run.partitions_->fullRow();

@@ -78,6 +78,11 @@ struct FastChaseOptions {
     // 0 for the engine's choice (more than twice the tableau's words of rows
     // and 8).
     std::uint64_t wholeLogAbove = 0;
+    // Up to how many rows the smallest shared class of a signature may hold
+    // for the full fixpoint to find the signature's other rows among them
+    // rather than keep it in its table; 0 for the engine's choice (8), 1
+    // for the table alone (a shared class has two rows at least).
+    std::uint64_t signatureScanRows = 0;
     // Whether the superkey test comes first (superkey.h): the tests turn it
     // off to reach the fixpoint on designs without a superkey.
     bool superkeys = true;

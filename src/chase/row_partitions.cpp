@@ -236,12 +236,14 @@ class RowPartitions::State {
 
 public:
     State(const Problem& problem, const Lists& byLeft, const Lists& byRight, RowSetShape shape,
-          StepLog* steps, std::uint64_t bulkGainRows, std::uint64_t signatureSplitRows, std::uint64_t wholeLogAbove)
+          StepLog* steps, std::uint64_t bulkGainRows, std::uint64_t signatureSplitRows, std::uint64_t wholeLogAbove,
+          std::uint64_t signatureScanRows)
         : problem_(problem), byLeft_(byLeft), byRight_(byRight), steps_(steps),
           space_(RowSpace::of(static_cast<Index>(problem.rows.size()), shape)),
           bulkGainRows_(bulkGainRows ? bulkGainRows : static_cast<std::uint64_t>(space_.words) + 64),
           splitAbove_(signatureSplitRows ? signatureSplitRows : 8),
           wholeLogAbove_(wholeLogAbove ? wholeLogAbove : 2 * static_cast<std::uint64_t>(space_.words) + 9),
+          scanUpTo_(signatureScanRows ? signatureScanRows : 8),
           columns_(static_cast<std::size_t>(problem.columns)), distinguished_(columns_),
           distinguishedCount_(problem, space_.words), flags_(columns_, 0),
           witness_(problem.right.items.size(), -1), bulkQueue_(problem.dependencies(), false),
@@ -770,10 +772,25 @@ private:
     // once is then a few parts, not a lookup per row.
     void signRows(Index d, const RowSet& rows) {
         const auto dependency = static_cast<std::size_t>(d);
-        auto sign = [&](Index row, const RowSet* part) {
+        // known: the part's classes as the split found them, or null. One
+        // that is still alive still holds the part's rows, since classes
+        // move whole; one gone has the part's rows looked for again.
+        auto sign = [&](Index row, const RowSet* part, const Index* known) {
             ids_.clear();
             bool shared = false;
-            for (const Index* x = problem_.left.begin(dependency); x != problem_.left.end(dependency); ++x) {
+            if (known != nullptr) {
+                const std::size_t count = problem_.left.length(dependency);
+                ids_.assign(known, known + count);
+                for (const Index k : ids_) shared = shared || k >= 0;
+                for (std::size_t i = 0; i < count && known != nullptr; ++i)
+                    if (ids_[i] >= 0 && !alive(ids_[i])) known = nullptr;
+                if (known == nullptr) {
+                    ids_.clear();
+                    shared = false;
+                }
+            }
+            for (const Index* x = problem_.left.begin(dependency); x != problem_.left.end(dependency) && known == nullptr;
+                 ++x) {
                 if (distinguished_[static_cast<std::size_t>(*x)].contains(row)) {
                     ids_.push_back(kDistinguishedClass);
                     continue;
@@ -784,6 +801,13 @@ private:
                 ids_.push_back(k);
             }
             if (!shared) return;  // "a" on every column: it joined the group
+            std::size_t smallest = 0;
+            for (std::size_t i = 0; i < ids_.size(); ++i)
+                if (ids_[i] >= 0 && (ids_[smallest] < 0 || sizeOf(ids_[i]) < sizeOf(ids_[smallest]))) smallest = i;
+            if (static_cast<std::uint64_t>(sizeOf(ids_[smallest])) <= scanUpTo_) {
+                signByClass(d, row, part, smallest);
+                return;
+            }
             const Index holder = signatures_.holderOrInsert(d, ids_.data(), ids_.size(), row,
                                                             [&](Index k) { return !alive(k); });
             const bool met = holder >= 0 && holder != row && (part == nullptr || !part->contains(holder));
@@ -802,28 +826,92 @@ private:
         };
         if (static_cast<std::uint64_t>(rows.size()) < splitAbove_) {
             rows.forEachWhile([&](Index row) {
-                sign(row, nullptr);
+                sign(row, nullptr, nullptr);
                 return fullRow_ < 0;
             });
             return;
         }
         usage_.signaturesSplit = true;
+        // Each part's classes so far follow it in partIds_, level of them.
         std::vector<const RowSet*>& parts = signParts_[0];
+        std::vector<Index>& ids = partIds_[0];
         parts.clear();
+        ids.clear();
         parts.push_back(&rows);
-        int level = 0;
+        std::size_t level = 0;
         for (const Index* x = problem_.left.begin(dependency); x != problem_.left.end(dependency) && !parts.empty(); ++x) {
             std::vector<const RowSet*>& next = signParts_[1];
+            std::vector<Index>& nextIds = partIds_[1];
             next.clear();
+            nextIds.clear();
             std::size_t used = 0;
-            for (const RowSet* part : parts) split(*part, *x, next, signPools_[level & 1], used);
+            for (std::size_t p = 0; p < parts.size(); ++p) {
+                partClasses_.clear();
+                split(*parts[p], *x, next, signPools_[level & 1], used);
+                for (const Index k : partClasses_) {
+                    nextIds.insert(nextIds.end(), ids.begin() + static_cast<std::ptrdiff_t>(p * level),
+                                   ids.begin() + static_cast<std::ptrdiff_t>((p + 1) * level));
+                    nextIds.push_back(k);
+                }
+            }
             parts.swap(next);
+            ids.swap(nextIds);
             ++level;
         }
-        for (const RowSet* part : parts) {
+        for (std::size_t p = 0; p < parts.size(); ++p) {
             if (fullRow_ >= 0) return;
-            sign(part->first(), part);
+            sign(parts[p]->first(), parts[p], ids.data() + p * level);
         }
+    }
+
+    // A row (or a part of rows of one signature, row its first) whose
+    // signature ids_ has a small class at ids_[smallest]: the other rows of
+    // that signature are found among the class's rows, with no entry kept.
+    // Several rows can have moved into the signature at once (a class merged
+    // into another), and those not yet looked at agree with one another but
+    // not yet with the rest: so the row is equated with every row of the
+    // signature it does not share a symbol with yet, not with one of them.
+    // A look costs the class's rows, at most scanUpTo_, and a class that
+    // grows past that has its rows looked at again (watchGrowth), so that
+    // every row of a signature kept in the table has been looked up there.
+    void signByClass(Index d, Index row, const RowSet* part, std::size_t smallest) {
+        const auto dependency = static_cast<std::size_t>(d);
+        const Index* left = problem_.left.begin(dependency);
+        usage_.signaturesScanned = true;
+        sameRows_.clear();
+        classes_[static_cast<std::size_t>(ids_[smallest])].members.forEach([&](Index other) {
+            if (other == row || (part != nullptr && part->contains(other))) return;
+            for (std::size_t i = 0; i < ids_.size(); ++i) {
+                if (i == smallest) continue;
+                const bool same = ids_[i] < 0 ? distinguished_[static_cast<std::size_t>(left[i])].contains(other)
+                                              : classes_[static_cast<std::size_t>(ids_[i])].members.contains(other);
+                if (!same) return;
+            }
+            sameRows_.push_back(other);
+        });
+        // Equating can change classes, so the rows are gathered first.
+        for (const Index* u = sameLeft_.begin(dependency); u != sameLeft_.end(dependency) && fullRow_ < 0; ++u) {
+            const Index y = problem_.right.items[static_cast<std::size_t>(*u)];
+            const Index owner = ownerOf(static_cast<std::size_t>(*u));
+            if (part != nullptr && part->size() >= 2) equate(owner, *part, y);
+            for (const Index other : sameRows_) {
+                if (fullRow_ >= 0 || sameSymbol(other, row, y)) continue;
+                usage_.signaturesMet = true;
+                const Index pair[2] = {std::min(other, row), std::max(other, row)};
+                pair_.assign(pair, 2, space_);
+                equate(owner, pair_, y);
+            }
+        }
+    }
+
+    // A class of rows grows from old rows to rows: once it is past the size
+    // whose signatures are found through it, its rows take theirs from the
+    // table, so every row of it is looked up there again.
+    void watchGrowth(const SharedClass& shared, Index rows) {
+        if (static_cast<std::uint64_t>(shared.members.size()) > scanUpTo_ || static_cast<std::uint64_t>(rows) <= scanUpTo_)
+            return;
+        usage_.classesOutgrewScan = true;
+        noteChangedSet(shared.column, shared.members);
     }
 
     // Whether two rows hold one symbol in column y already.
@@ -839,7 +927,8 @@ private:
     // Appends the parts of group that agree on column x as well, single rows
     // included; rows holding their own symbol in x are left out. Class by
     // class, a word of rows at a time, when the group is in bits and the
-    // column's classes cost less to go through than its rows.
+    // column's classes cost less to go through than its rows. The class of
+    // each part ("a" as kDistinguishedClass) goes to partClasses_.
     void split(const RowSet& group, Index x, std::vector<const RowSet*>& parts, std::deque<RowSet>& pool,
                std::size_t& used) {
         const RowSet& distinguished = distinguished_[static_cast<std::size_t>(x)];
@@ -855,14 +944,18 @@ private:
         }
         if (group.dense() && classCost < static_cast<std::size_t>(group.size())) {
             usage_.groupsByClass = true;
-            auto part = [&](const RowSet& members) {
+            auto part = [&](const RowSet& members, Index k) {
                 RowSet& into = take();
                 RowSet::intersect(group, members, into, space_);
-                if (into.empty()) --used;
-                else parts.push_back(&into);
+                if (into.empty()) {
+                    --used;
+                } else {
+                    parts.push_back(&into);
+                    partClasses_.push_back(k);
+                }
             };
-            part(distinguished);
-            forEachClass(x, [&](Index k) { part(classes_[static_cast<std::size_t>(k)].members); });
+            part(distinguished, kDistinguishedClass);
+            forEachClass(x, [&](Index k) { part(classes_[static_cast<std::size_t>(k)].members, k); });
             return;
         }
         // Each row's class in x, then one part per class.
@@ -885,6 +978,7 @@ private:
             RowSet& into = take();
             into.assign(rows_.data(), rows_.size(), space_);
             parts.push_back(&into);
+            partClasses_.push_back(keyed_[from].first);
             from = to;
         }
     }
@@ -1103,6 +1197,7 @@ private:
             for (const Index row : privateRows_) bits[static_cast<std::size_t>(row) >> 6] |= std::uint64_t{1} << (row & 63);
         }
         SharedClass& shared = classes_[static_cast<std::size_t>(survivor)];
+        watchGrowth(shared, shared.members.size() + static_cast<Index>(privateRows_.size()));
         const bool wasDense = shared.members.dense();
         shared.members.uniteRows(privateRows_.data(), privateRows_.size(), space_, [](std::size_t, std::uint64_t) {});
         shared.lowest = std::min(shared.lowest, privateRows_.front());
@@ -1161,6 +1256,7 @@ private:
         // The rows of the smaller class change their class: at most log2 of
         // the rows times for each row and column.
         noteChangedSet(from.column, from.members);
+        watchGrowth(into, into.members.size() + from.members.size());
         const bool wasDense = into.members.dense();
         into.members.unite(from.members, space_, [](std::size_t, std::uint64_t) {});
         into.lowest = std::min(into.lowest, from.lowest);
@@ -1295,6 +1391,9 @@ private:
     std::uint64_t splitAbove_;
     // A look reads a column whole from this many unread entries of its log.
     std::uint64_t wholeLogAbove_;
+    // A signature whose smallest shared class has at most this many rows is
+    // found through that class (signByClass), not kept in the table.
+    std::uint64_t scanUpTo_;
     std::size_t columns_;
 
     std::vector<RowSet> distinguished_;       // per column, the rows holding "a"
@@ -1382,6 +1481,7 @@ private:
     std::vector<PendingWord> joining_;
     std::vector<PendingWord> signed_;
     std::vector<Index> ids_;
+    std::vector<Index> sameRows_;
     std::vector<Index> withHolder_;
     RowSet joiningSet_;
     RowSet groupShared_;
@@ -1412,6 +1512,8 @@ private:
     std::vector<const RowSet*> groups_;
     RowSet firstGroup_;
     std::vector<const RowSet*> signParts_[2];
+    std::vector<Index> partIds_[2];
+    std::vector<Index> partClasses_;  // the class of each part split appends
     std::deque<RowSet> signPools_[2];
     std::vector<std::pair<Index, Index>> keyed_;
     std::vector<Index> rows_;
@@ -1420,9 +1522,10 @@ private:
 
 RowPartitions::RowPartitions(const Problem& problem, const Lists& byLeft, const Lists& byRight,
                              RowSetShape shape, StepLog* steps, std::uint64_t bulkGainRows,
-                             std::uint64_t signatureSplitRows, std::uint64_t wholeLogAbove)
+                             std::uint64_t signatureSplitRows, std::uint64_t wholeLogAbove,
+                             std::uint64_t signatureScanRows)
     : state_(std::make_unique<State>(problem, byLeft, byRight, shape, steps, bulkGainRows, signatureSplitRows,
-                                     wholeLogAbove)) {}
+                                     wholeLogAbove, signatureScanRows)) {}
 RowPartitions::~RowPartitions() = default;
 bool RowPartitions::findsFullRow() { return state_->findsFullRow(); }
 Index RowPartitions::fullRow() const { return state_->fullRow(); }

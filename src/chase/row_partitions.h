@@ -43,6 +43,8 @@ public:
         bool groupsByClass = false;     // changed rows in bits were split class by class
         bool signaturesSplit = false;   // a batch of changed rows was split into signatures before lookup
         bool signaturesMet = false;     // a row took the signature another row held on a left side of several columns
+        bool signaturesScanned = false; // a signature was looked for among the rows of its smallest class
+        bool classesOutgrewScan = false; // a class grew past that size and its rows were looked up again
         bool wholeColumns = false;      // a look took a whole column for a long log
         bool rightRepeated = false;     // a right column already equated in a round was left alone
         bool repeatsLeftOut = false;    // a dependency the same as an earlier one was left out
@@ -52,10 +54,11 @@ public:
     // steps, when not null, receives each time cells are equated, with
     // their column: replayed in order on the marked tableau they make every
     // merge the fixpoint makes, and the full row when there is one.
-    // bulkGainRows, signatureSplitRows, wholeLogAbove: see FastChaseOptions.
+    // bulkGainRows, signatureSplitRows, wholeLogAbove, signatureScanRows:
+    // see FastChaseOptions.
     RowPartitions(const Problem& problem, const Lists& byLeft, const Lists& byRight, RowSetShape shape,
                   StepLog* steps, std::uint64_t bulkGainRows = 0, std::uint64_t signatureSplitRows = 0,
-                  std::uint64_t wholeLogAbove = 0);
+                  std::uint64_t wholeLogAbove = 0, std::uint64_t signatureScanRows = 0);
     ~RowPartitions();
     RowPartitions(const RowPartitions&) = delete;
     RowPartitions& operator=(const RowPartitions&) = delete;

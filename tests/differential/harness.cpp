@@ -3,6 +3,7 @@
 #include "checker.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <sstream>
@@ -244,6 +245,11 @@ FastChaseOptions wholeLogs(FastChaseOptions options) {
     return options;
 }
 
+FastChaseOptions scanUpTo(FastChaseOptions options, std::uint64_t rows) {
+    options.signatureScanRows = rows;
+    return options;
+}
+
 const Way kWays[] = {
     {"fast", {}, false},
     {"fast with the step log", {}, true},
@@ -262,6 +268,15 @@ const Way kWays[] = {
      splitEvery(alone(ClosureFirst::kNever, 0, RowSetShape::kAlwaysDense)), true},
     {"full fixpoint alone, logs read as whole columns", wholeLogs(alone(ClosureFirst::kNever, 0, RowSetShape::kChosen)),
      true},
+    // The signature table alone; classes of two rows gone through and
+    // larger ones in the table, so that classes grow past the size; every
+    // class gone through.
+    {"full fixpoint alone, signatures in the table alone",
+     scanUpTo(alone(ClosureFirst::kNever, 0, RowSetShape::kChosen), 1), true},
+    {"full fixpoint alone, changes split, signatures through classes of two rows",
+     scanUpTo(splitEvery(alone(ClosureFirst::kNever, 0, RowSetShape::kChosen)), 2), true},
+    {"full fixpoint alone, signatures through their classes alone",
+     scanUpTo(alone(ClosureFirst::kNever, 0, RowSetShape::kChosen), UINT64_MAX), true},
 };
 
 void tallyRun(PathTally& tally, const std::string& way, const FastChaseRun& run) {
@@ -309,6 +324,8 @@ void tallyRun(PathTally& tally, const std::string& way, const FastChaseRun& run)
         {usage.groupsByRow, "changed rows split row by row"},
         {usage.groupsByClass, "changed rows split class by class"},
         {usage.signaturesMet, "a row took a signature another row held on a left side of several columns"},
+        {usage.signaturesScanned, "a signature looked for among its smallest class's rows"},
+        {usage.classesOutgrewScan, "a class grown past that size looked up again"},
         {usage.wholeColumns, "a long log read as its whole column"},
         {usage.rightRepeated, "a right column repeated within a round left alone"},
         {usage.repeatsLeftOut, "a dependency repeating an earlier one left out"},

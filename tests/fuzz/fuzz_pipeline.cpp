@@ -86,12 +86,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     inBulk.bulkGainRows = 1;
     inBulk.signatureSplitRows = 1;
     inBulk.wholeLogAbove = 1;
+    inBulk.signatureScanRows = 2;
+    FastChaseOptions tableAlone{ClosureFirst::kNever, 0, RowSetShape::kChosen, nullptr};
+    tableAlone.signatureScanRows = 1;
     const FastChaseOptions ways[] = {{ClosureFirst::kAlways, 0, RowSetShape::kChosen, nullptr},
                                      {ClosureFirst::kAlways, 1, RowSetShape::kChosen, nullptr},
                                      {ClosureFirst::kNever, 0, RowSetShape::kChosen, nullptr},
                                      {ClosureFirst::kNever, 0, RowSetShape::kAlwaysSparse, nullptr},
                                      {ClosureFirst::kNever, 0, RowSetShape::kAlwaysDense, nullptr},
-                                     inBulk};
+                                     inBulk,
+                                     tableAlone};
     for (const FastChaseOptions& way : ways)
         if (fastChaseIsLossless(way) != lossless) fail("two fast ways disagree", input);
     // The tool's own way may end at the agreement bound or the superkey
