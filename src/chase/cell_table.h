@@ -2,7 +2,8 @@
 // in an open-addressing table with linear probing: the fixpoint keeps the
 // cells of shared classes in one, a proof the cells it meets, and either may
 // hold millions of them, where a heap node per entry would cost more than the
-// entries. No key is ~0, which no cell's number reaches.
+// entries. No key is ~0, which no cell's number (nor, in a table of one
+// column's rows, a row) reaches.
 #pragma once
 
 #include <algorithm>
@@ -20,22 +21,25 @@ inline std::uint64_t cellKey(const Problem& problem, Index row, Index column) {
            static_cast<std::uint64_t>(column);
 }
 
-class CellTable {
+// Key: a cell's number, or a narrower key where the table is of one
+// column's rows (their slots take half the room).
+template <class Key>
+class BasicCellTable {
 public:
     // The cell's value, or -1 when it has none.
-    Index find(std::uint64_t key) const {
+    Index find(Key key) const {
         if (slots_.empty()) return -1;
         const Slot& slot = slots_[place(key)];
         return slot.key == key ? slot.value : -1;
     }
     // Gives the cell value, in place of any it had.
-    void insert(std::uint64_t key, Index value) {
+    void insert(Key key, Index value) {
         Slot& slot = slotFor(key);
         if (slot.key != key) ++size_;
         slot = Slot{key, value};
     }
     // The cell's value; a cell met for the first time gets next.
-    Index numberOf(std::uint64_t key, Index next) {
+    Index numberOf(Key key, Index next) {
         Slot& slot = slotFor(key);
         if (slot.key == key) return slot.value;
         slot = Slot{key, next};
@@ -44,13 +48,13 @@ public:
     }
 
 private:
-    static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
+    static constexpr Key kEmpty = static_cast<Key>(~Key{0});
     struct Slot {
-        std::uint64_t key = kEmpty;
+        Key key = kEmpty;
         Index value = -1;
     };
     // Where key is, or the empty slot where it would go; the table has one.
-    std::size_t place(std::uint64_t key) const {
+    std::size_t place(Key key) const {
         std::uint64_t x = key;
         x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
         x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
@@ -61,7 +65,7 @@ private:
     }
     // The slot for key, the table grown first so that at most half of it is
     // taken once the key is in.
-    Slot& slotFor(std::uint64_t key) {
+    Slot& slotFor(Key key) {
         if ((size_ + 1) * 2 > slots_.size()) {
             std::vector<Slot> old = std::move(slots_);
             slots_.assign(std::max<std::size_t>(64, old.size() * 2), Slot{});
@@ -73,6 +77,7 @@ private:
     std::vector<Slot> slots_;
     std::size_t size_ = 0;
 };
+using CellTable = BasicCellTable<std::uint64_t>;
 
 // A value per cell, 0 for a cell never given one (Value an unsigned or
 // Index type; values above 0 fit an Index). When the tableau's cells are not

@@ -130,23 +130,23 @@ public:
     bool array() const { return !dense_.empty(); }
     Index find(Index row) const {
         if (!dense_.empty()) return dense_[static_cast<std::size_t>(row)];
-        return sparse_.find(static_cast<std::uint64_t>(row));
+        return sparse_.find(static_cast<std::uint32_t>(row));
     }
     void insert(Index row, Index k, Index rows) {
         if (dense_.empty()) {
-            sparse_.insert(static_cast<std::uint64_t>(row), k);
+            sparse_.insert(static_cast<std::uint32_t>(row), k);
             if (++count_ * 8 < static_cast<std::size_t>(rows)) return;
             // Every row with an entry had it made once, and forwards from it.
             dense_.assign(static_cast<std::size_t>(rows), -1);
-            for (Index r = 0; r < rows; ++r) dense_[static_cast<std::size_t>(r)] = sparse_.find(static_cast<std::uint64_t>(r));
-            sparse_ = CellTable();
+            for (Index r = 0; r < rows; ++r) dense_[static_cast<std::size_t>(r)] = sparse_.find(static_cast<std::uint32_t>(r));
+            sparse_ = BasicCellTable<std::uint32_t>();
             return;
         }
         dense_[static_cast<std::size_t>(row)] = k;
     }
 
 private:
-    CellTable sparse_;
+    BasicCellTable<std::uint32_t> sparse_;
     std::vector<Index> dense_;
     std::size_t count_ = 0;
 };
@@ -226,13 +226,17 @@ class RowPartitions::State {
         std::size_t word;
         std::uint64_t bits;
     };
-    // A column's changed rows, as words, for the left sides of several
-    // columns that read it.
+    // A column's changed rows, for the left sides of several columns that
+    // read it: a row alone as itself, a word of several rows as kWordMark |
+    // word and then its bits, low half first. Most entries are one row (a
+    // cell that joined a class), and a log is kept until its slowest reader
+    // has read it, so four bytes for those and twelve for a word.
     struct ChangeLog {
-        std::vector<PendingWord> words;
-        std::size_t dropped = 0;     // words read by every dependency and dropped
-        std::size_t keptAtTrim = 0;  // words left by the last trim
+        std::vector<std::uint32_t> items;
+        std::size_t dropped = 0;     // items read by every dependency and dropped
+        std::size_t keptAtTrim = 0;  // items left by the last trim
     };
+    static constexpr std::uint32_t kWordMark = std::uint32_t{1} << 31;
 
 public:
     State(const Problem& problem, const Lists& byLeft, const Lists& byRight, RowSetShape shape,
@@ -624,8 +628,17 @@ private:
         const auto c = static_cast<std::size_t>(column);
         if (manyLeft_.length(c) == 0 || count == 0) return;
         ChangeLog& log = changeLogs_[static_cast<std::size_t>(logOf_[c])];
-        if (log.dropped + log.words.size() + count > UINT32_MAX) throw std::bad_alloc();
-        log.words.insert(log.words.end(), words, words + count);
+        if (log.dropped + log.items.size() + 3 * count > UINT32_MAX) throw std::bad_alloc();
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint64_t bits = words[i].bits;
+            if ((bits & (bits - 1)) == 0) {
+                log.items.push_back(static_cast<std::uint32_t>(words[i].word * 64 + RowSet::lowestBit(bits)));
+            } else {
+                log.items.push_back(kWordMark | static_cast<std::uint32_t>(words[i].word));
+                log.items.push_back(static_cast<std::uint32_t>(bits));
+                log.items.push_back(static_cast<std::uint32_t>(bits >> 32));
+            }
+        }
         for (const Index* d = manyLeft_.begin(c); d != manyLeft_.end(c); ++d) deltaQueue_.push(*d);
     }
 
@@ -670,7 +683,7 @@ private:
                 if (!lookWords_[word]) touched_.push_back(word);
                 lookWords_[word] |= bits;
             };
-            if (log.words.size() - (read - log.dropped) >= wholeLogAbove_) {
+            if (log.items.size() - (read - log.dropped) >= wholeLogAbove_) {
                 usage_.wholeColumns = true;
                 // More unread entries than twice the column's words of rows:
                 // every row holding "a" or a shared symbol here is taken as
@@ -689,10 +702,20 @@ private:
                         if (shared[w]) take(w, shared[w]);
                 }
             } else {
-                for (std::size_t i = read - log.dropped; i < log.words.size(); ++i) take(log.words[i].word, log.words[i].bits);
+                const std::uint32_t* item = log.items.data() + (read - log.dropped);
+                const std::uint32_t* last = log.items.data() + log.items.size();
+                while (item != last) {
+                    if (*item & kWordMark) {
+                        take(*item & ~kWordMark, item[1] | static_cast<std::uint64_t>(item[2]) << 32);
+                        item += 3;
+                    } else {
+                        take(*item >> 6, std::uint64_t{1} << (*item & 63));
+                        ++item;
+                    }
+                }
             }
-            read = static_cast<std::uint32_t>(log.dropped + log.words.size());
-            if (log.words.size() >= 2 * log.keptAtTrim + 64) trim(*x, log);
+            read = static_cast<std::uint32_t>(log.dropped + log.items.size());
+            if (log.items.size() >= 2 * log.keptAtTrim + 64) trim(*x, log);
         }
         // In word order: a sort of a few words, or a pass over all of them.
         if (touched_.size() * 8 < space_.words) {
@@ -751,17 +774,17 @@ private:
     // read.
     void trim(Index column, ChangeLog& log) {
         const auto c = static_cast<std::size_t>(column);
-        std::size_t lowest = log.dropped + log.words.size();
+        std::size_t lowest = log.dropped + log.items.size();
         for (const Index* d = manyLeft_.begin(c); d != manyLeft_.end(c); ++d) {
             const auto dependency = static_cast<std::size_t>(*d);
             const Index* at = std::lower_bound(problem_.left.begin(dependency), problem_.left.end(dependency), column);
             lowest = std::min<std::size_t>(lowest, readFrom_[static_cast<std::size_t>(at - problem_.left.items.data())]);
         }
         const std::size_t drop = lowest - log.dropped;
-        log.words.erase(log.words.begin(), log.words.begin() + static_cast<std::ptrdiff_t>(drop));
+        log.items.erase(log.items.begin(), log.items.begin() + static_cast<std::ptrdiff_t>(drop));
         log.dropped += drop;
-        log.keptAtTrim = log.words.size();
-        if (log.words.empty()) log.words.shrink_to_fit();
+        log.keptAtTrim = log.items.size();
+        if (log.items.empty()) log.items.shrink_to_fit();
     }
 
     // The rows of d that may have taken a new signature: each is looked up,

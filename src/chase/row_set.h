@@ -347,7 +347,7 @@ public:
         });
     }
 
-private:
+    // The lowest set bit of m, m not 0.
     static std::size_t lowestBit(std::uint64_t m) {
 #if defined(__GNUC__) || defined(__clang__)
         return static_cast<std::size_t>(__builtin_ctzll(m));
@@ -361,7 +361,7 @@ private:
 #endif
     }
 
-
+private:
     const Index* list() const { return mode_ == 0 ? inline_ : rows_; }
     Index* list() { return mode_ == 0 ? inline_ : rows_; }
     Index listCapacity() const { return mode_ == 0 ? 2 : mode_; }
