@@ -855,6 +855,10 @@ private:
             return;
         }
         usage_.signaturesSplit = true;
+        if (problem_.left.length(dependency) == 2 && !splitsByClass(rows, problem_.left.begin(dependency)[0])) {
+            signPairs(d, rows, sign);
+            return;
+        }
         // Each part's classes so far follow it in partIds_, level of them.
         std::vector<const RowSet*>& parts = signParts_[0];
         std::vector<Index>& ids = partIds_[0];
@@ -937,6 +941,61 @@ private:
         noteChangedSet(shared.column, shared.members);
     }
 
+    // A batch on a left side of two columns, split row by row: each row's
+    // two classes at once, one sort of the rows by them, and each part
+    // signed as soon as it is found (a class it names that has gone since
+    // has its rows looked for again).
+    template <class Sign>
+    void signPairs(Index d, const RowSet& rows, Sign&& sign) {
+        usage_.groupsByRow = true;
+        const Index* left = problem_.left.begin(static_cast<std::size_t>(d));
+        pairKeyed_.clear();
+        rows.forEach([&](Index row) {
+            Index k[2];
+            for (int i = 0; i < 2; ++i) {
+                if (distinguished_[static_cast<std::size_t>(left[i])].contains(row)) {
+                    k[i] = kDistinguishedClass;
+                } else {
+                    k[i] = classOf(row, left[i]);
+                    if (k[i] < 0) return;  // its own symbol: it agrees with no other row
+                }
+            }
+            if (k[0] < 0 && k[1] < 0) return;  // "a" on both: it joined the group
+            pairKeyed_.emplace_back(static_cast<std::uint64_t>(static_cast<std::uint32_t>(k[0])) << 32 |
+                                        static_cast<std::uint32_t>(k[1]),
+                                    row);
+        });
+        std::sort(pairKeyed_.begin(), pairKeyed_.end());
+        for (std::size_t from = 0; from < pairKeyed_.size() && fullRow_ < 0;) {
+            std::size_t to = from + 1;
+            while (to < pairKeyed_.size() && pairKeyed_[to].first == pairKeyed_[from].first) ++to;
+            const std::uint64_t key = pairKeyed_[from].first;
+            const Index ids[2] = {static_cast<Index>(static_cast<std::uint32_t>(key >> 32)),
+                                  static_cast<Index>(static_cast<std::uint32_t>(key))};
+            if (to - from == 1) {
+                sign(pairKeyed_[from].second, nullptr, ids);
+            } else {
+                pairRows_.clear();
+                for (std::size_t i = from; i < to; ++i) pairRows_.push_back(pairKeyed_[i].second);
+                pairPart_.assign(pairRows_.data(), pairRows_.size(), space_);
+                sign(pairRows_.front(), &pairPart_, ids);
+            }
+            from = to;
+        }
+    }
+
+    // Whether split goes through column x's classes for the group rather
+    // than its rows.
+    bool splitsByClass(const RowSet& group, Index x) const {
+        const Index at = slot(x);
+        std::size_t classCost = space_.words;
+        if (at >= 0) {
+            const ColumnClasses& lists = columnClasses_[static_cast<std::size_t>(at)];
+            classCost += lists.dense.size() * space_.words + 2 * lists.sparse.size();
+        }
+        return group.dense() && classCost < static_cast<std::size_t>(group.size());
+    }
+
     // Whether two rows hold one symbol in column y already.
     bool sameSymbol(Index first, Index second, Index y) const {
         const RowSet& distinguished = distinguished_[static_cast<std::size_t>(y)];
@@ -959,13 +1018,7 @@ private:
             if (used == pool.size()) pool.emplace_back();
             return pool[used++];
         };
-        const Index at = slot(x);
-        std::size_t classCost = space_.words;
-        if (at >= 0) {
-            const ColumnClasses& lists = columnClasses_[static_cast<std::size_t>(at)];
-            classCost += lists.dense.size() * space_.words + 2 * lists.sparse.size();
-        }
-        if (group.dense() && classCost < static_cast<std::size_t>(group.size())) {
+        if (splitsByClass(group, x)) {
             usage_.groupsByClass = true;
             auto part = [&](const RowSet& members, Index k) {
                 RowSet& into = take();
@@ -1539,6 +1592,9 @@ private:
     std::vector<Index> partClasses_;  // the class of each part split appends
     std::deque<RowSet> signPools_[2];
     std::vector<std::pair<Index, Index>> keyed_;
+    std::vector<std::pair<std::uint64_t, Index>> pairKeyed_;
+    std::vector<Index> pairRows_;
+    RowSet pairPart_;
     std::vector<Index> rows_;
     std::vector<Index> privateRows_;
 };
