@@ -921,14 +921,27 @@ private:
             const Index y = problem_.right.items[static_cast<std::size_t>(*u)];
             const Index owner = ownerOf(static_cast<std::size_t>(*u));
             if (part != nullptr && part->size() >= 2) equate(owner, *part, y);
+            // The row's set in y, asked for each other row: a load or a
+            // short search, not a lookup of the other row's cell.
+            const RowSet* same = symbolSet(row, y);
             for (const Index other : sameRows_) {
-                if (fullRow_ >= 0 || sameSymbol(other, row, y)) continue;
+                if (fullRow_ >= 0 || (same != nullptr && same->contains(other))) continue;
                 usage_.signaturesMet = true;
                 const Index pair[2] = {std::min(other, row), std::max(other, row)};
                 pair_.assign(pair, 2, space_);
                 equate(owner, pair_, y);
+                same = symbolSet(row, y);
             }
         }
+    }
+
+    // The rows sharing the cell's symbol: its "a" set or its class, or null
+    // for a symbol of its own.
+    const RowSet* symbolSet(Index row, Index y) const {
+        const RowSet& distinguished = distinguished_[static_cast<std::size_t>(y)];
+        if (distinguished.contains(row)) return &distinguished;
+        const Index k = classOf(row, y);
+        return k >= 0 ? &classes_[static_cast<std::size_t>(k)].members : nullptr;
     }
 
     // A class of rows grows from old rows to rows: once it is past the size
@@ -942,8 +955,8 @@ private:
     }
 
     // A batch on a left side of two columns, split row by row: each row's
-    // two classes at once, one sort of the rows by them, and each part
-    // signed as soon as it is found (a class it names that has gone since
+    // two classes at once, the rows grouped by them, and each part signed
+    // in turn (a class it names that has gone since
     // has its rows looked for again).
     template <class Sign>
     void signPairs(Index d, const RowSet& rows, Sign&& sign) {
@@ -965,22 +978,43 @@ private:
                                         static_cast<std::uint32_t>(k[1]),
                                     row);
         });
-        std::sort(pairKeyed_.begin(), pairKeyed_.end());
-        for (std::size_t from = 0; from < pairKeyed_.size() && fullRow_ < 0;) {
-            std::size_t to = from + 1;
-            while (to < pairKeyed_.size() && pairKeyed_[to].first == pairKeyed_[from].first) ++to;
-            const std::uint64_t key = pairKeyed_[from].first;
+        // The rows grouped by their pair in a small table of the batch's
+        // size, each part's rows chained in increasing order.
+        const std::size_t count = pairKeyed_.size();
+        std::size_t size = 16;
+        while (size < 2 * count) size *= 2;
+        pairSlots_.assign(size, -1);
+        pairNext_.assign(count, -1);
+        pairHeads_.clear();
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint64_t key = pairKeyed_[i].first;
+            std::uint64_t hash = key * 0x9E3779B97F4A7C15ULL;
+            std::size_t at = static_cast<std::size_t>(hash >> 40) & (size - 1);
+            while (pairSlots_[at] >= 0 && pairKeyed_[static_cast<std::size_t>(pairHeads_[static_cast<std::size_t>(pairSlots_[at])].first)].first != key)
+                at = (at + 1) & (size - 1);
+            if (pairSlots_[at] < 0) {
+                pairSlots_[at] = static_cast<Index>(pairHeads_.size());
+                pairHeads_.emplace_back(static_cast<Index>(i), static_cast<Index>(i));
+            } else {
+                std::pair<Index, Index>& head = pairHeads_[static_cast<std::size_t>(pairSlots_[at])];
+                pairNext_[static_cast<std::size_t>(head.second)] = static_cast<Index>(i);
+                head.second = static_cast<Index>(i);
+            }
+        }
+        for (const auto& head : pairHeads_) {
+            if (fullRow_ >= 0) return;
+            const std::uint64_t key = pairKeyed_[static_cast<std::size_t>(head.first)].first;
             const Index ids[2] = {static_cast<Index>(static_cast<std::uint32_t>(key >> 32)),
                                   static_cast<Index>(static_cast<std::uint32_t>(key))};
-            if (to - from == 1) {
-                sign(pairKeyed_[from].second, nullptr, ids);
-            } else {
-                pairRows_.clear();
-                for (std::size_t i = from; i < to; ++i) pairRows_.push_back(pairKeyed_[i].second);
-                pairPart_.assign(pairRows_.data(), pairRows_.size(), space_);
-                sign(pairRows_.front(), &pairPart_, ids);
+            if (head.first == head.second) {
+                sign(pairKeyed_[static_cast<std::size_t>(head.first)].second, nullptr, ids);
+                continue;
             }
-            from = to;
+            pairRows_.clear();
+            for (Index i = head.first; i >= 0; i = pairNext_[static_cast<std::size_t>(i)])
+                pairRows_.push_back(pairKeyed_[static_cast<std::size_t>(i)].second);
+            pairPart_.assign(pairRows_.data(), pairRows_.size(), space_);
+            sign(pairRows_.front(), &pairPart_, ids);
         }
     }
 
@@ -1594,6 +1628,9 @@ private:
     std::vector<std::pair<Index, Index>> keyed_;
     std::vector<std::pair<std::uint64_t, Index>> pairKeyed_;
     std::vector<Index> pairRows_;
+    std::vector<Index> pairSlots_;
+    std::vector<Index> pairNext_;
+    std::vector<std::pair<Index, Index>> pairHeads_;  // first and last of each part, in pairKeyed_
     RowSet pairPart_;
     std::vector<Index> rows_;
     std::vector<Index> privateRows_;
