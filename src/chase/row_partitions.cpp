@@ -123,8 +123,9 @@ struct SharedClass {
 // hold classes that have since gone, dropped when met.
 // The cells of one column that joined a shared class while it was a list:
 // row to the class it joined then. A table while they are few, an array of
-// every row once they are an eighth of the rows, where the table would take
-// more: a column of thousands of small classes costs four bytes a cell.
+// every row once they are a quarter of the rows, where the table (eight
+// bytes a slot, at most half of them taken) would take more: a column of
+// thousands of small classes costs four bytes a cell.
 class ColumnCells {
 public:
     bool array() const { return !dense_.empty(); }
@@ -135,7 +136,7 @@ public:
     void insert(Index row, Index k, Index rows) {
         if (dense_.empty()) {
             sparse_.insert(static_cast<std::uint32_t>(row), k);
-            if (++count_ * 8 < static_cast<std::size_t>(rows)) return;
+            if (++count_ * 4 < static_cast<std::size_t>(rows)) return;
             // Every row with an entry had it made once, and forwards from it.
             dense_.assign(static_cast<std::size_t>(rows), -1);
             for (Index r = 0; r < rows; ++r) dense_[static_cast<std::size_t>(r)] = sparse_.find(static_cast<std::uint32_t>(r));
@@ -668,8 +669,9 @@ private:
     // left side since its last look. Those now holding "a" on all of it join
     // its group; those holding "a" or a shared symbol in each of its columns
     // take their signature; the rest still hold a symbol of their own there
-    // and agree with no other row. The work is the words read from the logs
-    // and, for each word, a word of each left column's "a" rows.
+    // and agree with no other row. The work is the items read from the logs
+    // and, for each word of rows they name, a word of each left column's "a"
+    // rows.
     void lookAtChanges(Index d) {
         const auto dependency = static_cast<std::size_t>(d);
         const Index* begin = problem_.left.begin(dependency);
@@ -770,7 +772,7 @@ private:
         }
     }
 
-    // Drops the words of a column's log that every dependency reading it has
+    // Drops the items of a column's log that every dependency reading it has
     // read.
     void trim(Index column, ChangeLog& log) {
         const auto c = static_cast<std::size_t>(column);
@@ -787,12 +789,15 @@ private:
         if (log.items.empty()) log.items.shrink_to_fit();
     }
 
-    // The rows of d that may have taken a new signature: each is looked up,
-    // and equated on the right with the row that holds it. A batch of many
-    // rows is first split into its parts of one signature, by the classes of
-    // each left column in turn, a word of rows at a time where that is
-    // cheaper than a row at a time: a class of thousands of rows made at
-    // once is then a few parts, not a lookup per row.
+    // The rows of d that may have taken a new signature: each is equated on
+    // the right with the other rows of its signature, found through its
+    // smallest class when that is small (signByClass), else with the row
+    // that holds it in the table. A batch of many rows is first split into
+    // its parts of one signature: on a left side of two columns by both
+    // classes at once (signPairs), on a longer one by the classes of each
+    // left column in turn, a word of rows at a time where that is cheaper
+    // than a row at a time: a class of thousands of rows made at once is
+    // then a few parts, not a lookup per row.
     void signRows(Index d, const RowSet& rows) {
         const auto dependency = static_cast<std::size_t>(d);
         // known: the part's classes as the split found them, or null. One
@@ -859,35 +864,39 @@ private:
             signPairs(d, rows, sign);
             return;
         }
-        // Each part's classes so far follow it in partIds_, level of them.
+        // Each part of a level keeps its class in that level's column and
+        // the part of the level before it came from (partSteps_), so a
+        // batch's split costs its rows once per column and a final part's
+        // classes are gathered only when it is signed.
         std::vector<const RowSet*>& parts = signParts_[0];
-        std::vector<Index>& ids = partIds_[0];
         parts.clear();
-        ids.clear();
         parts.push_back(&rows);
+        const std::size_t count = problem_.left.length(dependency);
+        if (partSteps_.size() < count) partSteps_.resize(count);
         std::size_t level = 0;
         for (const Index* x = problem_.left.begin(dependency); x != problem_.left.end(dependency) && !parts.empty(); ++x) {
             std::vector<const RowSet*>& next = signParts_[1];
-            std::vector<Index>& nextIds = partIds_[1];
+            std::vector<std::pair<Index, Index>>& steps = partSteps_[level];
             next.clear();
-            nextIds.clear();
+            steps.clear();
             std::size_t used = 0;
             for (std::size_t p = 0; p < parts.size(); ++p) {
                 partClasses_.clear();
                 split(*parts[p], *x, next, signPools_[level & 1], used);
-                for (const Index k : partClasses_) {
-                    nextIds.insert(nextIds.end(), ids.begin() + static_cast<std::ptrdiff_t>(p * level),
-                                   ids.begin() + static_cast<std::ptrdiff_t>((p + 1) * level));
-                    nextIds.push_back(k);
-                }
+                for (const Index k : partClasses_) steps.emplace_back(k, static_cast<Index>(p));
             }
             parts.swap(next);
-            ids.swap(nextIds);
             ++level;
         }
+        if (level < count) return;  // no part agrees on every column
+        partIds_.resize(count);
         for (std::size_t p = 0; p < parts.size(); ++p) {
             if (fullRow_ >= 0) return;
-            sign(parts[p]->first(), parts[p], ids.data() + p * level);
+            for (std::size_t at = p, l = count; l-- > 0;) {
+                partIds_[l] = partSteps_[l][at].first;
+                at = static_cast<std::size_t>(partSteps_[l][at].second);
+            }
+            sign(parts[p]->first(), parts[p], partIds_.data());
         }
     }
 
@@ -948,7 +957,8 @@ private:
     // whose signatures are found through it, its rows take theirs from the
     // table, so every row of it is looked up there again.
     void watchGrowth(const SharedClass& shared, Index rows) {
-        if (static_cast<std::uint64_t>(shared.members.size()) > scanUpTo_ || static_cast<std::uint64_t>(rows) <= scanUpTo_)
+        if (shared.members.empty() || static_cast<std::uint64_t>(shared.members.size()) > scanUpTo_ ||
+            static_cast<std::uint64_t>(rows) <= scanUpTo_)
             return;
         usage_.classesOutgrewScan = true;
         noteChangedSet(shared.column, shared.members);
@@ -981,15 +991,16 @@ private:
         // The rows grouped by their pair in a small table of the batch's
         // size, each part's rows chained in increasing order.
         const std::size_t count = pairKeyed_.size();
-        std::size_t size = 16;
-        while (size < 2 * count) size *= 2;
+        unsigned bits = 4;
+        while ((std::size_t{1} << bits) < 2 * count) ++bits;
+        const std::size_t size = std::size_t{1} << bits;
         pairSlots_.assign(size, -1);
         pairNext_.assign(count, -1);
         pairHeads_.clear();
         for (std::size_t i = 0; i < count; ++i) {
             const std::uint64_t key = pairKeyed_[i].first;
-            std::uint64_t hash = key * 0x9E3779B97F4A7C15ULL;
-            std::size_t at = static_cast<std::size_t>(hash >> 40) & (size - 1);
+            // The top bits of the product, as many as the table has slots.
+            std::size_t at = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> (64 - bits));
             while (pairSlots_[at] >= 0 && pairKeyed_[static_cast<std::size_t>(pairHeads_[static_cast<std::size_t>(pairSlots_[at])].first)].first != key)
                 at = (at + 1) & (size - 1);
             if (pairSlots_[at] < 0) {
@@ -1622,7 +1633,8 @@ private:
     std::vector<const RowSet*> groups_;
     RowSet firstGroup_;
     std::vector<const RowSet*> signParts_[2];
-    std::vector<Index> partIds_[2];
+    std::vector<std::vector<std::pair<Index, Index>>> partSteps_;  // per level: class, part it came from
+    std::vector<Index> partIds_;
     std::vector<Index> partClasses_;  // the class of each part split appends
     std::deque<RowSet> signPools_[2];
     std::vector<std::pair<Index, Index>> keyed_;

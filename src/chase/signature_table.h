@@ -11,12 +11,15 @@
 
 // For each dependency whose left side names several columns, its rows by
 // their signature, the tuple of their classes on the left side ("a" as -1):
-// one row, the holder, for each signature some row has had. Two rows of one
+// one row, the holder, for each signature some row has had, of those whose
+// shared classes are all too large to be gone through (the others are found
+// through their smallest class, row_partitions.cpp). Two rows of one
 // signature agree on the left side, so a row that takes a signature already
 // held is equated with its holder on the right (congruence closure, as
 // Downey, Sethi and Tarjan keep it), and a row has to be looked up only when
 // its signature changes: when one of its cells joins a class, gains "a", or
-// is in the smaller class of a merge. Classes move whole, so every row of a
+// is in the smaller class of a merge, and once more when one of its classes
+// grows too large to be gone through. Classes move whole, so every row of a
 // signature moves with its holder; the entry left behind names a class that
 // has gone, matches no signature again, and is dropped when the table grows.
 class SignatureTable {

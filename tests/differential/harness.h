@@ -30,6 +30,9 @@
 // | a signature met on a left side of several | randomSignatureInput (lossless only through |
 // |   columns, changes split into signatures  | it, or lossy), every generator for lossy;   |
 // |   (row by row / class by class)           | the split on every batch by its ways        |
+// | a signature found through its smallest    | every input with shared symbols on a left   |
+// |   class; a class grown past that size     | side of several columns; the way that goes  |
+// |   looked up again                         | through classes of two rows only            |
 // | a long log read as its whole column       | the way that reads every log whole; wide    |
 // |                                           | random inputs on the chosen ways            |
 // | a right column repeated within a round    | randomSharedInput with b->c,d (lossless),   |

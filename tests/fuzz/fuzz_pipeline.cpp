@@ -80,15 +80,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Each engine alone, each side of the list/bits threshold, the quick
     // closure cut off at once, and every gain and every change on a left
-    // side of several columns taken in bulk and read as whole columns, so
-    // that every path sees the fuzzer's inputs.
+    // side of several columns taken in bulk and read as whole columns, with
+    // signatures through classes of two rows only and in the table alone,
+    // so that every path sees the fuzzer's inputs. The last two skip the
+    // superkey test and the agreement bound, which would decide most lossy
+    // inputs before the fixpoint.
     FastChaseOptions inBulk{ClosureFirst::kNever, 0, RowSetShape::kChosen, nullptr};
     inBulk.bulkGainRows = 1;
     inBulk.signatureSplitRows = 1;
     inBulk.wholeLogAbove = 1;
     inBulk.signatureScanRows = 2;
+    inBulk.superkeys = false;
+    inBulk.agreementBound = false;
     FastChaseOptions tableAlone{ClosureFirst::kNever, 0, RowSetShape::kChosen, nullptr};
     tableAlone.signatureScanRows = 1;
+    tableAlone.superkeys = false;
+    tableAlone.agreementBound = false;
     const FastChaseOptions ways[] = {{ClosureFirst::kAlways, 0, RowSetShape::kChosen, nullptr},
                                      {ClosureFirst::kAlways, 1, RowSetShape::kChosen, nullptr},
                                      {ClosureFirst::kNever, 0, RowSetShape::kChosen, nullptr},
