@@ -966,8 +966,8 @@ private:
 
     // A batch on a left side of two columns, split row by row: each row's
     // two classes at once, the rows grouped by them, and each part signed
-    // in turn (a class it names that has gone since
-    // has its rows looked for again).
+    // in turn (a class it names that has gone since has its rows looked for
+    // again).
     template <class Sign>
     void signPairs(Index d, const RowSet& rows, Sign&& sign) {
         usage_.groupsByRow = true;
@@ -1001,8 +1001,10 @@ private:
             const std::uint64_t key = pairKeyed_[i].first;
             // The top bits of the product, as many as the table has slots.
             std::size_t at = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> (64 - bits));
-            while (pairSlots_[at] >= 0 && pairKeyed_[static_cast<std::size_t>(pairHeads_[static_cast<std::size_t>(pairSlots_[at])].first)].first != key)
-                at = (at + 1) & (size - 1);
+            auto keyAt = [&](Index slot) {
+                return pairKeyed_[static_cast<std::size_t>(pairHeads_[static_cast<std::size_t>(slot)].first)].first;
+            };
+            while (pairSlots_[at] >= 0 && keyAt(pairSlots_[at]) != key) at = (at + 1) & (size - 1);
             if (pairSlots_[at] < 0) {
                 pairSlots_[at] = static_cast<Index>(pairHeads_.size());
                 pairHeads_.emplace_back(static_cast<Index>(i), static_cast<Index>(i));
