@@ -806,16 +806,12 @@ private:
         auto sign = [&](Index row, const RowSet* part, const Index* known) {
             ids_.clear();
             bool shared = false;
-            if (known != nullptr) {
-                const std::size_t count = problem_.left.length(dependency);
+            const std::size_t count = problem_.left.length(dependency);
+            if (known != nullptr && std::all_of(known, known + count, [&](Index k) { return k < 0 || alive(k); })) {
                 ids_.assign(known, known + count);
-                for (const Index k : ids_) shared = shared || k >= 0;
-                for (std::size_t i = 0; i < count && known != nullptr; ++i)
-                    if (ids_[i] >= 0 && !alive(ids_[i])) known = nullptr;
-                if (known == nullptr) {
-                    ids_.clear();
-                    shared = false;
-                }
+                shared = std::any_of(known, known + count, [](Index k) { return k >= 0; });
+            } else {
+                known = nullptr;
             }
             for (const Index* x = problem_.left.begin(dependency); x != problem_.left.end(dependency) && known == nullptr;
                  ++x) {
@@ -1045,12 +1041,8 @@ private:
 
     // Whether two rows hold one symbol in column y already.
     bool sameSymbol(Index first, Index second, Index y) const {
-        const RowSet& distinguished = distinguished_[static_cast<std::size_t>(y)];
-        const bool a = distinguished.contains(first);
-        if (a != distinguished.contains(second)) return false;
-        if (a) return true;
-        const Index k = classOf(first, y);
-        return k >= 0 && k == classOf(second, y);
+        const RowSet* same = symbolSet(first, y);
+        return same != nullptr && same->contains(second);
     }
 
     // Appends the parts of group that agree on column x as well, single rows
