@@ -32,6 +32,10 @@ public:
         const Slot& slot = slots_[place(key)];
         return slot.key == key ? slot.value : -1;
     }
+    // Starts loading the slot where a probe for key begins.
+    void prefetch(Key key) const {
+        if (!slots_.empty()) __builtin_prefetch(&slots_[start(key)]);
+    }
     // Gives the cell value, in place of any it had.
     void insert(Key key, Index value) {
         Slot& slot = slotFor(key);
@@ -54,12 +58,15 @@ private:
         Index value = -1;
     };
     // Where key is, or the empty slot where it would go; the table has one.
-    std::size_t place(Key key) const {
+    std::size_t start(Key key) const {
         std::uint64_t x = key;
         x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
         x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+        return static_cast<std::size_t>(x ^ (x >> 31)) & (slots_.size() - 1);
+    }
+    std::size_t place(Key key) const {
         const std::size_t mask = slots_.size() - 1;
-        std::size_t s = static_cast<std::size_t>(x ^ (x >> 31)) & mask;
+        std::size_t s = start(key);
         while (slots_[s].key != kEmpty && slots_[s].key != key) s = (s + 1) & mask;
         return s;
     }

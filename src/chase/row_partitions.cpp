@@ -15,6 +15,7 @@ namespace {
 // Lookup results besides a shared class's number.
 constexpr Index kDistinguishedClass = -1;
 constexpr Index kPrivate = -2;
+constexpr Index kNoEntry = -3;  // classesOf's mark for a cell with no entry
 
 // Dependencies waiting to be looked at, each at most once, first come first
 // served: the changes made while the queue is worked off pile up, so a
@@ -132,6 +133,10 @@ public:
     Index find(Index row) const {
         if (!dense_.empty()) return dense_[static_cast<std::size_t>(row)];
         return sparse_.find(static_cast<std::uint32_t>(row));
+    }
+    void prefetch(Index row) const {
+        if (!dense_.empty()) __builtin_prefetch(&dense_[static_cast<std::size_t>(row)]);
+        else sparse_.prefetch(static_cast<std::uint32_t>(row));
     }
     void insert(Index row, Index k, Index rows) {
         if (dense_.empty()) {
@@ -969,21 +974,21 @@ private:
         usage_.groupsByRow = true;
         const Index* left = problem_.left.begin(static_cast<std::size_t>(d));
         pairKeyed_.clear();
-        rows.forEach([&](Index row) {
-            Index k[2];
-            for (int i = 0; i < 2; ++i) {
-                if (distinguished_[static_cast<std::size_t>(left[i])].contains(row)) {
-                    k[i] = kDistinguishedClass;
-                } else {
-                    k[i] = classOf(row, left[i]);
-                    if (k[i] < 0) return;  // its own symbol: it agrees with no other row
-                }
-            }
-            if (k[0] < 0 && k[1] < 0) return;  // "a" on both: it joined the group
+        batchRows_.clear();
+        rows.forEach([&](Index row) { batchRows_.push_back(row); });
+        const std::size_t rowCount = batchRows_.size();
+        batchClasses_.resize(2 * rowCount);
+        classesOf(batchRows_.data(), rowCount, left[0], batchClasses_.data());
+        classesOf(batchRows_.data(), rowCount, left[1], batchClasses_.data() + rowCount);
+        for (std::size_t r = 0; r < rowCount; ++r) {
+            const Index k[2] = {batchClasses_[r], batchClasses_[rowCount + r]};
+            // kPrivate: its own symbol, it agrees with no other row; "a" on
+            // both: it joined the group.
+            if (k[0] == kPrivate || k[1] == kPrivate || (k[0] < 0 && k[1] < 0)) continue;
             pairKeyed_.emplace_back(static_cast<std::uint64_t>(static_cast<std::uint32_t>(k[0])) << 32 |
                                         static_cast<std::uint32_t>(k[1]),
-                                    row);
-        });
+                                    batchRows_[r]);
+        }
         // The rows grouped by their pair in a small table of the batch's
         // size, each part's rows chained in increasing order.
         const std::size_t count = pairKeyed_.size();
@@ -1415,23 +1420,65 @@ private:
     Index classOf(Index row, Index column) const {
         const Index at = slot(column);
         if (at < 0) return kPrivate;
-        Index k = columnClasses_[static_cast<std::size_t>(at)].cells.find(row);
-        if (k >= 0) {
-            Index root = k;
-            while (root >= 0 && classes_[static_cast<std::size_t>(root)].parent != root)
-                root = classes_[static_cast<std::size_t>(root)].parent;
-            // Every class on the way forwards straight to where it went, so
-            // a chain of merges is walked once.
-            while (k != root) {
-                Index& parent = classes_[static_cast<std::size_t>(k)].parent;
-                k = parent;
-                parent = root;
-            }
-            return root;
+        const ColumnClasses& lists = columnClasses_[static_cast<std::size_t>(at)];
+        const Index k = lists.cells.find(row);
+        return k >= 0 ? liveClass(k) : inDenseClass(lists, row);
+    }
+
+    // The class k went into, through however many merges.
+    Index liveClass(Index k) const {
+        Index root = k;
+        while (root >= 0 && classes_[static_cast<std::size_t>(root)].parent != root)
+            root = classes_[static_cast<std::size_t>(root)].parent;
+        // Every class on the way forwards straight to where it went, so a
+        // chain of merges is walked once.
+        while (k != root) {
+            Index& parent = classes_[static_cast<std::size_t>(k)].parent;
+            k = parent;
+            parent = root;
         }
-        for (const Index dense : columnClasses_[static_cast<std::size_t>(at)].dense)
+        return root;
+    }
+
+    Index inDenseClass(const ColumnClasses& lists, Index row) const {
+        for (const Index dense : lists.dense)
             if (classes_[static_cast<std::size_t>(dense)].members.contains(row)) return dense;
         return kPrivate;
+    }
+
+    // classOf of count rows in column, with kDistinguishedClass for a row
+    // holding "a" there, into out. Each lookup is two loads far apart in
+    // memory, the cell's entry and then its class, and a batch has no row
+    // waiting on another's: so the entries of rows a few places ahead are
+    // loaded while a row is looked up, and their classes likewise, instead
+    // of waiting out every miss in turn.
+    void classesOf(const Index* rows, std::size_t count, Index column, Index* out) const {
+        constexpr std::size_t kAhead = 8;
+        const RowSet& distinguished = distinguished_[static_cast<std::size_t>(column)];
+        const Index at = slot(column);
+        if (at < 0) {
+            for (std::size_t i = 0; i < count; ++i)
+                out[i] = distinguished.contains(rows[i]) ? kDistinguishedClass : kPrivate;
+            return;
+        }
+        const ColumnClasses& lists = columnClasses_[static_cast<std::size_t>(at)];
+        // out holds each row's entry first (kDistinguishedClass for "a", -2
+        // and below for none), then its class.
+        for (std::size_t i = 0; i < std::min(count, kAhead); ++i) lists.cells.prefetch(rows[i]);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + kAhead < count) lists.cells.prefetch(rows[i + kAhead]);
+            if (distinguished.contains(rows[i])) {
+                out[i] = kDistinguishedClass;
+                continue;
+            }
+            const Index k = lists.cells.find(rows[i]);
+            out[i] = k >= 0 ? k : kNoEntry;
+            if (k >= 0) __builtin_prefetch(&classes_[static_cast<std::size_t>(k)]);
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            if (out[i] >= 0) out[i] = liveClass(out[i]);
+            else if (out[i] == kNoEntry) out[i] = inDenseClass(lists, rows[i]);
+        }
     }
 
     // -- bookkeeping ----------------------------------------------------------
@@ -1633,6 +1680,8 @@ private:
     std::deque<RowSet> signPools_[2];
     std::vector<std::pair<Index, Index>> keyed_;
     std::vector<std::pair<std::uint64_t, Index>> pairKeyed_;
+    std::vector<Index> batchRows_;     // signPairs' batch as a list
+    std::vector<Index> batchClasses_;  // and its classes, a column after the other
     std::vector<Index> pairRows_;
     std::vector<Index> pairSlots_;
     std::vector<Index> pairNext_;

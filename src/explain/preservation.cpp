@@ -191,8 +191,23 @@ public:
                                          : std::min<std::uint64_t>(std::uint64_t{1} << 31,
                                                                    std::max<std::uint64_t>(std::uint64_t{1} << 19,
                                                                                            problem.size() / 4))),
-          byLeft_(dependenciesByLeftColumn(problem)),
-          level_(columnLevels(problem, byLeft_)),
+          level_(columnLevels(problem, dependenciesByLeftColumn(problem))),
+          oneLeftGives_(groupInto(static_cast<std::size_t>(problem.columns),
+                                  [&](auto&& put) {
+                                      for (std::size_t d = 0; d < problem.dependencies(); ++d) {
+                                          if (problem.left.length(d) != 1) continue;
+                                          const auto x = static_cast<std::size_t>(problem.left.begin(d)[0]);
+                                          for (const Index* y = problem.right.begin(d); y != problem.right.end(d); ++y)
+                                              put(x, *y);
+                                      }
+                                  })),
+          manyLeft_(groupInto(static_cast<std::size_t>(problem.columns), [&](auto&& put) {
+              for (std::size_t d = 0; d < problem.dependencies(); ++d) {
+                  if (problem.left.length(d) < 2) continue;
+                  for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x)
+                      put(static_cast<std::size_t>(*x), static_cast<Index>(d));
+              }
+          })),
           counters_(problem.dependencies()),
           columnEpoch_(static_cast<std::size_t>(problem.columns), 0),
           targetEpoch_(static_cast<std::size_t>(problem.columns), 0),
@@ -346,10 +361,14 @@ private:
         for (const Index* y = problem_.right.begin(d); y != problem_.right.end(d); ++y) reach(*y);
     }
 
-    // A column of the closure counts itself off the left sides that name
-    // it; a dependency whose left side it completes fires.
+    // A column of the closure gives what its one-column left sides give at
+    // once, and counts itself off the longer left sides that name it; a
+    // dependency whose left side it completes fires. A chain of one-column
+    // left sides, the usual closure of a design that is lost, then reads
+    // its right columns in a row and no counter.
     void take(std::size_t column) {
-        for (const Index* d = byLeft_.begin(column); d != byLeft_.end(column); ++d) {
+        for (const Index* y = oneLeftGives_.begin(column); y != oneLeftGives_.end(column); ++y) reach(*y);
+        for (const Index* d = manyLeft_.begin(column); d != manyLeft_.end(column); ++d) {
             const auto dep = static_cast<std::size_t>(*d);
             Counter& counter = counters_[dep];
             if (counter.epoch != epoch_) {
@@ -416,7 +435,7 @@ private:
                 for (; taken < closure_.size() && held + closure_.size() < most && work <= limit && !liftWanted_; ++taken) {
                     if (target > 0 && reachedTarget_ == target && limit == ~std::uint64_t{0}) limit = 2 * work + slack_;
                     const auto c = static_cast<std::size_t>(closure_[taken]);
-                    work += byLeft_.length(c);
+                    work += oneLeftGives_.length(c) + manyLeft_.length(c);
                     take(c);
                 }
                 return held + closure_.size() == all;
@@ -587,8 +606,11 @@ private:
     const std::uint64_t slack_;
     const std::size_t wide_;
     const std::uint64_t budget_;
-    const Lists byLeft_;
     const std::vector<Index> level_;
+    // Per column, the right columns of the dependencies whose left side is
+    // that column alone, and the dependencies of longer left sides naming it.
+    const Lists oneLeftGives_;
+    const Lists manyLeft_;
     Index highestLevel_ = 0;
     std::vector<Index> emptyLeft_;
     // Per dependency, its left columns still missing, valid in its epoch,
