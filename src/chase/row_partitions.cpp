@@ -15,7 +15,6 @@ namespace {
 // Lookup results besides a shared class's number.
 constexpr Index kDistinguishedClass = -1;
 constexpr Index kPrivate = -2;
-constexpr Index kNoEntry = -3;  // classesOf's mark for a cell with no entry
 
 // Dependencies waiting to be looked at, each at most once, first come first
 // served: the changes made while the queue is worked off pile up, so a
@@ -123,7 +122,10 @@ struct SharedClass {
 // looked up by its bits, so those are kept apart; the list of the others may
 // hold classes that have since gone, dropped when met.
 // The cells of one column that joined a shared class while it was a list:
-// row to the class it joined then. A table while they are few, an array of
+// row to the class that holds it now (a class merged into another has its
+// rows' entries rewritten, which costs no more than noting them changed,
+// so a lookup reads one place, never a chain of merges). A table while
+// they are few, an array of
 // every row once they are a quarter of the rows, where the table (eight
 // bytes a slot, at most half of them taken) would take more: a column of
 // thousands of small classes costs four bytes a cell.
@@ -133,6 +135,11 @@ public:
     Index find(Index row) const {
         if (!dense_.empty()) return dense_[static_cast<std::size_t>(row)];
         return sparse_.find(static_cast<std::uint32_t>(row));
+    }
+    // Names k for a row that has an entry.
+    void rewrite(Index row, Index k) {
+        if (!dense_.empty()) dense_[static_cast<std::size_t>(row)] = k;
+        else sparse_.insert(static_cast<std::uint32_t>(row), k);
     }
     void prefetch(Index row) const {
         if (!dense_.empty()) __builtin_prefetch(&dense_[static_cast<std::size_t>(row)]);
@@ -1376,6 +1383,10 @@ private:
         // The rows of the smaller class change their class: at most log2 of
         // the rows times for each row and column.
         noteChangedSet(from.column, from.members);
+        ColumnCells& cells = columnClasses_[static_cast<std::size_t>(slot(from.column))].cells;
+        from.members.forEach([&](Index row) {
+            if (cells.find(row) >= 0) cells.rewrite(row, a);
+        });
         watchGrowth(into, into.members.size() + from.members.size());
         const bool wasDense = into.members.dense();
         into.members.unite(from.members, space_, [](std::size_t, std::uint64_t) {});
@@ -1422,22 +1433,7 @@ private:
         if (at < 0) return kPrivate;
         const ColumnClasses& lists = columnClasses_[static_cast<std::size_t>(at)];
         const Index k = lists.cells.find(row);
-        return k >= 0 ? liveClass(k) : inDenseClass(lists, row);
-    }
-
-    // The class k went into, through however many merges.
-    Index liveClass(Index k) const {
-        Index root = k;
-        while (root >= 0 && classes_[static_cast<std::size_t>(root)].parent != root)
-            root = classes_[static_cast<std::size_t>(root)].parent;
-        // Every class on the way forwards straight to where it went, so a
-        // chain of merges is walked once.
-        while (k != root) {
-            Index& parent = classes_[static_cast<std::size_t>(k)].parent;
-            k = parent;
-            parent = root;
-        }
-        return root;
+        return k >= 0 ? k : inDenseClass(lists, row);
     }
 
     Index inDenseClass(const ColumnClasses& lists, Index row) const {
@@ -1447,11 +1443,10 @@ private:
     }
 
     // classOf of count rows in column, with kDistinguishedClass for a row
-    // holding "a" there, into out. Each lookup is two loads far apart in
-    // memory, the cell's entry and then its class, and a batch has no row
-    // waiting on another's: so the entries of rows a few places ahead are
-    // loaded while a row is looked up, and their classes likewise, instead
-    // of waiting out every miss in turn.
+    // holding "a" there, into out. Each lookup is a load far from the last,
+    // and a batch has no row waiting on another's: so the entries of rows a
+    // few places ahead are loaded while a row is looked up, instead of
+    // waiting out every miss in turn.
     void classesOf(const Index* rows, std::size_t count, Index column, Index* out) const {
         constexpr std::size_t kAhead = 8;
         const RowSet& distinguished = distinguished_[static_cast<std::size_t>(column)];
@@ -1462,8 +1457,6 @@ private:
             return;
         }
         const ColumnClasses& lists = columnClasses_[static_cast<std::size_t>(at)];
-        // out holds each row's entry first (kDistinguishedClass for "a", -2
-        // and below for none), then its class.
         for (std::size_t i = 0; i < std::min(count, kAhead); ++i) lists.cells.prefetch(rows[i]);
         for (std::size_t i = 0; i < count; ++i) {
             if (i + kAhead < count) lists.cells.prefetch(rows[i + kAhead]);
@@ -1472,12 +1465,7 @@ private:
                 continue;
             }
             const Index k = lists.cells.find(rows[i]);
-            out[i] = k >= 0 ? k : kNoEntry;
-            if (k >= 0) __builtin_prefetch(&classes_[static_cast<std::size_t>(k)]);
-        }
-        for (std::size_t i = 0; i < count; ++i) {
-            if (out[i] >= 0) out[i] = liveClass(out[i]);
-            else if (out[i] == kNoEntry) out[i] = inDenseClass(lists, rows[i]);
+            out[i] = k >= 0 ? k : inDenseClass(lists, rows[i]);
         }
     }
 
@@ -1560,18 +1548,17 @@ private:
 
     std::vector<RowSet> distinguished_;       // per column, the rows holding "a"
     RowCounters distinguishedCount_;         // per row, its "a" cells
-    // In chunks: groups point into it while it grows. Mutable: a lookup
-    // shortens the chains of merged classes it walks.
-    mutable StableArray<SharedClass> classes_;
+    // In chunks: groups point into it while it grows.
+    StableArray<SharedClass> classes_;
     // Per column, its ColumnClasses where it has any: four bytes a column,
     // made when the first shared symbol is, since classOf asks for it at
     // every cell it reads.
     std::vector<Index> slotOf_;
     std::vector<ColumnClasses> columnClasses_;
     // The cells of rows that joined a shared class while it was a list: (row,
-    // column) to the class it joined then. A class merged away forwards to
-    // the one it went into, so no entry is ever rewritten; rows of a class
-    // in bits need no entry, the bits answer for them.
+    // column) to the class that holds them now, in each column's
+    // ColumnCells; rows of a class in bits need no entry, the bits answer
+    // for them.
     RowSet allRows_;
 
     std::vector<std::uint8_t> flags_;  // per column: changes not yet passed on, whether it has classes
