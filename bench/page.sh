@@ -85,7 +85,8 @@ for run in "${runs[@]}"; do
   read -r name _ _ <<< "$run"
   file=${name//\//-}
   read -r tt ht <<< "${ratios[$file]}"
-  read -r paint load size <<< "${opened[$data/$file.html]}"
+  # A page the browser could not open has no figures: it misses.
+  read -r paint load size <<< "${opened[$data/$file.html]:--1 -1 0}"
   ratio=$(awk -v t="$tt" -v h="$ht" 'BEGIN { printf "%.2f", (t > 0 ? h / t : 0) }')
   # Times under 10 ms are within the clock's noise: 1.5 times of those is
   # held to 15 ms instead.

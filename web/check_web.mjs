@@ -202,7 +202,33 @@ async function openFile(tab, file) {
   await tab.waitForFunction((name) => document.getElementById('source').textContent.includes(name), {}, path.basename(file));
 }
 
+// The report takes its content's height once it has loaded, which can move
+// what lies around it: a click is aimed only once the report has loaded
+// and the button has kept its place for a few frames, or it can land where
+// the button was (a save that never begins).
+async function settled(tab) {
+  await tab.waitForFunction(() => {
+    const report = document.getElementById('report');
+    return report.hidden || Boolean(report.contentDocument && report.contentDocument.readyState === 'complete');
+  });
+  await tab.evaluate(async () => {
+    const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+    const place = () => {
+      const box = document.getElementById('save').getBoundingClientRect();
+      return `${box.x},${box.y},${box.width},${box.height},${window.scrollX},${window.scrollY}`;
+    };
+    let last = place();
+    for (let still = 0, tries = 0; still < 3 && tries < 200; ++tries) {
+      await frame();
+      const now = place();
+      still = now === last ? still + 1 : 0;
+      last = now;
+    }
+  });
+}
+
 async function saved(tab, lineEnds) {
+  await settled(tab);
   await tab.select('#line-ends', lineEnds);
   downloadStarts = [];
   await tab.click('#save');
