@@ -90,6 +90,9 @@
 //                      dependencies on each attribute's left side, "a"
 //                      spreading mostly through shared symbols (lossless at
 //                      the sizes the benchmark takes)
+//   crowded-thin       the same with components of 3 attributes, another
+//                      seed: fewer "a" cells to start from, so that more of
+//                      them come through shared symbols
 //
 // The sweep's designs, sweep-SHAPE-lossy and sweep-SHAPE-lossless, take the
 // number of rows (components) instead of SCALE, and a seed of their own for
@@ -501,13 +504,13 @@ void skippingChain(std::ostream& out, double scale, bool common) {
     for (std::size_t i = 0; i + 1 < n; ++i) out << "A" << i << extra << "->A" << i + 2 << "\n";
 }
 
-void crowded(std::ostream& out, double scale) {
-    std::mt19937_64 random(11);
+void crowded(std::ostream& out, double scale, std::size_t width = 4) {
+    std::mt19937_64 random(width == 4 ? 11 : 12);
     const auto n = static_cast<std::size_t>(16000 * scale);
     const std::size_t m = std::max<std::size_t>(20, n / 50);
     for (std::size_t i = 0; i < n; ++i) {
         std::vector<std::size_t> component;
-        while (component.size() < 4) {
+        while (component.size() < width) {
             const std::size_t a = random() % m;
             if (std::find(component.begin(), component.end(), a) == component.end()) component.push_back(a);
         }
@@ -903,6 +906,7 @@ int main(int argc, char* argv[]) {
     else if (workload == "skipping-chain-lossy") skippingChain(out, scale, false);
     else if (workload == "skipping-common-lossy") skippingChain(out, scale, true);
     else if (workload == "crowded") crowded(out, scale);
+    else if (workload == "crowded-thin") crowded(out, scale, 3);
     else if (Design design; sweepDesign(workload, std::strtoul(argv[2], nullptr, 10), design, lossless)) {
         if (!writeDesign(out, design, lossless)) return 1;
     }

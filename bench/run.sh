@@ -129,6 +129,8 @@ runs=(
   "skipping-common-lossy-4000 skipping-common-lossy 0.25 no skipping-common-lossy-1000 8b3c009 1"
   "crowded-4000 crowded 0.25 no - 8b3c009 1"
   "crowded-16000 crowded 1 no crowded-4000 8b3c009 1"
+  "crowded-thin-4000 crowded-thin 0.25 no - 8b3c009 1"
+  "crowded-thin-16000 crowded-thin 1 no crowded-thin-4000 8b3c009 1"
   "synthesis-lossy-25035x245821 synthesis-lossy 25035x245821 no - 8b3c009 1"
   "synthesis-lossy-100141x983284 synthesis-lossy 100141x983284 no synthesis-lossy-25035x245821 8b3c009 1"
   "synthesis-lossless-275030x250029 synthesis-lossless 275030x250029 no - 8b3c009 1"

@@ -201,15 +201,27 @@ public:
                                               put(x, *y);
                                       }
                                   })),
+          twoLeft_(groupInto(static_cast<std::size_t>(problem.columns), [&](auto&& put) {
+              for (std::size_t d = 0; d < problem.dependencies(); ++d) {
+                  if (problem.left.length(d) != 2) continue;
+                  const Index* x = problem.left.begin(d);
+                  const Index gives = problem.right.length(d) == 1 ? problem.right.begin(d)[0] : ~static_cast<Index>(d);
+                  for (int i = 0; i < 2; ++i) {
+                      put(static_cast<std::size_t>(x[i]), x[1 - i]);
+                      put(static_cast<std::size_t>(x[i]), gives);
+                  }
+              }
+          })),
           manyLeft_(groupInto(static_cast<std::size_t>(problem.columns), [&](auto&& put) {
               for (std::size_t d = 0; d < problem.dependencies(); ++d) {
-                  if (problem.left.length(d) < 2) continue;
+                  if (problem.left.length(d) < 3) continue;
                   for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x)
                       put(static_cast<std::size_t>(*x), static_cast<Index>(d));
               }
           })),
           counters_(problem.dependencies()),
           columnEpoch_(static_cast<std::size_t>(problem.columns), 0),
+          takenEpoch_(static_cast<std::size_t>(problem.columns), 0),
           targetEpoch_(static_cast<std::size_t>(problem.columns), 0),
           onRight_(problem),
           closures_(budget_),
@@ -336,6 +348,7 @@ private:
         if (++epoch_ != 0) return;
         for (Counter& counter : counters_) counter.epoch = 0;
         std::fill(columnEpoch_.begin(), columnEpoch_.end(), 0);
+        std::fill(takenEpoch_.begin(), takenEpoch_.end(), 0);
         std::fill(targetEpoch_.begin(), targetEpoch_.end(), 0);
         epoch_ = 1;
     }
@@ -362,12 +375,21 @@ private:
     }
 
     // A column of the closure gives what its one-column left sides give at
-    // once, and counts itself off the longer left sides that name it; a
-    // dependency whose left side it completes fires. A chain of one-column
-    // left sides, the usual closure of a design that is lost, then reads
-    // its right columns in a row and no counter.
+    // once, and what its two-column ones give if their other column was
+    // taken before it; it counts itself off the longer left sides that name
+    // it, and a dependency whose left side it completes fires. A chain of
+    // one-column left sides, the usual closure of a design that is lost,
+    // then reads its right columns in a row, and a design of two-column
+    // left sides reads its pairs in a row and a mark per column, never a
+    // counter among millions.
     void take(std::size_t column) {
+        takenEpoch_[column] = epoch_;
         for (const Index* y = oneLeftGives_.begin(column); y != oneLeftGives_.end(column); ++y) reach(*y);
+        for (const Index* pair = twoLeft_.begin(column); pair != twoLeft_.end(column); pair += 2) {
+            if (!taken(pair[0])) continue;
+            if (pair[1] >= 0) reach(pair[1]);
+            else fire(static_cast<std::size_t>(~pair[1]));
+        }
         for (const Index* d = manyLeft_.begin(column); d != manyLeft_.end(column); ++d) {
             const auto dep = static_cast<std::size_t>(*d);
             Counter& counter = counters_[dep];
@@ -377,6 +399,13 @@ private:
             }
             if (--counter.missing == 0) fire(dep);
         }
+    }
+
+    // Whether the closure being taken has taken column: a lifted one has
+    // every column of the base.
+    bool taken(Index column) const {
+        const auto c = static_cast<std::size_t>(column);
+        return takenEpoch_[c] == epoch_ || (lifted_ && inBase_[c] != 0);
     }
 
     // How far a closure was taken: every column (then the shortest
@@ -435,7 +464,7 @@ private:
                 for (; taken < closure_.size() && held + closure_.size() < most && work <= limit && !liftWanted_; ++taken) {
                     if (target > 0 && reachedTarget_ == target && limit == ~std::uint64_t{0}) limit = 2 * work + slack_;
                     const auto c = static_cast<std::size_t>(closure_[taken]);
-                    work += oneLeftGives_.length(c) + manyLeft_.length(c);
+                    work += oneLeftGives_.length(c) + twoLeft_.length(c) / 2 + manyLeft_.length(c);
                     take(c);
                 }
                 return held + closure_.size() == all;
@@ -608,8 +637,12 @@ private:
     const std::uint64_t budget_;
     const std::vector<Index> level_;
     // Per column, the right columns of the dependencies whose left side is
-    // that column alone, and the dependencies of longer left sides naming it.
+    // that column alone; for those whose left side is it and one other
+    // column, that column and the right column (~d where the right side has
+    // several, d the dependency), two items each; the dependencies of
+    // longer left sides naming it.
     const Lists oneLeftGives_;
+    const Lists twoLeft_;
     const Lists manyLeft_;
     Index highestLevel_ = 0;
     std::vector<Index> emptyLeft_;
@@ -624,7 +657,7 @@ private:
         Index right = -1;
     };
     std::vector<Counter> counters_;
-    std::vector<std::uint32_t> columnEpoch_, targetEpoch_;
+    std::vector<std::uint32_t> columnEpoch_, takenEpoch_, targetEpoch_;
     const RightColumns onRight_;
     std::size_t reachedTarget_ = 0;
     std::uint32_t epoch_ = 0;
