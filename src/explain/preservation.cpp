@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
+#include <new>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -174,6 +176,52 @@ std::vector<Index> columnLevels(const Problem& problem, const Lists& byLeft) {
     return level;
 }
 
+// Ends a section of a column's list in leftSidesByColumn.
+constexpr Index kSection = std::numeric_limits<Index>::min();
+
+// Per column named on a left side, what a closure needs when it takes the
+// column, in three sections: what each dependency whose left side is the
+// column alone gives (its right column, or ~d for a dependency d whose
+// right side has several), kSection, for each whose left side is the
+// column and one other the other column and what it gives, kSection, and
+// the dependencies of longer left sides naming it. One list for all three,
+// so a column costs one offset as the left sides' lists would, and at most
+// twice their items.
+Lists leftSidesByColumn(const Problem& problem) {
+    const auto columns = static_cast<std::size_t>(problem.columns);
+    const std::size_t dependencies = problem.dependencies();
+    // ~d of the last dependency an Index holds would be kSection.
+    if (dependencies >= static_cast<std::size_t>(std::numeric_limits<Index>::max())) throw std::bad_alloc();
+    std::vector<std::uint8_t> named(columns, 0);
+    for (const Index x : problem.left.items) named[static_cast<std::size_t>(x)] = 1;
+    auto gives = [&](std::size_t d) {
+        return problem.right.length(d) == 1 ? problem.right.begin(d)[0] : ~static_cast<Index>(d);
+    };
+    return groupInto(columns, [&](auto&& put) {
+        auto sections = [&]() {
+            for (std::size_t c = 0; c < columns; ++c)
+                if (named[c]) put(c, kSection);
+        };
+        for (std::size_t d = 0; d < dependencies; ++d)
+            if (problem.left.length(d) == 1) put(static_cast<std::size_t>(problem.left.begin(d)[0]), gives(d));
+        sections();
+        for (std::size_t d = 0; d < dependencies; ++d) {
+            if (problem.left.length(d) != 2) continue;
+            const Index* x = problem.left.begin(d);
+            for (int i = 0; i < 2; ++i) {
+                put(static_cast<std::size_t>(x[i]), x[1 - i]);
+                put(static_cast<std::size_t>(x[i]), gives(d));
+            }
+        }
+        sections();
+        for (std::size_t d = 0; d < dependencies; ++d) {
+            if (problem.left.length(d) < 3) continue;
+            for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x)
+                put(static_cast<std::size_t>(*x), static_cast<Index>(d));
+        }
+    });
+}
+
 // Closures of column sets under all the dependencies, by Beeri and
 // Bernstein's counting: each dependency counts the left columns still
 // missing, and fires when none is; a closure costs the dependencies its
@@ -192,36 +240,9 @@ public:
                                                                    std::max<std::uint64_t>(std::uint64_t{1} << 19,
                                                                                            problem.size() / 4))),
           level_(columnLevels(problem, dependenciesByLeftColumn(problem))),
-          oneLeftGives_(groupInto(static_cast<std::size_t>(problem.columns),
-                                  [&](auto&& put) {
-                                      for (std::size_t d = 0; d < problem.dependencies(); ++d) {
-                                          if (problem.left.length(d) != 1) continue;
-                                          const auto x = static_cast<std::size_t>(problem.left.begin(d)[0]);
-                                          for (const Index* y = problem.right.begin(d); y != problem.right.end(d); ++y)
-                                              put(x, *y);
-                                      }
-                                  })),
-          twoLeft_(groupInto(static_cast<std::size_t>(problem.columns), [&](auto&& put) {
-              for (std::size_t d = 0; d < problem.dependencies(); ++d) {
-                  if (problem.left.length(d) != 2) continue;
-                  const Index* x = problem.left.begin(d);
-                  const Index gives = problem.right.length(d) == 1 ? problem.right.begin(d)[0] : ~static_cast<Index>(d);
-                  for (int i = 0; i < 2; ++i) {
-                      put(static_cast<std::size_t>(x[i]), x[1 - i]);
-                      put(static_cast<std::size_t>(x[i]), gives);
-                  }
-              }
-          })),
-          manyLeft_(groupInto(static_cast<std::size_t>(problem.columns), [&](auto&& put) {
-              for (std::size_t d = 0; d < problem.dependencies(); ++d) {
-                  if (problem.left.length(d) < 3) continue;
-                  for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x)
-                      put(static_cast<std::size_t>(*x), static_cast<Index>(d));
-              }
-          })),
+          byLeft_(leftSidesByColumn(problem)),
           counters_(problem.dependencies()),
           columnEpoch_(static_cast<std::size_t>(problem.columns), 0),
-          takenEpoch_(static_cast<std::size_t>(problem.columns), 0),
           targetEpoch_(static_cast<std::size_t>(problem.columns), 0),
           onRight_(problem),
           closures_(budget_),
@@ -348,7 +369,6 @@ private:
         if (++epoch_ != 0) return;
         for (Counter& counter : counters_) counter.epoch = 0;
         std::fill(columnEpoch_.begin(), columnEpoch_.end(), 0);
-        std::fill(takenEpoch_.begin(), takenEpoch_.end(), 0);
         std::fill(targetEpoch_.begin(), targetEpoch_.end(), 0);
         epoch_ = 1;
     }
@@ -375,23 +395,27 @@ private:
     }
 
     // A column of the closure gives what its one-column left sides give at
-    // once, and what its two-column ones give if their other column was
-    // taken before it; it counts itself off the longer left sides that name
-    // it, and a dependency whose left side it completes fires. A chain of
-    // one-column left sides, the usual closure of a design that is lost,
-    // then reads its right columns in a row, and a design of two-column
-    // left sides reads its pairs in a row and a mark per column, never a
-    // counter among millions.
+    // once, and what its two-column ones give if their other column is in
+    // the closure (a dependency whose two columns are both taken fires
+    // twice, the second time reaching nothing new); it counts itself off the
+    // longer left sides that name it, and a dependency whose left side it
+    // completes fires. A chain of one-column left sides, the usual closure
+    // of a design that is lost, then reads its right columns in a row, and
+    // a design of two-column left sides its pairs in a row and a mark per
+    // column, never a counter among millions.
     void take(std::size_t column) {
-        takenEpoch_[column] = epoch_;
-        for (const Index* y = oneLeftGives_.begin(column); y != oneLeftGives_.end(column); ++y) reach(*y);
-        for (const Index* pair = twoLeft_.begin(column); pair != twoLeft_.end(column); pair += 2) {
-            if (!taken(pair[0])) continue;
-            if (pair[1] >= 0) reach(pair[1]);
-            else fire(static_cast<std::size_t>(~pair[1]));
-        }
-        for (const Index* d = manyLeft_.begin(column); d != manyLeft_.end(column); ++d) {
-            const auto dep = static_cast<std::size_t>(*d);
+        const Index* item = byLeft_.begin(column);
+        const Index* end = byLeft_.end(column);
+        if (item == end) return;
+        auto give = [&](Index gives) {
+            if (gives >= 0) reach(gives);
+            else fire(static_cast<std::size_t>(~gives));
+        };
+        for (; item != end && *item != kSection; ++item) give(*item);
+        for (++item; item < end && *item != kSection; item += 2)
+            if (reached(item[0])) give(item[1]);
+        for (++item; item < end; ++item) {
+            const auto dep = static_cast<std::size_t>(*item);
             Counter& counter = counters_[dep];
             if (counter.epoch != epoch_) {
                 counter.epoch = epoch_;
@@ -400,14 +424,6 @@ private:
             if (--counter.missing == 0) fire(dep);
         }
     }
-
-    // Whether the closure being taken has taken column: a lifted one has
-    // every column of the base.
-    bool taken(Index column) const {
-        const auto c = static_cast<std::size_t>(column);
-        return takenEpoch_[c] == epoch_ || (lifted_ && inBase_[c] != 0);
-    }
-
     // How far a closure was taken: every column (then the shortest
     // beginning of the set that gives every column is kept as a key), every
     // column of the target, or the whole closure, in closure_, unsorted.
@@ -464,7 +480,7 @@ private:
                 for (; taken < closure_.size() && held + closure_.size() < most && work <= limit && !liftWanted_; ++taken) {
                     if (target > 0 && reachedTarget_ == target && limit == ~std::uint64_t{0}) limit = 2 * work + slack_;
                     const auto c = static_cast<std::size_t>(closure_[taken]);
-                    work += oneLeftGives_.length(c) + twoLeft_.length(c) / 2 + manyLeft_.length(c);
+                    work += byLeft_.length(c);
                     take(c);
                 }
                 return held + closure_.size() == all;
@@ -636,14 +652,7 @@ private:
     const std::size_t wide_;
     const std::uint64_t budget_;
     const std::vector<Index> level_;
-    // Per column, the right columns of the dependencies whose left side is
-    // that column alone; for those whose left side is it and one other
-    // column, that column and the right column (~d where the right side has
-    // several, d the dependency), two items each; the dependencies of
-    // longer left sides naming it.
-    const Lists oneLeftGives_;
-    const Lists twoLeft_;
-    const Lists manyLeft_;
+    const Lists byLeft_;  // leftSidesByColumn
     Index highestLevel_ = 0;
     std::vector<Index> emptyLeft_;
     // Per dependency, its left columns still missing, valid in its epoch,
@@ -657,7 +666,7 @@ private:
         Index right = -1;
     };
     std::vector<Counter> counters_;
-    std::vector<std::uint32_t> columnEpoch_, takenEpoch_, targetEpoch_;
+    std::vector<std::uint32_t> columnEpoch_, targetEpoch_;
     const RightColumns onRight_;
     std::size_t reachedTarget_ = 0;
     std::uint32_t epoch_ = 0;
