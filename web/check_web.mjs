@@ -188,6 +188,11 @@ const shown = (tab) => tab.evaluate(() => ({
 }));
 
 async function press(tab) {
+  // The report shown before is marked, so that settled() waits for the new one.
+  await tab.evaluate(() => {
+    const frame = document.getElementById('report').contentDocument;
+    if (frame) frame.losslessShownBefore = true;
+  });
   const before = await tab.evaluate(() => window.lossless.checks);
   await tab.click('#check');
   // A check ends with 'done', or with a failure that re-enables the button.
@@ -203,13 +208,16 @@ async function openFile(tab, file) {
 }
 
 // The report takes its content's height once it has loaded, which can move
-// what lies around it: a click is aimed only once the report has loaded
-// and the button has kept its place for a few frames, or it can land where
-// the button was (a save that never begins).
+// what lies around it: a click is aimed only once the report of the last
+// check (not the one before it, nor the frame's first blank page) has
+// loaded and the button has kept its place for a few frames, or it can land
+// where the button was (a save that never begins).
 async function settled(tab) {
   await tab.waitForFunction(() => {
     const report = document.getElementById('report');
-    return report.hidden || Boolean(report.contentDocument && report.contentDocument.readyState === 'complete');
+    const frame = report.contentDocument;
+    return report.hidden || Boolean(frame && !frame.losslessShownBefore && frame.URL === 'about:srcdoc'
+      && frame.readyState === 'complete');
   });
   await tab.evaluate(async () => {
     const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));

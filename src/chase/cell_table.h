@@ -32,6 +32,12 @@ public:
         const Slot& slot = slots_[place(key)];
         return slot.key == key ? slot.value : -1;
     }
+    // Gives a key that is in the table the value; the table never grows.
+    void replace(Key key, Index value) {
+        if (slots_.empty()) return;
+        Slot& slot = slots_[place(key)];
+        if (slot.key == key) slot.value = value;
+    }
     // Starts loading the slot where a probe for key begins.
     void prefetch(Key key) const {
         if (!slots_.empty()) __builtin_prefetch(&slots_[start(key)]);

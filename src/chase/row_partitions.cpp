@@ -114,7 +114,7 @@ private:
 struct SharedClass {
     RowSet members;
     Index column = 0;
-    Index parent = 0;  // itself while alive; where it went once merged
+    Index parent = 0;  // itself while alive; where it went (a class or "a") once gone
     Index lowest = 0;  // the lowest member row: its symbol is the class's
 };
 
@@ -136,10 +136,13 @@ public:
         if (!dense_.empty()) return dense_[static_cast<std::size_t>(row)];
         return sparse_.find(static_cast<std::uint32_t>(row));
     }
-    // Names k for a row that has an entry.
+    // Names k for the row if it has an entry; a row without one is left so.
     void rewrite(Index row, Index k) {
-        if (!dense_.empty()) dense_[static_cast<std::size_t>(row)] = k;
-        else sparse_.insert(static_cast<std::uint32_t>(row), k);
+        if (dense_.empty()) {
+            sparse_.replace(static_cast<std::uint32_t>(row), k);
+        } else if (dense_[static_cast<std::size_t>(row)] >= 0) {
+            dense_[static_cast<std::size_t>(row)] = k;
+        }
     }
     void prefetch(Index row) const {
         if (!dense_.empty()) __builtin_prefetch(&dense_[static_cast<std::size_t>(row)]);
@@ -149,7 +152,7 @@ public:
         if (dense_.empty()) {
             sparse_.insert(static_cast<std::uint32_t>(row), k);
             if (++count_ * 4 < static_cast<std::size_t>(rows)) return;
-            // Every row with an entry had it made once, and forwards from it.
+            // The table names each row's class as it is now.
             dense_.assign(static_cast<std::size_t>(rows), -1);
             for (Index r = 0; r < rows; ++r) dense_[static_cast<std::size_t>(r)] = sparse_.find(static_cast<std::uint32_t>(r));
             sparse_ = BasicCellTable<std::uint32_t>();
@@ -1384,9 +1387,7 @@ private:
         // the rows times for each row and column.
         noteChangedSet(from.column, from.members);
         ColumnCells& cells = columnClasses_[static_cast<std::size_t>(slot(from.column))].cells;
-        from.members.forEach([&](Index row) {
-            if (cells.find(row) >= 0) cells.rewrite(row, a);
-        });
+        from.members.forEach([&](Index row) { cells.rewrite(row, a); });
         watchGrowth(into, into.members.size() + from.members.size());
         const bool wasDense = into.members.dense();
         into.members.unite(from.members, space_, [](std::size_t, std::uint64_t) {});

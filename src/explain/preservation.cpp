@@ -185,8 +185,8 @@ constexpr Index kSection = std::numeric_limits<Index>::min();
 // right side has several), kSection, for each whose left side is the
 // column and one other the other column and what it gives, kSection, and
 // the dependencies of longer left sides naming it. One list for all three,
-// so a column costs one offset as the left sides' lists would, and at most
-// twice their items.
+// so a column costs one offset as the left sides' lists would; its items are
+// at most twice the left sides' items plus two for each column named.
 Lists leftSidesByColumn(const Problem& problem) {
     const auto columns = static_cast<std::size_t>(problem.columns);
     const std::size_t dependencies = problem.dependencies();
@@ -223,9 +223,10 @@ Lists leftSidesByColumn(const Problem& problem) {
 }
 
 // Closures of column sets under all the dependencies, by Beeri and
-// Bernstein's counting: each dependency counts the left columns still
-// missing, and fires when none is; a closure costs the dependencies its
-// columns reach, not all of them. Ullman's test meets the same Z ∩ R again
+// Bernstein's counting: a dependency fires when the closure holds its whole
+// left side (one of one or two columns as soon as its last column is taken,
+// a longer one when its count of missing columns reaches none); a closure
+// costs the dependencies its columns reach, not all of them. Ullman's test meets the same Z ∩ R again
 // and again (one key attribute's closure for every component that holds it),
 // so closures are kept by their set while they fit in a budget of a few
 // times the input, and the table starts afresh when they would not.
