@@ -125,10 +125,10 @@ struct SharedClass {
 // row to the class that holds it now (a class merged into another has its
 // rows' entries rewritten, which costs no more than noting them changed,
 // so a lookup reads one place, never a chain of merges). A table while
-// they are few, an array of
-// every row once they are a quarter of the rows, where the table (eight
-// bytes a slot, at most half of them taken) would take more: a column of
-// thousands of small classes costs four bytes a cell.
+// they are few, an array of every row once they are a quarter of the rows,
+// where the table (eight bytes a slot, at most half of them taken) would
+// take more: a column of thousands of small classes costs four bytes a
+// cell.
 class ColumnCells {
 public:
     bool array() const { return !dense_.empty(); }
@@ -1556,10 +1556,6 @@ private:
     // every cell it reads.
     std::vector<Index> slotOf_;
     std::vector<ColumnClasses> columnClasses_;
-    // The cells of rows that joined a shared class while it was a list: (row,
-    // column) to the class that holds them now, in each column's
-    // ColumnCells; rows of a class in bits need no entry, the bits answer
-    // for them.
     RowSet allRows_;
 
     std::vector<std::uint8_t> flags_;  // per column: changes not yet passed on, whether it has classes

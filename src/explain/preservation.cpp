@@ -224,10 +224,11 @@ Lists leftSidesByColumn(const Problem& problem) {
 
 // Closures of column sets under all the dependencies, by Beeri and
 // Bernstein's counting: a dependency fires when the closure holds its whole
-// left side (one of one or two columns as soon as its last column is taken,
-// a longer one when its count of missing columns reaches none); a closure
-// costs the dependencies its columns reach, not all of them. Ullman's test meets the same Z ∩ R again
-// and again (one key attribute's closure for every component that holds it),
+// left side (one of one or two columns when a column of it is taken and
+// the other is in the closure, a longer one when its count of missing
+// columns reaches none); a closure costs the dependencies its columns
+// reach, not all of them. Ullman's test meets the same Z ∩ R again and
+// again (one key attribute's closure for every component that holds it),
 // so closures are kept by their set while they fit in a budget of a few
 // times the input, and the table starts afresh when they would not.
 class Closures {
@@ -425,6 +426,7 @@ private:
             if (--counter.missing == 0) fire(dep);
         }
     }
+
     // How far a closure was taken: every column (then the shortest
     // beginning of the set that gives every column is kept as a key), every
     // column of the target, or the whole closure, in closure_, unsorted.
