@@ -1040,14 +1040,20 @@ private:
         std::vector<const std::uint64_t*>& rows = filed.rows;
         for (const Index* d = byRarest.begin(c); d != byRarest.end(c); ++d) {
             const auto dependency = static_cast<std::size_t>(*d);
-            sides(dependency);
+            // The sides' columns in any order: the bits they have in common
+            // are the same.
             rows.clear();
-            for (const Index x : both_) {
-                const auto column = static_cast<std::size_t>(x);
-                if (filed.epochOf[column] != filed.epoch) break;
-                rows.push_back(filed.bits.data() + filed.slotOf[column] * words);
-            }
-            if (rows.size() < both_.size()) continue;  // a column no candidate holds
+            auto file = [&](const Index* begin, const Index* end) {
+                for (const Index* x = begin; x != end; ++x) {
+                    const auto column = static_cast<std::size_t>(*x);
+                    if (filed.epochOf[column] != filed.epoch) return false;
+                    rows.push_back(filed.bits.data() + filed.slotOf[column] * words);
+                }
+                return true;
+            };
+            if (!file(problem_.left.begin(dependency), problem_.left.end(dependency)) ||
+                !file(problem_.right.begin(dependency), problem_.right.end(dependency)))
+                continue;  // a column no candidate holds
             for (std::size_t w = 0; w < words; ++w) {
                 std::uint64_t common = ~std::uint64_t{0};
                 for (const std::uint64_t* bits : rows)
@@ -1243,6 +1249,60 @@ private:
     Waiting waiting_;
 };
 
+// The dependencies of list grouped by their left sides, each group in list
+// order: the groups of one first left column together, in the order of the
+// columns (an empty left side first), so that runs one after another start
+// from the same column's components, and within them in the order of their
+// first dependencies. One pass in the order the dependencies are kept,
+// hashing each left side once, so that their sides are read where they lie
+// (a sort by left side reads them at random, a cache miss for each of a
+// million dependencies).
+Lists groupsOfOneLeftSide(const Problem& problem, const std::vector<Index>& list) {
+    auto hashOf = [&](std::size_t d) {
+        std::uint64_t h = 0x9E3779B97F4A7C15ULL;
+        for (const Index* c = problem.left.begin(d); c != problem.left.end(d); ++c)
+            h = (h ^ static_cast<std::uint32_t>(*c)) * 0xBF58476D1CE4E5B9ULL;
+        return h ^ (h >> 31);
+    };
+    std::size_t size = 16;
+    while (size < 2 * list.size()) size *= 2;
+    std::vector<Index> slots(size, -1);  // the group, by the left side's hash
+    std::vector<Index> firstOf;          // each group's first dependency
+    std::vector<Index> groupOf(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const auto d = static_cast<std::size_t>(list[i]);
+        for (std::size_t s = hashOf(d) & (size - 1);; s = (s + 1) & (size - 1)) {
+            if (slots[s] < 0) {
+                slots[s] = static_cast<Index>(firstOf.size());
+                firstOf.push_back(list[i]);
+            } else {
+                const auto first = static_cast<std::size_t>(firstOf[static_cast<std::size_t>(slots[s])]);
+                if (!std::equal(problem.left.begin(d), problem.left.end(d), problem.left.begin(first),
+                                problem.left.end(first)))
+                    continue;
+            }
+            groupOf[i] = slots[s];
+            break;
+        }
+    }
+    slots = std::vector<Index>();
+    // The groups renumbered in the order of their first columns.
+    const Lists byColumn = groupInto(static_cast<std::size_t>(problem.columns) + 1, [&](auto&& put) {
+        for (std::size_t g = 0; g < firstOf.size(); ++g) {
+            const auto first = static_cast<std::size_t>(firstOf[g]);
+            put(problem.left.length(first) == 0 ? 0 : 1 + static_cast<std::size_t>(*problem.left.begin(first)),
+                static_cast<Index>(g));
+        }
+    });
+    std::vector<Index>& placeOf = firstOf;
+    for (std::size_t p = 0; p < byColumn.items.size(); ++p)
+        placeOf[static_cast<std::size_t>(byColumn.items[p])] = static_cast<Index>(p);
+    return groupInto(placeOf.size(), [&](auto&& put) {
+        for (std::size_t i = 0; i < list.size(); ++i)
+            put(static_cast<std::size_t>(placeOf[static_cast<std::size_t>(groupOf[i])]), list[i]);
+    });
+}
+
 }  // namespace
 
 Preservation testPreservation(const Problem& problem, std::size_t records, const PreservationLimits& limits) {
@@ -1252,42 +1312,33 @@ Preservation testPreservation(const Problem& problem, std::size_t records, const
     result.size.assign(records, 0);
     Test test(problem, limits);
     // The component that holds each dependency, else the dependencies that
-    // need the test, by their left sides: one run for each left side.
-    std::vector<Index> tested;
-    const std::vector<Index> holders = test.holders();
-    for (std::size_t d = 0; d < problem.dependencies(); ++d) {
-        const Index holder = holders[d];
-        if (holder < 0) {
-            tested.push_back(static_cast<Index>(d));
-            continue;
+    // need the test, by their left sides: one run for each left side. The
+    // lists are let go as soon as they are read, before the runs' tables
+    // fill.
+    Lists groups;
+    {
+        std::vector<Index> tested;
+        {
+            const std::vector<Index> holders = test.holders();
+            for (std::size_t d = 0; d < problem.dependencies(); ++d) {
+                const Index holder = holders[d];
+                if (holder < 0) {
+                    tested.push_back(static_cast<Index>(d));
+                    continue;
+                }
+                const auto record = static_cast<std::size_t>(problem.record[d]);
+                result.kinds[record] = Preservation::Kind::kInComponent;
+                result.at[record] = result.items.size();
+                result.size[record] = 1;
+                result.items.push_back(holder);
+            }
         }
-        const auto record = static_cast<std::size_t>(problem.record[d]);
-        result.kinds[record] = Preservation::Kind::kInComponent;
-        result.at[record] = result.items.size();
-        result.size[record] = 1;
-        result.items.push_back(holder);
+        groups = groupsOfOneLeftSide(problem, tested);
     }
-    auto leftOf = [&](Index d) {
-        const auto i = static_cast<std::size_t>(d);
-        return std::make_pair(problem.left.begin(i), problem.left.end(i));
-    };
-    std::sort(tested.begin(), tested.end(), [&](Index a, Index b) {
-        const auto [aBegin, aEnd] = leftOf(a);
-        const auto [bBegin, bEnd] = leftOf(b);
-        return std::lexicographical_compare(aBegin, aEnd, bBegin, bEnd) || (std::equal(aBegin, aEnd, bBegin, bEnd) && a < b);
-    });
     std::vector<Index> group;
-    for (std::size_t from = 0; from < tested.size();) {
-        std::size_t to = from + 1;
-        const auto [begin, end] = leftOf(tested[from]);
-        while (to < tested.size()) {
-            const auto [otherBegin, otherEnd] = leftOf(tested[to]);
-            if (!std::equal(begin, end, otherBegin, otherEnd)) break;
-            ++to;
-        }
-        group.assign(tested.begin() + static_cast<std::ptrdiff_t>(from), tested.begin() + static_cast<std::ptrdiff_t>(to));
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        group.assign(groups.begin(g), groups.end(g));
         test.test(group, problem.record, result);
-        from = to;
     }
     return result;
 }
