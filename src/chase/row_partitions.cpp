@@ -410,14 +410,29 @@ public:
     Index fullRow() const { return fullRow_; }
 
     void rowSymbols(Index first, Index count, Index* cells) const {
+        // A column's classes for the whole block first, then their lowest
+        // rows: each class is a load far from the last (a tableau of
+        // millions of classes of two rows), so they are started together
+        // rather than waited out one by one.
+        std::vector<Index> rows(static_cast<std::size_t>(count));
+        for (Index i = 0; i < count; ++i) rows[static_cast<std::size_t>(i)] = first + i;
+        std::vector<Index> found(rows.size());
         for (std::size_t c = 0; c < columns_; ++c) {
-            const RowSet& distinguished = distinguished_[c];
             const auto column = static_cast<Index>(c);
-            const bool shared = flags_[c] & kHasClasses;
             Index* cell = cells + c;
-            for (Index row = first; row < first + count; ++row, cell += columns_) {
-                if (distinguished.contains(row)) *cell = 0;
-                else *cell = shared ? symbolOf(row, column) : 1 + row;  // without classes a row keeps its own
+            if (!(flags_[c] & kHasClasses)) {  // without classes a row keeps its own
+                const RowSet& distinguished = distinguished_[c];
+                for (Index row = first; row < first + count; ++row, cell += columns_)
+                    *cell = distinguished.contains(row) ? 0 : 1 + row;
+                continue;
+            }
+            classesOf(rows.data(), rows.size(), column, found.data());
+            for (const Index k : found)
+                if (k >= 0) __builtin_prefetch(&classes_[static_cast<std::size_t>(k)].lowest);
+            for (std::size_t i = 0; i < rows.size(); ++i, cell += columns_) {
+                const Index k = found[i];
+                *cell = k == kDistinguishedClass ? 0
+                        : 1 + (k >= 0 ? classes_[static_cast<std::size_t>(k)].lowest : rows[i]);
             }
         }
     }
@@ -936,11 +951,14 @@ private:
             }
             sameRows_.push_back(other);
         });
+        const bool partAgrees = part != nullptr && part->size() >= 2;
+        if (sameRows_.empty() && !partAgrees) return;  // a signature of its own: nothing to equate
         // Equating can change classes, so the rows are gathered first.
         for (const Index* u = sameLeft_.begin(dependency); u != sameLeft_.end(dependency) && fullRow_ < 0; ++u) {
             const Index y = problem_.right.items[static_cast<std::size_t>(*u)];
             const Index owner = ownerOf(static_cast<std::size_t>(*u));
-            if (part != nullptr && part->size() >= 2) equate(owner, *part, y);
+            if (partAgrees) equate(owner, *part, y);
+            if (sameRows_.empty()) continue;
             // The row's set in y, asked for each other row: a load or a
             // short search, not a lookup of the other row's cell.
             const RowSet* same = symbolSet(row, y);
