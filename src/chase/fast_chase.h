@@ -76,7 +76,8 @@ struct FastChaseOptions {
     // From how many unread entries of a column's log of changed rows a look
     // takes every row holding "a" or a shared symbol in the column instead;
     // 0 for the engine's choice (more than twice the tableau's words of rows
-    // and 8).
+    // and 8, and at least the column's words and those rows together, which
+    // is what taking them costs).
     std::uint64_t wholeLogAbove = 0;
     // Up to how many rows the smallest shared class of a signature may hold
     // for the full fixpoint to find the signature's other rows among them

@@ -251,6 +251,7 @@ class RowPartitions::State {
         std::vector<std::uint32_t> items;
         std::size_t dropped = 0;     // items read by every dependency and dropped
         std::size_t keptAtTrim = 0;  // items left by the last trim
+        std::size_t sharedRows = 0;  // rows that ever held a shared symbol in the column
     };
     static constexpr std::uint32_t kWordMark = std::uint32_t{1} << 31;
 
@@ -263,6 +264,7 @@ public:
           bulkGainRows_(bulkGainRows ? bulkGainRows : static_cast<std::uint64_t>(space_.words) + 64),
           splitAbove_(signatureSplitRows ? signatureSplitRows : 8),
           wholeLogAbove_(wholeLogAbove ? wholeLogAbove : 2 * static_cast<std::uint64_t>(space_.words) + 9),
+          wholeByCost_(wholeLogAbove == 0),
           scanUpTo_(signatureScanRows ? signatureScanRows : 8),
           columns_(static_cast<std::size_t>(problem.columns)), distinguished_(columns_),
           distinguishedCount_(problem, space_.words), flags_(columns_, 0),
@@ -715,10 +717,15 @@ private:
                 if (!lookWords_[word]) touched_.push_back(word);
                 lookWords_[word] |= bits;
             };
-            if (log.items.size() - (read - log.dropped) >= wholeLogAbove_) {
+            // The whole column costs its words and a look at each of its rows
+            // holding "a" or a shared symbol; the log, its unread items.
+            const std::size_t unread = log.items.size() - (read - log.dropped);
+            const std::size_t wholeCost =
+                space_.words + static_cast<std::size_t>(distinguished_[static_cast<std::size_t>(*x)].size()) +
+                log.sharedRows;
+            if (unread >= wholeLogAbove_ && (!wholeByCost_ || unread >= wholeCost)) {
                 usage_.wholeColumns = true;
-                // More unread entries than twice the column's words of rows:
-                // every row holding "a" or a shared symbol here is taken as
+                // Every row holding "a" or a shared symbol here is taken as
                 // changed, a word at a time; looking at a row again changes
                 // nothing.
                 const RowSet& distinguished = distinguished_[static_cast<std::size_t>(*x)];
@@ -1342,7 +1349,13 @@ private:
         if (logOf_.size() > 0 && logOf_[static_cast<std::size_t>(y)] >= 0) {
             std::vector<std::uint64_t>& bits = sharedBits_[static_cast<std::size_t>(logOf_[static_cast<std::size_t>(y)])];
             if (bits.empty()) bits.assign(space_.words, 0);
-            for (const Index row : privateRows_) bits[static_cast<std::size_t>(row) >> 6] |= std::uint64_t{1} << (row & 63);
+            ChangeLog& log = changeLogs_[static_cast<std::size_t>(logOf_[static_cast<std::size_t>(y)])];
+            for (const Index row : privateRows_) {
+                std::uint64_t& word = bits[static_cast<std::size_t>(row) >> 6];
+                const std::uint64_t bit = std::uint64_t{1} << (row & 63);
+                log.sharedRows += (word & bit) == 0;
+                word |= bit;
+            }
         }
         SharedClass& shared = classes_[static_cast<std::size_t>(survivor)];
         watchGrowth(shared, shared.members.size() + static_cast<Index>(privateRows_.size()));
@@ -1560,6 +1573,7 @@ private:
     std::uint64_t splitAbove_;
     // A look reads a column whole from this many unread entries of its log.
     std::uint64_t wholeLogAbove_;
+    const bool wholeByCost_;  // the engine's choice: the whole column only where it costs less
     // A signature whose smallest shared class has at most this many rows is
     // found through that class (signByClass), not kept in the table.
     std::uint64_t scanUpTo_;
