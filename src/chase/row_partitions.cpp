@@ -1,6 +1,7 @@
 #include "chase/row_partitions.h"
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <functional>
 #include <queue>
@@ -412,29 +413,29 @@ public:
     Index fullRow() const { return fullRow_; }
 
     void rowSymbols(Index first, Index count, Index* cells) const {
-        // A column's classes for the whole block first, then their lowest
-        // rows: each class is a load far from the last (a tableau of
+        // A column's classes for up to a word of rows first, then their
+        // lowest rows: each class is a load far from the last (a tableau of
         // millions of classes of two rows), so they are started together
         // rather than waited out one by one.
-        std::vector<Index> rows(static_cast<std::size_t>(count));
-        for (Index i = 0; i < count; ++i) rows[static_cast<std::size_t>(i)] = first + i;
-        std::vector<Index> found(rows.size());
-        for (std::size_t c = 0; c < columns_; ++c) {
-            const auto column = static_cast<Index>(c);
-            Index* cell = cells + c;
-            if (!(flags_[c] & kHasClasses)) {  // without classes a row keeps its own
-                const RowSet& distinguished = distinguished_[c];
-                for (Index row = first; row < first + count; ++row, cell += columns_)
-                    *cell = distinguished.contains(row) ? 0 : 1 + row;
-                continue;
-            }
-            classesOf(rows.data(), rows.size(), column, found.data());
-            for (const Index k : found)
-                if (k >= 0) __builtin_prefetch(&classes_[static_cast<std::size_t>(k)].lowest);
-            for (std::size_t i = 0; i < rows.size(); ++i, cell += columns_) {
-                const Index k = found[i];
-                *cell = k == kDistinguishedClass ? 0
-                        : 1 + (k >= 0 ? classes_[static_cast<std::size_t>(k)].lowest : rows[i]);
+        constexpr Index kAtOnce = 64;
+        std::array<Index, kAtOnce> rows{};
+        std::array<Index, kAtOnce> found{};
+        for (Index from = first; from < first + count; from += kAtOnce, cells += kAtOnce * columns_) {
+            const auto n = static_cast<std::size_t>(std::min(kAtOnce, first + count - from));
+            for (std::size_t i = 0; i < n; ++i) rows[i] = from + static_cast<Index>(i);
+            for (std::size_t c = 0; c < columns_; ++c) {
+                Index* cell = cells + c;
+                if (!(flags_[c] & kHasClasses)) {  // without classes a row keeps its own
+                    const RowSet& distinguished = distinguished_[c];
+                    for (std::size_t i = 0; i < n; ++i, cell += columns_)
+                        *cell = distinguished.contains(rows[i]) ? 0 : 1 + rows[i];
+                    continue;
+                }
+                classesOf(rows.data(), n, static_cast<Index>(c), found.data());
+                for (std::size_t i = 0; i < n; ++i)
+                    if (found[i] >= 0) __builtin_prefetch(&classes_[static_cast<std::size_t>(found[i])].lowest);
+                for (std::size_t i = 0; i < n; ++i, cell += columns_)
+                    *cell = found[i] == kDistinguishedClass ? 0 : symbolOfClass(found[i], rows[i]);
             }
         }
     }
@@ -442,11 +443,16 @@ public:
 
     Index symbolOf(Index row, Index column) const {
         if (distinguished_[static_cast<std::size_t>(column)].contains(row)) return 0;
-        const Index k = classOf(row, column);
-        return 1 + (k >= 0 ? classes_[static_cast<std::size_t>(k)].lowest : row);
+        return symbolOfClass(classOf(row, column), row);
     }
 
 private:
+    // The symbol of a cell not holding "a" in shared class k, or in none
+    // (kPrivate): the class's lowest row, or the row's own.
+    Index symbolOfClass(Index k, Index row) const {
+        return 1 + (k >= 0 ? classes_[static_cast<std::size_t>(k)].lowest : row);
+    }
+
     // -- looking at a dependency ----------------------------------------------
 
     // "a" propagation, semi-naive: a unit (d, y) of dependency d: X -> Y is
@@ -1571,7 +1577,9 @@ private:
     // A batch of rows of at least this many is split into its signatures
     // set-wise (signRows).
     std::uint64_t splitAbove_;
-    // A look reads a column whole from this many unread entries of its log.
+    // A look reads a column whole from this many unread entries of its log
+    // and, by the engine's choice (wholeByCost_), only where they are at
+    // least what taking the column costs.
     std::uint64_t wholeLogAbove_;
     const bool wholeByCost_;  // the engine's choice: the whole column only where it costs less
     // A signature whose smallest shared class has at most this many rows is

@@ -1287,16 +1287,18 @@ Lists groupsOfOneLeftSide(const Problem& problem, const std::vector<Index>& list
     }
     slots = std::vector<Index>();
     // The groups renumbered in the order of their first columns.
-    const Lists byColumn = groupInto(static_cast<std::size_t>(problem.columns) + 1, [&](auto&& put) {
-        for (std::size_t g = 0; g < firstOf.size(); ++g) {
-            const auto first = static_cast<std::size_t>(firstOf[g]);
-            put(problem.left.length(first) == 0 ? 0 : 1 + static_cast<std::size_t>(*problem.left.begin(first)),
-                static_cast<Index>(g));
-        }
-    });
     std::vector<Index>& placeOf = firstOf;
-    for (std::size_t p = 0; p < byColumn.items.size(); ++p)
-        placeOf[static_cast<std::size_t>(byColumn.items[p])] = static_cast<Index>(p);
+    {
+        const Lists byColumn = groupInto(static_cast<std::size_t>(problem.columns) + 1, [&](auto&& put) {
+            for (std::size_t g = 0; g < firstOf.size(); ++g) {
+                const auto first = static_cast<std::size_t>(firstOf[g]);
+                put(problem.left.length(first) == 0 ? 0 : 1 + static_cast<std::size_t>(*problem.left.begin(first)),
+                    static_cast<Index>(g));
+            }
+        });
+        for (std::size_t p = 0; p < byColumn.items.size(); ++p)
+            placeOf[static_cast<std::size_t>(byColumn.items[p])] = static_cast<Index>(p);
+    }
     return groupInto(placeOf.size(), [&](auto&& put) {
         for (std::size_t i = 0; i < list.size(); ++i)
             put(static_cast<std::size_t>(placeOf[static_cast<std::size_t>(groupOf[i])]), list[i]);
