@@ -84,6 +84,37 @@ TEST_F(Differential, PreservationClosuresBelowALevelAgree) {
     }
 }
 
+// The dependencies that need Ullman's test share one run per left side:
+// left sides that only begin alike, or hold the same columns in another
+// order, or none, must each be told apart or found again, also among a
+// dozen others whose probes meet theirs.
+TEST_F(Differential, PreservationRunsOneTestPerLeftSide) {
+    std::string manyLeftSides = "A0,B0\nB0,C\n";
+    std::string manyDependencies = "A0->B0\nB0->C\n";
+    for (int i = 1; i < 12; ++i) {
+        const std::string a = "A" + std::to_string(i), b = "B" + std::to_string(i);
+        manyLeftSides += a + "," + b + "\n" + b + ",C\n";
+        manyDependencies += a + "->" + b + "\n" + b + "->C\n" + a + "->C\n";
+        if (i % 3 == 0) manyDependencies += a + ",A" + std::to_string(i - 1) + "->D\n";  // lost
+    }
+    const std::string inputs[] = {
+        // A->C is kept via R1, R2 and A->D lost; A,B->D is kept via R3, R4,
+        // and would be lost were it tested from A alone.
+        "A,X\nX,C\nB,Y\nY,D\n\nA->X\nX->C\nB->Y\nY->D\nA->C\nA,B->D\nA->D\nB,A->C\n",
+        // One first column, other second ones: A,B->Z kept, A,C->Z lost.
+        "A,B,P\nP,Z\nA,C\n\nA,B->P\nP->Z\nA,B->Z\nA,C->Z\n",
+        // Left sides of no column: what they give is in every closure, and
+        // ->B,D is tested from nothing.
+        "A,B\nB,C\nD\n\n->A\nA->B\nB->C\n->C\nD->C\nD->B\n->D\n->B,D\n",
+        "A\nB\n\n->A\n->B\nA->B\n",
+        manyLeftSides + "\n" + manyDependencies,
+    };
+    for (const std::string& input : inputs) {
+        const auto problem = differential::preservationDisagreement(input);
+        EXPECT_FALSE(problem) << *problem;
+    }
+}
+
 TEST_F(Differential, SeededRandomInputsAgree) {
     std::mt19937_64 random(20261215);
     for (int i = 0; i < 3000; ++i) {
