@@ -425,12 +425,6 @@ public:
             for (std::size_t i = 0; i < n; ++i) rows[i] = from + static_cast<Index>(i);
             for (std::size_t c = 0; c < columns_; ++c) {
                 Index* cell = cells + c;
-                if (!(flags_[c] & kHasClasses)) {  // without classes a row keeps its own
-                    const RowSet& distinguished = distinguished_[c];
-                    for (std::size_t i = 0; i < n; ++i, cell += columns_)
-                        *cell = distinguished.contains(rows[i]) ? 0 : 1 + rows[i];
-                    continue;
-                }
                 classesOf(rows.data(), n, static_cast<Index>(c), found.data());
                 for (std::size_t i = 0; i < n; ++i)
                     if (found[i] >= 0) __builtin_prefetch(&classes_[static_cast<std::size_t>(found[i])].lowest);
@@ -726,10 +720,11 @@ private:
             // The whole column costs its words and a look at each of its rows
             // holding "a" or a shared symbol; the log, its unread items.
             const std::size_t unread = log.items.size() - (read - log.dropped);
-            const std::size_t wholeCost =
-                space_.words + static_cast<std::size_t>(distinguished_[static_cast<std::size_t>(*x)].size()) +
-                log.sharedRows;
-            if (unread >= wholeLogAbove_ && (!wholeByCost_ || unread >= wholeCost)) {
+            auto wholeCost = [&] {
+                return space_.words + static_cast<std::size_t>(distinguished_[static_cast<std::size_t>(*x)].size()) +
+                       log.sharedRows;
+            };
+            if (unread >= wholeLogAbove_ && (!wholeByCost_ || unread >= wholeCost())) {
                 usage_.wholeColumns = true;
                 // Every row holding "a" or a shared symbol here is taken as
                 // changed, a word at a time; looking at a row again changes
