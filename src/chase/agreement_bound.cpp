@@ -179,3 +179,104 @@ void AgreementBound::rowSymbols(Index first, Index count, Index* cells) {
         }
     }
 }
+
+template <class Visit>
+void AgreementBound::forEachJoinedRow(Visit&& visit) {
+    if (visitStamp_.empty()) visitStamp_.assign(problem_.rows.size(), 0);
+    if (++visit_ == 0) {  // wrapped: start afresh
+        std::fill(visitStamp_.begin(), visitStamp_.end(), 0);
+        visit_ = 1;
+    }
+    for (const Index x : ancestors_) {
+        const auto c = static_cast<std::size_t>(x);
+        work_ += rowsOf_.length(c);
+        for (const Index* r = rowsOf_.begin(c); r != rowsOf_.end(c); ++r) {
+            std::uint32_t& seen = visitStamp_[static_cast<std::size_t>(*r)];
+            if (seen == visit_) continue;
+            seen = visit_;
+            visit(*r);
+        }
+    }
+}
+
+bool AgreementBound::keepDistinguished(std::uint64_t budget) {
+    const auto columns = static_cast<std::size_t>(problem_.columns);
+    const RowSpace space = RowSpace::of(static_cast<Index>(problem_.rows.size()), RowSetShape::kChosen);
+    distinguishedOf_.assign(columns, -1);
+    distinguishedSets_.clear();
+    work_ = 0;
+    std::vector<std::pair<Index, Index>> made;  // the part's "a" classes: root, set
+    std::vector<Index> members;
+    for (std::size_t p = 0; p + 1 < parts_.start.size(); ++p) {
+        if (work_ > budget || !join(p, budget - work_)) {
+            distinguishedOf_.clear();
+            distinguishedSets_.clear();
+            return false;
+        }
+        if (everyRow_) continue;
+        made.clear();
+        for (std::size_t i = parts_.start[p]; i < parts_.start[p + 1]; ++i) {
+            const auto c = static_cast<std::size_t>(parts_.items[i]);
+            const Index root = find(*rowsOf_.begin(c));
+            // The columns of a part share their classes, and mostly their
+            // "a" class too: one set for each class.
+            auto at = std::find_if(made.begin(), made.end(), [&](const auto& m) { return m.first == root; });
+            if (at == made.end()) {
+                members.clear();
+                forEachJoinedRow([&](Index row) {
+                    if (find(row) == root) members.push_back(row);
+                });
+                std::sort(members.begin(), members.end());
+                distinguishedSets_.emplace_back();
+                distinguishedSets_.back().assign(members.data(), members.size(), space);
+                made.emplace_back(root, static_cast<Index>(distinguishedSets_.size() - 1));
+                at = made.end() - 1;
+            }
+            distinguishedOf_[c] = at->second;
+            ++work_;
+        }
+    }
+    return true;
+}
+
+void AgreementBound::distinguishedCells(Index row, Index* cells) const {
+    for (std::size_t c = 0; c < distinguishedOf_.size(); ++c) {
+        const Index set = distinguishedOf_[c];
+        cells[c] = set < 0 || distinguishedSets_[static_cast<std::size_t>(set)].contains(row) ? 0 : 1 + row;
+    }
+}
+
+void AgreementBound::cellsOfRows(const std::vector<Index>& rows, RowTiles& tiles) {
+    const auto columns = static_cast<std::size_t>(problem_.columns);
+    const std::size_t count = rows.size();
+    tiles.assign(count, columns);
+    std::vector<Index> placeOf(problem_.rows.size(), -1);
+    for (std::size_t i = 0; i < count; ++i) placeOf[static_cast<std::size_t>(rows[i])] = static_cast<Index>(i);
+    // A row no part joins keeps its own symbol.
+    for (std::size_t tile = 0; tile < count; tile += RowTiles::kRows)
+        for (std::size_t c = 0; c < columns; ++c) {
+            Index* cells = tiles.tileColumn(tile, c);
+            for (std::size_t i = tile; i < std::min(count, tile + RowTiles::kRows); ++i) cells[i - tile] = 1 + rows[i];
+        }
+    for (std::size_t p = 0; p + 1 < parts_.start.size(); ++p) {
+        join(p, UINT64_MAX);
+        const Index* first = parts_.items.data() + parts_.start[p];
+        const Index* end = parts_.items.data() + parts_.start[p + 1];
+        for (const Index* c = first; c != end; ++c) {
+            const auto column = static_cast<std::size_t>(*c);
+            if (everyRow_) {
+                for (std::size_t tile = 0; tile < count; tile += RowTiles::kRows)
+                    std::fill_n(tiles.tileColumn(tile, column), RowTiles::kRows, 0);
+                continue;
+            }
+            const Index root = find(*rowsOf_.begin(column));
+            forEachJoinedRow([&](Index row) {
+                const Index place = placeOf[static_cast<std::size_t>(row)];
+                if (place < 0) return;
+                const auto i = static_cast<std::size_t>(place);
+                const Index at = find(row);
+                tiles.tileColumn(i - i % RowTiles::kRows, column)[i % RowTiles::kRows] = at == root ? 0 : 1 + at;
+            });
+        }
+    }
+}

@@ -36,6 +36,33 @@
 #include <vector>
 
 #include "chase/problem.h"
+#include "chase/row_set.h"
+
+// The cells of some rows in every column, in tiles of 64 rows, each tile
+// column after column: the cells of neighbouring rows in one column share a
+// cache line, as a part's column is written, and a tile's rows lie
+// together, as a report reads them a block of rows at a time.
+struct RowTiles {
+    static constexpr std::size_t kRows = 64;
+    std::size_t rows = 0;
+    std::size_t columns = 0;
+    std::vector<Index> cells;
+
+    void assign(std::size_t rowCount, std::size_t columnCount) {
+        rows = rowCount;
+        columns = columnCount;
+        cells.assign((rows + kRows - 1) / kRows * kRows * columns, 0);
+    }
+    bool empty() const { return cells.empty(); }
+    // The cells of column of rows row .. row + kRows - 1 of its tile: row
+    // must be a multiple of kRows.
+    Index* tileColumn(std::size_t row, std::size_t column) {
+        return cells.data() + ((row / kRows) * columns + column) * kRows;
+    }
+    Index at(std::size_t row, std::size_t column) const {
+        return cells[((row / kRows) * columns + column) * kRows + row % kRows];
+    }
+};
 
 class AgreementBound {
 public:
@@ -54,11 +81,29 @@ public:
     Index symbolOf(Index row, Index column);
     void rowSymbols(Index first, Index count, Index* cells);
 
+    // For a counterexample at scale, where the rows to show are chosen
+    // first: U's "a" cells of every column, each part made once, kept as a
+    // row set for each class of "a" rows. False, and nothing kept, once the
+    // work passes budget.
+    bool keepDistinguished(std::uint64_t budget);
+    bool keptDistinguished() const { return !distinguishedOf_.empty(); }
+    // With them kept: 0 in each column the row holds "a" in, 1 + row
+    // elsewhere; enough to tell which components the row covers.
+    void distinguishedCells(Index row, Index* cells) const;
+    // U's cells of the given rows (increasing, distinct; tiles' row i is
+    // rows[i]), every part made once more: the work of keepDistinguished
+    // plus the cells written.
+    void cellsOfRows(const std::vector<Index>& rows, RowTiles& tiles);
+
 private:
     // Makes U of part p: false once its work passes limit.
     bool join(std::size_t p, std::uint64_t limit);
     Index find(Index row);
     void unite(Index a, Index b);
+    // Calls visit(row) once for each row joined in the part last made: the
+    // rows of its ancestors, the only ones whose class is not their own.
+    template <class Visit>
+    void forEachJoinedRow(Visit&& visit);
     // U's cell in column c of the part last joined.
     Index cell(Index row, Index column);
 
@@ -76,4 +121,10 @@ private:
     std::size_t joined_ = SIZE_MAX; // the part U was last made for
     std::uint64_t work_ = 0;
     std::size_t partsLookedAt_ = 0;
+    std::vector<std::uint32_t> visitStamp_;  // per row, the last visit of forEachJoinedRow to meet it
+    std::uint32_t visit_ = 0;
+    // Kept "a" cells: per column, its set in distinguishedSets_, or -1 where
+    // every row holds "a".
+    std::vector<Index> distinguishedOf_;
+    std::vector<RowSet> distinguishedSets_;
 };

@@ -68,6 +68,30 @@ void FastChaseRun::rowSymbols(Index first, Index count, Index* cells) const {
     }
 }
 
+bool FastChaseRun::keepBoundCells(std::optional<std::uint64_t> budget) {
+    return input_->bound &&
+           input_->bound->keepDistinguished(budget ? *budget : defaultBoundCellsBudget(input_->problem));
+}
+
+void FastChaseRun::distinguishedCells(Index row, Index* cells) const {
+    if (input_->bound && input_->bound->keptDistinguished()) {
+        input_->bound->distinguishedCells(row, cells);
+        return;
+    }
+    rowSymbols(row, 1, cells);
+}
+
+void FastChaseRun::boundCells(const std::vector<Index>& rows, RowTiles& tiles) const {
+    input_->bound->cellsOfRows(rows, tiles);
+}
+
+std::uint64_t defaultBoundCellsBudget(const Problem& problem) {
+    const std::uint64_t rows = problem.rows.size();
+    const std::uint64_t cells = rows * static_cast<std::uint64_t>(problem.columns);
+    const std::uint64_t fixpoint = rows * (problem.left.items.size() + problem.right.items.size());
+    return 16 * problem.size() + 4 * std::min(cells, fixpoint) + (std::uint64_t{1} << 22);
+}
+
 std::uint64_t defaultSuperkeyBudget(const Problem& problem) { return 4 * problem.size() + (1u << 18); }
 
 std::uint64_t defaultAgreementBudget(const Problem& problem) { return problem.size() + (1u << 18); }

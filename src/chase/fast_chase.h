@@ -20,14 +20,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "chase/agreement_bound.h"
 #include "chase/problem.h"
 #include "chase/row_set.h"
 #include "chase/step_log.h"
 #include "chase/superkey.h"
 
-class AgreementBound;
 class RowPartitions;
 
 // Above this many distinct rows the quick closure runs first: on fewer, every
@@ -157,6 +158,17 @@ public:
     // cells reads them a block of rows at a time, each column's row set once
     // for the block.
     void rowSymbols(Index first, Index count, Index* cells) const;
+    // Rows apart: the bound's "a" cells of every column made once, so that
+    // distinguishedCells reads a row without making every part again; false
+    // once that passes budget, by default defaultBoundCellsBudget (then
+    // nothing is kept).
+    bool keepBoundCells(std::optional<std::uint64_t> budget = std::nullopt);
+    // 0 in each column the row ends with "a" in, and not 0 elsewhere:
+    // which components it covers.
+    void distinguishedCells(Index row, Index* cells) const;
+    // Rows apart: symbolOf of the given rows (increasing, distinct) in
+    // every column, each part made once.
+    void boundCells(const std::vector<Index>& rows, RowTiles& tiles) const;
     // The full fixpoint, when it ran (for the tests' record of paths).
     const RowPartitions* partitions() const { return partitions_.get(); }
 
@@ -183,6 +195,12 @@ std::uint64_t defaultClosureBudget(const Problem& problem);
 std::uint64_t defaultSuperkeyBudget(const Problem& problem);
 // And the agreement bound's.
 std::uint64_t defaultAgreementBudget(const Problem& problem);
+// What keeping the bound's "a" cells may cost: a few times the input's
+// size, and beyond it a few steps per tableau cell (the chain that skips a
+// component takes about two: each part's ancestors are half the columns
+// before it), but never more than the full fixpoint's own bound allows for
+// (rows times the dependencies' size).
+std::uint64_t defaultBoundCellsBudget(const Problem& problem);
 
 // Reads dekk, columnNames and ff only.
 FastChaseRun runFastChase(const FastChaseOptions& options = {});

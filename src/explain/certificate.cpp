@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <numeric>
 #include <utility>
 
@@ -31,7 +32,7 @@ std::vector<Index> coveringRows(const FastChaseRun& run, std::vector<Index> open
         const Index row = open[next++];
         taken.push_back(row);
         if (work > budget) continue;
-        run.rowSymbols(row, 1, cells.data());
+        run.distinguishedCells(row, cells.data());
         work += columns;
         std::size_t kept = next;
         for (std::size_t i = next; i < open.size(); ++i) {
@@ -187,18 +188,30 @@ void closedCounterexample(Certificate& certificate) {
 
 }  // namespace
 
-Certificate certify() {
+Certificate certify(std::optional<std::uint64_t> boundCellsBudget) {
     Certificate certificate;
-    // The report reads the counterexample a block of rows at a time, which
-    // the agreement bound would make again part by part for each block.
-    FastChaseOptions first;
-    first.agreementBound = false;
     // Where the quick closure finds the full row, as it does for the
     // designs 3NF synthesis makes, or the full fixpoint does, this run's log
     // is the proof: a second run would build the problem and chase again.
+    FastChaseOptions first;
     auto firstLog = std::make_shared<StepLog>();
     first.quietSteps = firstLog.get();
-    certificate.run = std::make_shared<const FastChaseRun>(runFastChase(first));
+    auto firstRun = std::make_unique<FastChaseRun>(runFastChase(first));
+    // Where the agreement bound parts the rows, its tableau is the
+    // counterexample: the chased tableau of a chain that skips a component
+    // holds a quadratic number of shared symbols, which the full fixpoint
+    // takes seconds and gigabytes to make. Its "a" cells are kept once to
+    // choose the rows, and the rows' cells made once; where keeping them
+    // would cost more than the fixpoint's own bound, the fixpoint makes the
+    // chased tableau instead.
+    if (firstRun->path() == FastChasePath::kRowsApart && !firstRun->keepBoundCells(boundCellsBudget)) {
+        firstRun.reset();
+        first.agreementBound = false;
+        firstLog = std::make_shared<StepLog>();
+        first.quietSteps = firstLog.get();
+        firstRun = std::make_unique<FastChaseRun>(runFastChase(first));
+    }
+    certificate.run = std::shared_ptr<const FastChaseRun>(std::move(firstRun));
     certificate.lossless = certificate.run->lossless();
     certificate.fullRow = certificate.run->fullRow();
     if (!certificate.lossless) {
@@ -206,6 +219,11 @@ Certificate certify() {
             closedCounterexample(certificate);
         } else {
             certificate.counterexampleRows = fewCoveringRows(*certificate.run, allRows(certificate.problem()));
+            if (certificate.run->path() == FastChasePath::kRowsApart) {
+                // Their text takes at least two bytes a cell, so these four
+                // bytes a cell are at most twice the report's size.
+                certificate.run->boundCells(certificate.counterexampleRows, certificate.counterexampleCells);
+            }
         }
         return certificate;
     }
@@ -253,9 +271,15 @@ Certificate certify() {
 }
 
 void Certificate::counterexampleSymbols(std::size_t shown, Index count, Index* cells) const {
+    const auto columns = static_cast<std::size_t>(problem().columns);
+    if (!counterexampleCells.empty()) {
+        for (std::size_t c = 0; c < columns; ++c)
+            for (std::size_t r = 0; r < static_cast<std::size_t>(count); ++r)
+                cells[r * columns + c] = counterexampleCells.at(shown + r, c);
+        return;
+    }
     run->rowSymbols(counterexampleRows[shown], count, cells);
     if (counterexampleColumns.empty()) return;
-    const auto columns = static_cast<std::size_t>(problem().columns);
     for (std::size_t s = shown; s < shown + static_cast<std::size_t>(count); ++s, cells += columns) {
         const Widened& row = counterexampleColumns[s];
         if (!row.widened) continue;
@@ -265,6 +289,8 @@ void Certificate::counterexampleSymbols(std::size_t shown, Index count, Index* c
 }
 
 Index Certificate::counterexampleSymbol(std::size_t shown, Index column) const {
+    if (!counterexampleCells.empty())
+        return counterexampleCells.at(shown, static_cast<std::size_t>(column));
     const Index row = counterexampleRows[shown];
     if (counterexampleColumns.empty() || !counterexampleColumns[shown].widened) return run->symbolOf(row, column);
     const std::vector<Index>& held = counterexampleColumns[shown].columns;

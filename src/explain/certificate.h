@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "chase/fast_chase.h"
@@ -34,9 +36,13 @@ struct Certificate {
         std::vector<Index> columns;
     };
     std::vector<Widened> counterexampleColumns;
+    // Where the agreement bound parted the rows: the cells of
+    // counterexampleRows, made once (the bound makes them part by part, not
+    // row by row). Empty otherwise.
+    RowTiles counterexampleCells;
     // The engine run the certificate comes from: its problem names the rows
     // and dependencies, and for a lossy verdict its final state is the
-    // chased tableau (FastChaseRun::symbolOf), or without a superkey each
+    // chased tableau (FastChaseRun::symbolOf) or the agreement bound's, or without a superkey each
     // row's closure, which counterexampleColumns widens where it says so.
     std::shared_ptr<const FastChaseRun> run;
 
@@ -52,4 +58,7 @@ struct Certificate {
 // log where the closure found the full row, and otherwise from a second run
 // with the step log on, so that a lossy one, which needs none, costs no log
 // of the full fixpoint's.
-Certificate certify();
+// Where the agreement bound parts the rows, its tableau is the
+// counterexample while keeping its "a" cells costs at most boundCellsBudget
+// (by default defaultBoundCellsBudget), and the chased tableau otherwise.
+Certificate certify(std::optional<std::uint64_t> boundCellsBudget = std::nullopt);

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <numeric>
 #include <set>
 #include <sstream>
 
+#include "chase/agreement_bound.h"
 #include "chase/chase_loop.h"
 #include "chase/fast_chase.h"
 #include "chase/problem.h"
@@ -168,6 +170,25 @@ std::optional<std::string> hookProblem(const FastChaseRun& run, const StepLog& s
                         !agree(problem.right.begin(d), problem.right.end(d)))
                         return "the bound breaks dependency " + std::to_string(d);
                 }
+        // Its cells made once for a counterexample at scale: the same.
+        const Lists byLeft = dependenciesByLeftColumn(problem);
+        const Lists byRight = dependenciesByRightColumn(problem);  // the bound keeps a reference
+        AgreementBound bound(problem, byLeft, byRight);
+        if (!bound.rowsApart(UINT64_MAX) || !bound.keepDistinguished(UINT64_MAX))
+            return std::string("the bound parts the rows once, not twice");
+        std::vector<Index> all(problem.rows.size());
+        std::iota(all.begin(), all.end(), 0);
+        RowTiles tiles;
+        bound.cellsOfRows(all, tiles);
+        std::vector<Index> distinguished(columns);
+        for (std::size_t r = 0; r < problem.rows.size(); ++r) {
+            bound.distinguishedCells(static_cast<Index>(r), distinguished.data());
+            for (std::size_t c = 0; c < columns; ++c) {
+                if ((distinguished[c] == 0) != (cells[r][c] == 0))
+                    return "the bound's kept \"a\" cells differ in row " + std::to_string(r);
+                if (tiles.at(r, c) != cells[r][c]) return "the bound's cells made once differ in row " + std::to_string(r);
+            }
+        }
         return std::nullopt;
     }
     if (run.path() == FastChasePath::kNoSuperkey) {

@@ -117,6 +117,71 @@ TEST_F(AgreementBoundTest, StaysOpenPastItsBudget) {
     EXPECT_EQ(bound.symbolOf(4, 2), 4);
 }
 
+// A counterexample at scale reads the bound's "a" cells of every row to
+// choose its rows, and then their cells in every column: both made part by
+// part once, and both what symbolOf says, whichever rows are asked for.
+TEST_F(AgreementBoundTest, KeepsItsCellsForTheRowsOfACounterexample) {
+    const struct {
+        const char* name;
+        differential::Input input;
+    } cases[] = {
+        {"even ring skipping a component: two parts of many columns", skipping(100, 2, true)},
+        {"chain skipping a component: a part for each column", skipping(130, 2, false)},
+        {"a left side of two columns as well", skipping(100, 2, false) + "A0,A2->A7\n"},
+        {"a common column on every left side", skipping(100, 2, false, ",B")},
+        // A,C -> D goes through A alone: R1 and R2 share D's symbol.
+        {"a left side of two columns links rows the chase keeps apart", "A,B\nA,B,C\nC,D\n\nA,C->D\n"},
+        {"an empty left side", "A0,A1\nA1,A2\nA2,A3\nA3\n\n->A1\nA1->A2\nA0->A3\nA2->A1\nA3->A0\n"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(load(c.input)) << c.name;
+        FastChaseRun run = runFastChase();
+        ASSERT_EQ(run.path(), FastChasePath::kRowsApart) << c.name;
+        ASSERT_TRUE(run.keepBoundCells()) << c.name;
+        const auto rows = static_cast<Index>(run.problem().rows.size());
+        const auto columns = static_cast<std::size_t>(run.problem().columns);
+        std::vector<Index> cells(columns);
+        for (Index r = 0; r < rows; ++r) {
+            run.distinguishedCells(r, cells.data());
+            for (std::size_t col = 0; col < columns; ++col)
+                EXPECT_EQ(cells[col] == 0, run.symbolOf(r, static_cast<Index>(col)) == 0)
+                    << c.name << ": row " << r << ", column " << col;
+        }
+        // Every row; every third, over tiles of 64; the last alone.
+        std::vector<std::vector<Index>> asked(3);
+        for (Index r = 0; r < rows; ++r) {
+            asked[0].push_back(r);
+            if (r % 3 == 1) asked[1].push_back(r);
+        }
+        asked[2].push_back(rows - 1);
+        for (const std::vector<Index>& some : asked) {
+            RowTiles tiles;
+            run.boundCells(some, tiles);
+            for (std::size_t i = 0; i < some.size(); ++i)
+                for (std::size_t col = 0; col < columns; ++col)
+                    ASSERT_EQ(tiles.at(i, col), run.symbolOf(some[i], static_cast<Index>(col)))
+                        << c.name << ": row " << some[i] << " of " << some.size() << ", column " << col;
+        }
+    }
+}
+
+TEST_F(AgreementBoundTest, KeepsNoCellsPastItsBudget) {
+    ASSERT_TRUE(load(skipping(100, 2, false)));
+    FastChaseRun run = runFastChase();
+    ASSERT_EQ(run.path(), FastChasePath::kRowsApart);
+    EXPECT_FALSE(run.keepBoundCells(100));
+    // Nothing kept: a row's cells come from the parts made again.
+    const auto columns = static_cast<std::size_t>(run.problem().columns);
+    std::vector<Index> cells(columns);
+    std::vector<Index> made(columns);
+    for (const Index r : {0, 57, 99}) {
+        run.distinguishedCells(r, cells.data());
+        run.rowSymbols(r, 1, made.data());
+        EXPECT_EQ(cells, made) << r;
+    }
+    EXPECT_TRUE(run.keepBoundCells());
+}
+
 // The groups of linked columns: within a strongly connected part of
 // one-column left sides, the columns whose "a" rows a chain of rows links.
 TEST_F(AgreementBoundTest, LinksColumnsOfOnePartThroughTheirRows) {

@@ -9,6 +9,7 @@
 #include "chase/problem.h"
 #include "chase/step_log.h"
 #include "checker.h"
+#include "explain/certificate.h"
 #include "explain/proof.h"
 #include "explain/report.h"
 #include "main/driver.h"
@@ -216,6 +217,50 @@ TEST_F(Explain, CheckerRejectsBrokenCertificates) {
 // the rows' own closures would take two rows for each of the first two
 // pairs. Those 70 rows are consecutive and read a block of up to 64 at a
 // time: each must still be its pair's.
+// Where the agreement bound parts the rows, the counterexample is its
+// tableau, which can join more than the chase does; where keeping its "a"
+// cells would pass their budget, the chased tableau. Each is a certificate.
+TEST_F(Explain, CounterexampleOfTheAgreementBoundOrOfTheChase) {
+    std::string chain;  // skips a component: a quadratic chased tableau
+    for (int i = 0; i < 80; ++i) chain += "A" + std::to_string(i) + ",A" + std::to_string(i + 1) + ",B\n";
+    chain += "\n";
+    for (int i = 0; i + 1 < 80; ++i) chain += "A" + std::to_string(i) + ",B->A" + std::to_string(i + 2) + "\n";
+    const std::string head = "attributes: A, B, C, D\nR1: A, B\nR2: A, B, C\nR3: C, D\nF1: A, C -> D\n"
+                             "verdict: not lossless\n"s +
+                             kCounterexampleHead + "A\tB\tC\tD\n";
+    const std::string tail = kNotEveryKept + lost(1, "A, C");
+    const struct {
+        const char* what;
+        std::string input;
+        std::string bound, chased;  // the whole report, or empty
+    } cases[] = {
+        // The bound follows A,C -> D through A alone, whose "a" rows R1 and
+        // R2 it makes one class in D; the chase keeps them apart, as R1
+        // does not hold C.
+        {"a left side of two columns", "A,B\nA,B,C\nC,D\n\nA,C->D\n",
+         head + "R2\ta\ta\ta\tb1\nR3\tb3\tb3\ta\ta\n" + tail,
+         head + "R2\ta\ta\ta\tb2\nR3\tb3\tb3\ta\ta\n" + tail},
+        {"a chain that skips a component, with a column common to all", chain, "", ""},
+    };
+    for (const auto& c : cases) {
+        for (const bool bound : {true, false}) {
+            resetRunState();
+            std::istringstream in(c.input);
+            std::ostringstream copy;
+            ASSERT_EQ(copyAndJudge(in, copy, noVerdict), RunResult::kComplete) << c.what;
+            const Certificate certificate = bound ? certify() : certify(0);
+            EXPECT_EQ(certificate.run->path(), bound ? FastChasePath::kRowsApart : FastChasePath::kPartitions)
+                << c.what;
+            EXPECT_EQ(certificate.counterexampleCells.empty(), !bound) << c.what;
+            std::ostringstream out;
+            writeReport(out, certificate);
+            const std::string& expected = bound ? c.bound : c.chased;
+            if (!expected.empty()) EXPECT_EQ(out.str(), expected) << c.what << (bound ? ", bound" : ", chased");
+            EXPECT_EQ(certificate::checkReport(out.str()), std::nullopt) << c.what << (bound ? ", bound" : ", chased");
+        }
+    }
+}
+
 TEST_F(Explain, RowsForSeveralComponentsAcrossBlocks) {
     const int n = 70;
     std::string input;
