@@ -205,8 +205,11 @@ bool AgreementBound::keepDistinguished(std::uint64_t budget) {
     distinguishedOf_.assign(columns, -1);
     distinguishedSets_.clear();
     work_ = 0;
-    std::vector<std::pair<Index, Index>> made;  // the part's "a" classes: root, set
-    std::vector<Index> members;
+    // Per row, the part's set its class is the "a" class of, if any: the
+    // columns of a part share their classes, and mostly their "a" class too.
+    std::vector<Index> setOf(problem_.rows.size(), -1);
+    std::vector<Index> roots;
+    std::vector<std::vector<Index>> members;
     for (std::size_t p = 0; p + 1 < parts_.start.size(); ++p) {
         if (work_ > budget || !join(p, budget - work_)) {
             distinguishedOf_.clear();
@@ -214,26 +217,30 @@ bool AgreementBound::keepDistinguished(std::uint64_t budget) {
             return false;
         }
         if (everyRow_) continue;
-        made.clear();
+        const auto firstSet = static_cast<Index>(distinguishedSets_.size());
+        roots.clear();
         for (std::size_t i = parts_.start[p]; i < parts_.start[p + 1]; ++i) {
             const auto c = static_cast<std::size_t>(parts_.items[i]);
             const Index root = find(*rowsOf_.begin(c));
-            // The columns of a part share their classes, and mostly their
-            // "a" class too: one set for each class.
-            auto at = std::find_if(made.begin(), made.end(), [&](const auto& m) { return m.first == root; });
-            if (at == made.end()) {
-                members.clear();
-                forEachJoinedRow([&](Index row) {
-                    if (find(row) == root) members.push_back(row);
-                });
-                std::sort(members.begin(), members.end());
+            Index& set = setOf[static_cast<std::size_t>(root)];
+            if (set < firstSet) {  // not yet one of this part's
+                set = static_cast<Index>(distinguishedSets_.size());
                 distinguishedSets_.emplace_back();
-                distinguishedSets_.back().assign(members.data(), members.size(), space);
-                made.emplace_back(root, static_cast<Index>(distinguishedSets_.size() - 1));
-                at = made.end() - 1;
+                roots.push_back(root);
             }
-            distinguishedOf_[c] = at->second;
-            ++work_;
+            distinguishedOf_[c] = set;
+        }
+        work_ += parts_.start[p + 1] - parts_.start[p];
+        members.resize(roots.size());
+        forEachJoinedRow([&](Index row) {
+            const Index set = setOf[static_cast<std::size_t>(find(row))];
+            if (set >= firstSet) members[static_cast<std::size_t>(set - firstSet)].push_back(row);
+        });
+        for (std::size_t m = 0; m < roots.size(); ++m) {
+            std::sort(members[m].begin(), members[m].end());
+            distinguishedSets_[static_cast<std::size_t>(firstSet) + m].assign(members[m].data(), members[m].size(),
+                                                                              space);
+            members[m].clear();
         }
     }
     return true;
@@ -258,25 +265,27 @@ void AgreementBound::cellsOfRows(const std::vector<Index>& rows, RowTiles& tiles
             Index* cells = tiles.tileColumn(tile, c);
             for (std::size_t i = tile; i < std::min(count, tile + RowTiles::kRows); ++i) cells[i - tile] = 1 + rows[i];
         }
+    std::vector<Index> roots;  // of the part's columns' "a" classes
     for (std::size_t p = 0; p + 1 < parts_.start.size(); ++p) {
         join(p, UINT64_MAX);
         const Index* first = parts_.items.data() + parts_.start[p];
         const Index* end = parts_.items.data() + parts_.start[p + 1];
-        for (const Index* c = first; c != end; ++c) {
-            const auto column = static_cast<std::size_t>(*c);
-            if (everyRow_) {
+        if (everyRow_) {
+            for (const Index* c = first; c != end; ++c)
                 for (std::size_t tile = 0; tile < count; tile += RowTiles::kRows)
-                    std::fill_n(tiles.tileColumn(tile, column), RowTiles::kRows, 0);
-                continue;
-            }
-            const Index root = find(*rowsOf_.begin(column));
-            forEachJoinedRow([&](Index row) {
-                const Index place = placeOf[static_cast<std::size_t>(row)];
-                if (place < 0) return;
-                const auto i = static_cast<std::size_t>(place);
-                const Index at = find(row);
-                tiles.tileColumn(i - i % RowTiles::kRows, column)[i % RowTiles::kRows] = at == root ? 0 : 1 + at;
-            });
+                    std::fill_n(tiles.tileColumn(tile, static_cast<std::size_t>(*c)), RowTiles::kRows, 0);
+            continue;
         }
+        roots.clear();
+        for (const Index* c = first; c != end; ++c) roots.push_back(find(*rowsOf_.begin(static_cast<std::size_t>(*c))));
+        forEachJoinedRow([&](Index row) {
+            const Index place = placeOf[static_cast<std::size_t>(row)];
+            if (place < 0) return;
+            const auto i = static_cast<std::size_t>(place);
+            const Index at = find(row);
+            for (std::size_t k = 0; first + k != end; ++k)
+                tiles.tileColumn(i - i % RowTiles::kRows, static_cast<std::size_t>(first[k]))[i % RowTiles::kRows] =
+                    at == roots[k] ? 0 : 1 + at;
+        });
     }
 }
