@@ -506,9 +506,12 @@ std::optional<std::string> checkReport(const std::string& report) {
 
 namespace certificate {
 
-std::optional<std::string> explainAndCheck() {
+std::optional<std::string> explainAndCheck(std::optional<std::uint64_t> boundCellsBudget) {
     std::ostringstream report;
-    explainState(report);
+    if (boundCellsBudget)
+        writeReport(report, certify(boundCellsBudget));
+    else
+        explainState(report);
     if (auto problem = checkReport(report.str())) return *problem + "\nreport:\n" + report.str();
     return std::nullopt;
 }

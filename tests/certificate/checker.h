@@ -6,6 +6,7 @@
 // the row of "a" in every column.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -19,7 +20,9 @@ std::optional<std::string> checkReport(const std::string& report);
 namespace certificate {
 
 // The report of lossless-explain for the records in the shared state, put to
-// checkReport: what is wrong with it, or nothing when it holds.
-std::optional<std::string> explainAndCheck();
+// checkReport: what is wrong with it, or nothing when it holds. With a
+// budget, the certificate keeps the agreement bound's cells only within it
+// (0: never, so that the chased tableau is the counterexample).
+std::optional<std::string> explainAndCheck(std::optional<std::uint64_t> boundCellsBudget = std::nullopt);
 
 }  // namespace certificate

@@ -117,6 +117,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "%s\n", wrong->c_str());
         fail("the certificate does not hold", input);
     }
+    // Where the agreement bound parts the rows, its tableau is the
+    // counterexample; the chased tableau must be one too, as it is past
+    // the bound's budget.
+    if (const auto wrong = certificate::explainAndCheck(0)) {
+        std::fprintf(stderr, "%s\n", wrong->c_str());
+        fail("the certificate of the chased tableau does not hold", input);
+    }
     // The page: well-formed whatever bytes the names hold, with the verdict.
     {
         Utf8Check utf8;

@@ -255,7 +255,9 @@ TEST_F(Explain, CounterexampleOfTheAgreementBoundOrOfTheChase) {
             std::ostringstream out;
             writeReport(out, certificate);
             const std::string& expected = bound ? c.bound : c.chased;
-            if (!expected.empty()) EXPECT_EQ(out.str(), expected) << c.what << (bound ? ", bound" : ", chased");
+            if (!expected.empty()) {
+                EXPECT_EQ(out.str(), expected) << c.what << (bound ? ", bound" : ", chased");
+            }
             EXPECT_EQ(certificate::checkReport(out.str()), std::nullopt) << c.what << (bound ? ", bound" : ", chased");
         }
     }
