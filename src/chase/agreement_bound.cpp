@@ -48,6 +48,26 @@ AgreementBound::AgreementBound(const Problem& problem, const Lists& byLeft, cons
     parts_ = std::move(parts.columns);
     partOf_ = std::move(parts.partOf);
 
+    // Each part's one part leading to it, where it has only one: its
+    // ancestors are then that part's and its own columns, so U of it is
+    // U of that part with its own columns' rows joined.
+    const std::size_t partCount = parts_.size();
+    onlyBefore_.assign(partCount, -1);
+    std::vector<std::uint8_t> several(partCount, 0);
+    for (std::size_t d = 0; d < problem.dependencies(); ++d) {
+        const Index x = chosen_[d];
+        for (const Index* y = problem.right.begin(d); y != problem.right.end(d); ++y) {
+            const auto to = static_cast<std::size_t>(partOf_[static_cast<std::size_t>(*y)]);
+            const Index from = x < 0 ? -1 : partOf_[static_cast<std::size_t>(x)];
+            if (from == static_cast<Index>(to)) continue;
+            // A left side of no column joins every row: no part's U alone.
+            if (from < 0 || (onlyBefore_[to] >= 0 && onlyBefore_[to] != from)) several[to] = 1;
+            onlyBefore_[to] = from;
+        }
+    }
+    for (std::size_t p = 0; p < partCount; ++p)
+        if (several[p]) onlyBefore_[p] = -1;
+
     parent_.resize(rows);
     rowStamp_.assign(rows, 0);
     columnStamp_.assign(columns, 0);
@@ -83,6 +103,25 @@ void AgreementBound::unite(Index a, Index b) {
 
 bool AgreementBound::join(std::size_t p, std::uint64_t limit) {
     if (joined_ == p) return true;
+    const Index before = onlyBefore_[p];
+    if (before >= 0 && joined_ == static_cast<std::size_t>(before)) {
+        // U of the part before, and this part's own columns: everything
+        // that leads to them comes through that part.
+        joined_ = SIZE_MAX;
+        if (!everyRow_) {
+            const std::uint64_t start = work_;
+            for (std::size_t i = parts_.start[p]; i < parts_.start[p + 1]; ++i) {
+                const auto c = static_cast<std::size_t>(parts_.items[i]);
+                if (work_ - start > limit) return false;
+                ancestors_.push_back(parts_.items[i]);
+                work_ += rowsOf_.length(c) + 1;
+                const Index* first = rowsOf_.begin(c);
+                for (const Index* r = first + 1; r < rowsOf_.end(c); ++r) unite(*first, *r);
+            }
+        }
+        joined_ = p;
+        return true;
+    }
     joined_ = SIZE_MAX;
     if (++stamp_ == 0) {  // the stamps wrapped: start them afresh
         std::fill(rowStamp_.begin(), rowStamp_.end(), 0);
@@ -199,6 +238,34 @@ void AgreementBound::forEachJoinedRow(Visit&& visit) {
     }
 }
 
+std::vector<std::size_t> AgreementBound::partsInChains() const {
+    const std::size_t partCount = onlyBefore_.size();
+    Lists after;  // per part, the parts it is the only one before
+    after.start.assign(partCount + 1, 0);
+    for (const Index before : onlyBefore_)
+        if (before >= 0) ++after.start[static_cast<std::size_t>(before) + 1];
+    for (std::size_t p = 0; p < partCount; ++p) after.start[p + 1] += after.start[p];
+    after.items.resize(after.start[partCount]);
+    std::vector<std::uint32_t> next(after.start.begin(), after.start.end() - 1);
+    for (std::size_t p = 0; p < partCount; ++p)
+        if (onlyBefore_[p] >= 0) after.items[next[static_cast<std::size_t>(onlyBefore_[p])]++] = static_cast<Index>(p);
+    std::vector<std::size_t> order;
+    order.reserve(partCount);
+    std::vector<std::size_t> stack;
+    for (std::size_t root = 0; root < partCount; ++root) {
+        if (onlyBefore_[root] >= 0) continue;
+        stack.push_back(root);
+        while (!stack.empty()) {
+            const std::size_t p = stack.back();
+            stack.pop_back();
+            order.push_back(p);
+            // The first part after it comes next, and takes its U on.
+            for (const Index* q = after.end(p); q != after.begin(p);) stack.push_back(static_cast<std::size_t>(*--q));
+        }
+    }
+    return order;
+}
+
 bool AgreementBound::keepDistinguished(std::uint64_t budget) {
     const auto columns = static_cast<std::size_t>(problem_.columns);
     const RowSpace space = RowSpace::of(static_cast<Index>(problem_.rows.size()), RowSetShape::kChosen);
@@ -210,7 +277,7 @@ bool AgreementBound::keepDistinguished(std::uint64_t budget) {
     std::vector<Index> setOf(problem_.rows.size(), -1);
     std::vector<Index> roots;
     std::vector<std::vector<Index>> members;
-    for (std::size_t p = 0; p + 1 < parts_.start.size(); ++p) {
+    for (const std::size_t p : partsInChains()) {
         if (work_ > budget || !join(p, budget - work_)) {
             distinguishedOf_.clear();
             distinguishedSets_.clear();
@@ -266,7 +333,7 @@ void AgreementBound::cellsOfRows(const std::vector<Index>& rows, RowTiles& tiles
             for (std::size_t i = tile; i < std::min(count, tile + RowTiles::kRows); ++i) cells[i - tile] = 1 + rows[i];
         }
     std::vector<Index> roots;  // of the part's columns' "a" classes
-    for (std::size_t p = 0; p + 1 < parts_.start.size(); ++p) {
+    for (const std::size_t p : partsInChains()) {
         join(p, UINT64_MAX);
         const Index* first = parts_.items.data() + parts_.start[p];
         const Index* end = parts_.items.data() + parts_.start[p + 1];

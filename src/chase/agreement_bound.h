@@ -96,8 +96,12 @@ public:
     void cellsOfRows(const std::vector<Index>& rows, RowTiles& tiles);
 
 private:
-    // Makes U of part p: false once its work passes limit.
+    // Makes U of part p: false once its work passes limit. Right after U
+    // of the one part leading to p, it joins p's own columns' rows to it.
     bool join(std::size_t p, std::uint64_t limit);
+    // Every part once, each part that another alone leads to right after
+    // that one where it can be: down a chain, each U grows from the last.
+    std::vector<std::size_t> partsInChains() const;
     Index find(Index row);
     void unite(Index a, Index b);
     // Calls visit(row) once for each row joined in the part last made: the
@@ -112,6 +116,7 @@ private:
     Lists rowsOf_;                       // per column, the rows holding "a" in it
     Lists parts_;                        // the columns, part after part in the dependencies' order
     std::vector<Index> partOf_;          // per column, its part
+    std::vector<Index> onlyBefore_;      // per part, the one part leading to it, or -1 (none or several)
     std::vector<Index> chosen_;          // per dependency, the left column it is reached through, or -1
     std::vector<Index> parent_;          // union-find of the rows; a class's root is its lowest row
     std::vector<std::uint32_t> rowStamp_, columnStamp_, dependencyStamp_;
