@@ -88,9 +88,10 @@ Index AgreementBound::find(Index row) {
 void AgreementBound::unite(Index a, Index b) {
     for (const Index row : {a, b}) {
         const auto r = static_cast<std::size_t>(row);
-        if (rowStamp_[r] != stamp_) {
+        if (rowStamp_[r] != stamp_) {  // a class of its own until now: the two are joined
             rowStamp_[r] = stamp_;
             parent_[r] = row;
+            joinedRows_.push_back(row);
         }
     }
     const Index x = find(a);
@@ -113,7 +114,6 @@ bool AgreementBound::join(std::size_t p, std::uint64_t limit) {
             for (std::size_t i = parts_.start[p]; i < parts_.start[p + 1]; ++i) {
                 const auto c = static_cast<std::size_t>(parts_.items[i]);
                 if (work_ - start > limit) return false;
-                ancestors_.push_back(parts_.items[i]);
                 work_ += rowsOf_.length(c) + 1;
                 const Index* first = rowsOf_.begin(c);
                 for (const Index* r = first + 1; r < rowsOf_.end(c); ++r) unite(*first, *r);
@@ -131,6 +131,7 @@ bool AgreementBound::join(std::size_t p, std::uint64_t limit) {
     }
     everyRow_ = false;
     ancestors_.clear();
+    joinedRows_.clear();
     for (std::size_t i = parts_.start[p]; i < parts_.start[p + 1]; ++i) {
         ancestors_.push_back(parts_.items[i]);
         columnStamp_[static_cast<std::size_t>(parts_.items[i])] = stamp_;
@@ -182,11 +183,11 @@ bool AgreementBound::rowsApart(std::uint64_t budget) {
         ++partsLookedAt_;
         if (everyRow_) continue;  // every row "a" in the part: it rules nothing out
         const auto first = static_cast<std::size_t>(parts_.items[parts_.start[p]]);
-        const Index root = find(*rowsOf_.begin(first));
+        const Index root = distinguishedRoot(first);
         for (std::size_t i = parts_.start[p]; i < parts_.start[p + 1]; ++i) {
             const auto c = static_cast<std::size_t>(parts_.items[i]);
             // Two columns whose "a" rows are two classes: no row can be both.
-            if (find(*rowsOf_.begin(c)) != root) return true;
+            if (distinguishedRoot(c) != root) return true;
         }
         work_ += open.size();
         open.erase(std::remove_if(open.begin(), open.end(), [&](Index row) { return find(row) != root; }),
@@ -199,7 +200,7 @@ bool AgreementBound::rowsApart(std::uint64_t budget) {
 Index AgreementBound::cell(Index row, Index column) {
     if (everyRow_) return 0;
     const Index root = find(row);
-    return root == find(*rowsOf_.begin(static_cast<std::size_t>(column))) ? 0 : 1 + root;
+    return root == distinguishedRoot(static_cast<std::size_t>(column)) ? 0 : 1 + root;
 }
 
 Index AgreementBound::symbolOf(Index row, Index column) {
@@ -220,21 +221,25 @@ void AgreementBound::rowSymbols(Index first, Index count, Index* cells) {
 }
 
 template <class Visit>
-void AgreementBound::forEachJoinedRow(Visit&& visit) {
+void AgreementBound::forEachJoinedRow(std::size_t p, Visit&& visit) {
     if (visitStamp_.empty()) visitStamp_.assign(problem_.rows.size(), 0);
     if (++visit_ == 0) {  // wrapped: start afresh
         std::fill(visitStamp_.begin(), visitStamp_.end(), 0);
         visit_ = 1;
     }
-    for (const Index x : ancestors_) {
-        const auto c = static_cast<std::size_t>(x);
+    auto once = [&](Index row) {
+        std::uint32_t& seen = visitStamp_[static_cast<std::size_t>(row)];
+        if (seen == visit_) return;
+        seen = visit_;
+        visit(row);
+    };
+    work_ += joinedRows_.size();
+    for (const Index row : joinedRows_) once(row);
+    // A column's one "a" row joins nothing, and holds "a" all the same.
+    for (std::size_t i = parts_.start[p]; i < parts_.start[p + 1]; ++i) {
+        const auto c = static_cast<std::size_t>(parts_.items[i]);
         work_ += rowsOf_.length(c);
-        for (const Index* r = rowsOf_.begin(c); r != rowsOf_.end(c); ++r) {
-            std::uint32_t& seen = visitStamp_[static_cast<std::size_t>(*r)];
-            if (seen == visit_) continue;
-            seen = visit_;
-            visit(*r);
-        }
+        for (const Index* r = rowsOf_.begin(c); r != rowsOf_.end(c); ++r) once(*r);
     }
 }
 
@@ -272,6 +277,7 @@ bool AgreementBound::keepDistinguished(std::uint64_t budget) {
     distinguishedOf_.assign(columns, -1);
     distinguishedSets_.clear();
     work_ = 0;
+    joined_ = SIZE_MAX;  // every part's work counted here, the first's too
     // Per row, the part's set its class is the "a" class of, if any: the
     // columns of a part share their classes, and mostly their "a" class too.
     std::vector<Index> setOf(problem_.rows.size(), -1);
@@ -288,7 +294,7 @@ bool AgreementBound::keepDistinguished(std::uint64_t budget) {
         roots.clear();
         for (std::size_t i = parts_.start[p]; i < parts_.start[p + 1]; ++i) {
             const auto c = static_cast<std::size_t>(parts_.items[i]);
-            const Index root = find(*rowsOf_.begin(c));
+            const Index root = distinguishedRoot(c);
             Index& set = setOf[static_cast<std::size_t>(root)];
             if (set < firstSet) {  // not yet one of this part's
                 set = static_cast<Index>(distinguishedSets_.size());
@@ -299,7 +305,7 @@ bool AgreementBound::keepDistinguished(std::uint64_t budget) {
         }
         work_ += parts_.start[p + 1] - parts_.start[p];
         members.resize(roots.size());
-        forEachJoinedRow([&](Index row) {
+        forEachJoinedRow(p, [&](Index row) {
             const Index set = setOf[static_cast<std::size_t>(find(row))];
             if (set >= firstSet) members[static_cast<std::size_t>(set - firstSet)].push_back(row);
         });
@@ -320,39 +326,31 @@ void AgreementBound::distinguishedCells(Index row, Index* cells) const {
     }
 }
 
-void AgreementBound::cellsOfRows(const std::vector<Index>& rows, RowTiles& tiles) {
-    const auto columns = static_cast<std::size_t>(problem_.columns);
-    const std::size_t count = rows.size();
-    tiles.assign(count, columns);
+void AgreementBound::cellsOfRows(const std::vector<Index>& rows, ShownCells& shown) {
     std::vector<Index> placeOf(problem_.rows.size(), -1);
-    for (std::size_t i = 0; i < count; ++i) placeOf[static_cast<std::size_t>(rows[i])] = static_cast<Index>(i);
-    // A row no part joins keeps its own symbol.
-    for (std::size_t tile = 0; tile < count; tile += RowTiles::kRows)
-        for (std::size_t c = 0; c < columns; ++c) {
-            Index* cells = tiles.tileColumn(tile, c);
-            for (std::size_t i = tile; i < std::min(count, tile + RowTiles::kRows); ++i) cells[i - tile] = 1 + rows[i];
-        }
+    for (std::size_t i = 0; i < rows.size(); ++i) placeOf[static_cast<std::size_t>(rows[i])] = static_cast<Index>(i);
+    shown.others.assign(rows.size(), {});
     std::vector<Index> roots;  // of the part's columns' "a" classes
     for (const std::size_t p : partsInChains()) {
         join(p, UINT64_MAX);
         const Index* first = parts_.items.data() + parts_.start[p];
         const Index* end = parts_.items.data() + parts_.start[p + 1];
         if (everyRow_) {
-            for (const Index* c = first; c != end; ++c)
-                for (std::size_t tile = 0; tile < count; tile += RowTiles::kRows)
-                    std::fill_n(tiles.tileColumn(tile, static_cast<std::size_t>(*c)), RowTiles::kRows, 0);
+            for (auto& others : shown.others)
+                for (const Index* c = first; c != end; ++c) others.emplace_back(*c, 0);
             continue;
         }
         roots.clear();
-        for (const Index* c = first; c != end; ++c) roots.push_back(find(*rowsOf_.begin(static_cast<std::size_t>(*c))));
-        forEachJoinedRow([&](Index row) {
+        for (const Index* c = first; c != end; ++c) roots.push_back(distinguishedRoot(static_cast<std::size_t>(*c)));
+        forEachJoinedRow(p, [&](Index row) {
             const Index place = placeOf[static_cast<std::size_t>(row)];
             if (place < 0) return;
-            const auto i = static_cast<std::size_t>(place);
             const Index at = find(row);
-            for (std::size_t k = 0; first + k != end; ++k)
-                tiles.tileColumn(i - i % RowTiles::kRows, static_cast<std::size_t>(first[k]))[i % RowTiles::kRows] =
-                    at == roots[k] ? 0 : 1 + at;
+            auto& others = shown.others[static_cast<std::size_t>(place)];
+            for (std::size_t k = 0; first + k != end; ++k) {
+                const Index symbol = at == roots[k] ? 0 : 1 + at;
+                if (symbol != 1 + row) others.emplace_back(first[k], symbol);
+            }
         });
     }
 }

@@ -32,35 +32,31 @@
 // parts looked at.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "chase/problem.h"
 #include "chase/row_set.h"
 
-// The cells of some rows in every column, in tiles of 64 rows, each tile
-// column after column: the cells of neighbouring rows in one column share a
-// cache line, as a part's column is written, and a tile's rows lie
-// together, as a report reads them a block of rows at a time.
-struct RowTiles {
-    static constexpr std::size_t kRows = 64;
-    std::size_t rows = 0;
-    std::size_t columns = 0;
-    std::vector<Index> cells;
+// The cells of some rows in every column that are not the row's own
+// symbol: most of a wide tableau's cells are, and a row's are its text's
+// default. Per row, its other cells as (column, symbol), in no order.
+struct ShownCells {
+    std::vector<std::vector<std::pair<Index, Index>>> others;
 
-    void assign(std::size_t rowCount, std::size_t columnCount) {
-        rows = rowCount;
-        columns = columnCount;
-        cells.assign((rows + kRows - 1) / kRows * kRows * columns, 0);
+    bool empty() const { return others.empty(); }
+    // The cells of shown row i, whose own symbol is own, into cells[0 ..
+    // columns).
+    void rowInto(std::size_t i, Index own, Index* cells, std::size_t columns) const {
+        std::fill(cells, cells + columns, own);
+        for (const auto& cell : others[i]) cells[static_cast<std::size_t>(cell.first)] = cell.second;
     }
-    bool empty() const { return cells.empty(); }
-    // The cells of column of rows row .. row + kRows - 1 of its tile: row
-    // must be a multiple of kRows.
-    Index* tileColumn(std::size_t row, std::size_t column) {
-        return cells.data() + ((row / kRows) * columns + column) * kRows;
-    }
-    Index at(std::size_t row, std::size_t column) const {
-        return cells[((row / kRows) * columns + column) * kRows + row % kRows];
+    Index at(std::size_t i, Index own, Index column) const {
+        for (const auto& cell : others[i])
+            if (cell.first == column) return cell.second;
+        return own;
     }
 };
 
@@ -90,10 +86,10 @@ public:
     // With them kept: 0 in each column the row holds "a" in, 1 + row
     // elsewhere; enough to tell which components the row covers.
     void distinguishedCells(Index row, Index* cells) const;
-    // U's cells of the given rows (increasing, distinct; tiles' row i is
+    // U's cells of the given rows (increasing, distinct; shown row i is
     // rows[i]), every part made once more: the work of keepDistinguished
-    // plus the cells written.
-    void cellsOfRows(const std::vector<Index>& rows, RowTiles& tiles);
+    // plus the cells that are not a row's own symbol.
+    void cellsOfRows(const std::vector<Index>& rows, ShownCells& shown);
 
 private:
     // Makes U of part p: false once its work passes limit. Right after U
@@ -104,10 +100,13 @@ private:
     std::vector<std::size_t> partsInChains() const;
     Index find(Index row);
     void unite(Index a, Index b);
-    // Calls visit(row) once for each row joined in the part last made: the
-    // rows of its ancestors, the only ones whose class is not their own.
+    // Calls visit(row) once for each row whose class in the part last made
+    // is not its own alone, or that holds "a" in one of the part's columns:
+    // the only rows with a cell there other than their own symbol.
     template <class Visit>
-    void forEachJoinedRow(Visit&& visit);
+    void forEachJoinedRow(std::size_t p, Visit&& visit);
+    // The root of column c's "a" class in the part last made.
+    Index distinguishedRoot(std::size_t c) { return find(*rowsOf_.begin(c)); }
     // U's cell in column c of the part last joined.
     Index cell(Index row, Index column);
 
@@ -122,6 +121,7 @@ private:
     std::vector<std::uint32_t> rowStamp_, columnStamp_, dependencyStamp_;
     std::uint32_t stamp_ = 0;
     std::vector<Index> ancestors_;  // the columns reached back from a part, the part first
+    std::vector<Index> joinedRows_;  // the rows stamped since the stamp last changed: joined to another
     bool everyRow_ = false;         // a dependency with no left column leads to the part joined
     std::size_t joined_ = SIZE_MAX; // the part U was last made for
     std::uint64_t work_ = 0;

@@ -81,8 +81,8 @@ void FastChaseRun::distinguishedCells(Index row, Index* cells) const {
     rowSymbols(row, 1, cells);
 }
 
-void FastChaseRun::boundCells(const std::vector<Index>& rows, RowTiles& tiles) const {
-    input_->bound->cellsOfRows(rows, tiles);
+void FastChaseRun::boundCells(const std::vector<Index>& rows, ShownCells& shown) const {
+    input_->bound->cellsOfRows(rows, shown);
 }
 
 std::uint64_t defaultBoundCellsBudget(const Problem& problem) {

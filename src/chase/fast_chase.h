@@ -168,7 +168,7 @@ public:
     void distinguishedCells(Index row, Index* cells) const;
     // Rows apart: symbolOf of the given rows (increasing, distinct) in
     // every column, each part made once.
-    void boundCells(const std::vector<Index>& rows, RowTiles& tiles) const;
+    void boundCells(const std::vector<Index>& rows, ShownCells& shown) const;
     // The full fixpoint, when it ran (for the tests' record of paths).
     const RowPartitions* partitions() const { return partitions_.get(); }
 

@@ -220,8 +220,8 @@ Certificate certify(std::optional<std::uint64_t> boundCellsBudget) {
         } else {
             certificate.counterexampleRows = fewCoveringRows(*certificate.run, allRows(certificate.problem()));
             if (certificate.run->path() == FastChasePath::kRowsApart) {
-                // Their text takes at least two bytes a cell, so these four
-                // bytes a cell are at most twice the report's size.
+                // Only the cells that are not the row's own symbol: eight
+                // bytes each, where the report's text takes two at least.
                 certificate.run->boundCells(certificate.counterexampleRows, certificate.counterexampleCells);
             }
         }
@@ -273,9 +273,8 @@ Certificate certify(std::optional<std::uint64_t> boundCellsBudget) {
 void Certificate::counterexampleSymbols(std::size_t shown, Index count, Index* cells) const {
     const auto columns = static_cast<std::size_t>(problem().columns);
     if (!counterexampleCells.empty()) {
-        for (std::size_t c = 0; c < columns; ++c)
-            for (std::size_t r = 0; r < static_cast<std::size_t>(count); ++r)
-                cells[r * columns + c] = counterexampleCells.at(shown + r, c);
+        for (std::size_t r = 0; r < static_cast<std::size_t>(count); ++r)
+            counterexampleCells.rowInto(shown + r, 1 + counterexampleRows[shown + r], cells + r * columns, columns);
         return;
     }
     run->rowSymbols(counterexampleRows[shown], count, cells);
@@ -290,7 +289,7 @@ void Certificate::counterexampleSymbols(std::size_t shown, Index count, Index* c
 
 Index Certificate::counterexampleSymbol(std::size_t shown, Index column) const {
     if (!counterexampleCells.empty())
-        return counterexampleCells.at(shown, static_cast<std::size_t>(column));
+        return counterexampleCells.at(shown, 1 + counterexampleRows[shown], column);
     const Index row = counterexampleRows[shown];
     if (counterexampleColumns.empty() || !counterexampleColumns[shown].widened) return run->symbolOf(row, column);
     const std::vector<Index>& held = counterexampleColumns[shown].columns;

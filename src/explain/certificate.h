@@ -39,7 +39,7 @@ struct Certificate {
     // Where the agreement bound parted the rows: the cells of
     // counterexampleRows, made once (the bound makes them part by part, not
     // row by row). Empty otherwise.
-    RowTiles counterexampleCells;
+    ShownCells counterexampleCells;
     // The engine run the certificate comes from: its problem names the rows
     // and dependencies, and for a lossy verdict its final state is the
     // chased tableau (FastChaseRun::symbolOf) or the agreement bound's, or without a superkey each

@@ -178,15 +178,19 @@ std::optional<std::string> hookProblem(const FastChaseRun& run, const StepLog& s
             return std::string("the bound parts the rows once, not twice");
         std::vector<Index> all(problem.rows.size());
         std::iota(all.begin(), all.end(), 0);
-        RowTiles tiles;
-        bound.cellsOfRows(all, tiles);
+        ShownCells shown;
+        bound.cellsOfRows(all, shown);
+        std::vector<Index> row(columns);
         std::vector<Index> distinguished(columns);
         for (std::size_t r = 0; r < problem.rows.size(); ++r) {
             bound.distinguishedCells(static_cast<Index>(r), distinguished.data());
+            shown.rowInto(r, static_cast<Index>(r) + 1, row.data(), columns);
             for (std::size_t c = 0; c < columns; ++c) {
                 if ((distinguished[c] == 0) != (cells[r][c] == 0))
                     return "the bound's kept \"a\" cells differ in row " + std::to_string(r);
-                if (tiles.at(r, c) != cells[r][c]) return "the bound's cells made once differ in row " + std::to_string(r);
+                if (row[c] != cells[r][c] ||
+                    shown.at(r, static_cast<Index>(r) + 1, static_cast<Index>(c)) != cells[r][c])
+                    return "the bound's cells made once differ in row " + std::to_string(r);
             }
         }
         return std::nullopt;

@@ -147,7 +147,7 @@ TEST_F(AgreementBoundTest, KeepsItsCellsForTheRowsOfACounterexample) {
                 EXPECT_EQ(cells[col] == 0, run.symbolOf(r, static_cast<Index>(col)) == 0)
                     << c.name << ": row " << r << ", column " << col;
         }
-        // Every row; every third, over tiles of 64; the last alone.
+        // Every row; every third; the last alone.
         std::vector<std::vector<Index>> asked(3);
         for (Index r = 0; r < rows; ++r) {
             asked[0].push_back(r);
@@ -155,31 +155,47 @@ TEST_F(AgreementBoundTest, KeepsItsCellsForTheRowsOfACounterexample) {
         }
         asked[2].push_back(rows - 1);
         for (const std::vector<Index>& some : asked) {
-            RowTiles tiles;
-            run.boundCells(some, tiles);
-            for (std::size_t i = 0; i < some.size(); ++i)
-                for (std::size_t col = 0; col < columns; ++col)
-                    ASSERT_EQ(tiles.at(i, col), run.symbolOf(some[i], static_cast<Index>(col)))
-                        << c.name << ": row " << some[i] << " of " << some.size() << ", column " << col;
+            ShownCells shown;
+            run.boundCells(some, shown);
+            for (std::size_t i = 0; i < some.size(); ++i) {
+                shown.rowInto(i, some[i] + 1, cells.data(), columns);
+                for (std::size_t col = 0; col < columns; ++col) {
+                    const Index symbol = run.symbolOf(some[i], static_cast<Index>(col));
+                    ASSERT_EQ(cells[col], symbol) << c.name << ": row " << some[i] << " of " << some.size()
+                                                  << ", column " << col;
+                    ASSERT_EQ(shown.at(i, some[i] + 1, static_cast<Index>(col)), symbol) << c.name;
+                }
+            }
         }
     }
 }
 
 TEST_F(AgreementBoundTest, KeepsNoCellsPastItsBudget) {
-    ASSERT_TRUE(load(skipping(100, 2, false)));
-    FastChaseRun run = runFastChase();
-    ASSERT_EQ(run.path(), FastChasePath::kRowsApart);
-    EXPECT_FALSE(run.keepBoundCells(100));
-    // Nothing kept: a row's cells come from the parts made again.
-    const auto columns = static_cast<std::size_t>(run.problem().columns);
-    std::vector<Index> cells(columns);
-    std::vector<Index> made(columns);
-    for (const Index r : {0, 57, 99}) {
-        run.distinguishedCells(r, cells.data());
-        run.rowSymbols(r, 1, made.data());
-        EXPECT_EQ(cells, made) << r;
+    const struct {
+        const char* name;
+        differential::Input input;
+        std::uint64_t budget;
+    } cases[] = {
+        {"a chain skipping a component, past its first parts", skipping(100, 2, false), 100},
+        // One part, the one the bound parted the rows in: its work counts.
+        {"one part, no budget at all", "A\nB\nC\n\nA->B\nB->C\nC->A\n", 0},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(load(c.input)) << c.name;
+        FastChaseRun run = runFastChase();
+        ASSERT_EQ(run.path(), FastChasePath::kRowsApart) << c.name;
+        EXPECT_FALSE(run.keepBoundCells(c.budget)) << c.name;
+        // Nothing kept: a row's cells come from the parts made again.
+        const auto columns = static_cast<std::size_t>(run.problem().columns);
+        std::vector<Index> cells(columns);
+        std::vector<Index> made(columns);
+        for (Index r = 0; r < static_cast<Index>(run.problem().rows.size()); r += 7) {
+            run.distinguishedCells(r, cells.data());
+            run.rowSymbols(r, 1, made.data());
+            EXPECT_EQ(cells, made) << c.name << ": row " << r;
+        }
+        EXPECT_TRUE(run.keepBoundCells()) << c.name;
     }
-    EXPECT_TRUE(run.keepBoundCells());
 }
 
 // The groups of linked columns: within a strongly connected part of
