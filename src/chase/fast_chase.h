@@ -195,11 +195,11 @@ std::uint64_t defaultClosureBudget(const Problem& problem);
 std::uint64_t defaultSuperkeyBudget(const Problem& problem);
 // And the agreement bound's.
 std::uint64_t defaultAgreementBudget(const Problem& problem);
-// What keeping the bound's "a" cells may cost: a few times the input's
-// size, and beyond it a few steps per tableau cell (the chain that skips a
-// component takes about two: each part's ancestors are half the columns
-// before it), but never more than the full fixpoint's own bound allows for
-// (rows times the dependencies' size).
+// What keeping the bound's "a" cells may cost: 16 times the input's size,
+// and beyond it four steps per tableau cell (the chain that skips a
+// component takes about one: each part's rows joined to another are half
+// the rows before it), or per row and item of the dependencies where that
+// is less, the term of the full fixpoint's own bound.
 std::uint64_t defaultBoundCellsBudget(const Problem& problem);
 
 // Reads dekk, columnNames and ff only.

@@ -202,8 +202,8 @@ Certificate certify(std::optional<std::uint64_t> boundCellsBudget) {
     // holds a quadratic number of shared symbols, which the full fixpoint
     // takes seconds and gigabytes to make. Its "a" cells are kept once to
     // choose the rows, and the rows' cells made once; where keeping them
-    // would cost more than the fixpoint's own bound, the fixpoint makes the
-    // chased tableau instead.
+    // would pass their budget (defaultBoundCellsBudget), the fixpoint makes
+    // the chased tableau instead.
     if (firstRun->path() == FastChasePath::kRowsApart && !firstRun->keepBoundCells(boundCellsBudget)) {
         firstRun.reset();
         first.agreementBound = false;

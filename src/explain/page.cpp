@@ -531,6 +531,11 @@ void writeCounterexample(Page& page, const Certificate& certificate, const PageL
                 ? "No component's attributes determine every attribute, so no row can end with a in every column: "
                   "each row below holds a on what its component determines, or what the components it stands "
                   "for determine together, and its own b elsewhere."
+            : certificate.run->path() == FastChasePath::kRowsApart
+                ? "No row can end with a in every column, which shows without the chase: the rows below share "
+                  "a value in a column wherever a chain of rows links them, each two neighbours holding a "
+                  "together in a column from which dependencies lead to this one. That joins at least what "
+                  "the chase would, and still satisfies every dependency."
                 : "The chase, taken to its end, gives the tableau after it.")
         << Markup{"</p>\n"};
     const auto marked = [&](Index row, Index column) {

@@ -211,12 +211,6 @@ TEST_F(Explain, CheckerRejectsBrokenCertificates) {
     }
 }
 
-// Components S \ {si} + pi, then S \ {si} + qi, the si on no right side,
-// with s0,s1 -> every p and q: no superkey, and the two components that
-// lack si take one row holding "a" on what they determine together, where
-// the rows' own closures would take two rows for each of the first two
-// pairs. Those 70 rows are consecutive and read a block of up to 64 at a
-// time: each must still be its pair's.
 // Where the agreement bound parts the rows, the counterexample is its
 // tableau, which can join more than the chase does; where keeping its "a"
 // cells would pass their budget, the chased tableau. Each is a certificate.
@@ -263,6 +257,12 @@ TEST_F(Explain, CounterexampleOfTheAgreementBoundOrOfTheChase) {
     }
 }
 
+// Components S \ {si} + pi, then S \ {si} + qi, the si on no right side,
+// with s0,s1 -> every p and q: no superkey, and the two components that
+// lack si take one row holding "a" on what they determine together, where
+// the rows' own closures would take two rows for each of the first two
+// pairs. Those 70 rows are consecutive and read a block of up to 64 at a
+// time: each must still be its pair's.
 TEST_F(Explain, RowsForSeveralComponentsAcrossBlocks) {
     const int n = 70;
     std::string input;
