@@ -245,15 +245,11 @@ void AgreementBound::forEachJoinedRow(std::size_t p, Visit&& visit) {
 
 std::vector<std::size_t> AgreementBound::partsInChains() const {
     const std::size_t partCount = onlyBefore_.size();
-    Lists after;  // per part, the parts it is the only one before
-    after.start.assign(partCount + 1, 0);
-    for (const Index before : onlyBefore_)
-        if (before >= 0) ++after.start[static_cast<std::size_t>(before) + 1];
-    for (std::size_t p = 0; p < partCount; ++p) after.start[p + 1] += after.start[p];
-    after.items.resize(after.start[partCount]);
-    std::vector<std::uint32_t> next(after.start.begin(), after.start.end() - 1);
-    for (std::size_t p = 0; p < partCount; ++p)
-        if (onlyBefore_[p] >= 0) after.items[next[static_cast<std::size_t>(onlyBefore_[p])]++] = static_cast<Index>(p);
+    // Per part, the parts it is the only one before.
+    const Lists after = groupInto(partCount, [&](auto&& put) {
+        for (std::size_t p = 0; p < partCount; ++p)
+            if (onlyBefore_[p] >= 0) put(static_cast<std::size_t>(onlyBefore_[p]), static_cast<Index>(p));
+    });
     std::vector<std::size_t> order;
     order.reserve(partCount);
     std::vector<std::size_t> stack;
