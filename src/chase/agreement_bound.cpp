@@ -277,7 +277,6 @@ bool AgreementBound::keepDistinguished(std::uint64_t budget) {
     // Per row, the part's set its class is the "a" class of, if any: the
     // columns of a part share their classes, and mostly their "a" class too.
     std::vector<Index> setOf(problem_.rows.size(), -1);
-    std::vector<Index> roots;
     std::vector<std::vector<Index>> members;
     for (const std::size_t p : partsInChains()) {
         if (work_ > budget || !join(p, budget - work_)) {
@@ -287,7 +286,6 @@ bool AgreementBound::keepDistinguished(std::uint64_t budget) {
         }
         if (everyRow_) continue;
         const auto firstSet = static_cast<Index>(distinguishedSets_.size());
-        roots.clear();
         for (std::size_t i = parts_.start[p]; i < parts_.start[p + 1]; ++i) {
             const auto c = static_cast<std::size_t>(parts_.items[i]);
             const Index root = distinguishedRoot(c);
@@ -295,17 +293,17 @@ bool AgreementBound::keepDistinguished(std::uint64_t budget) {
             if (set < firstSet) {  // not yet one of this part's
                 set = static_cast<Index>(distinguishedSets_.size());
                 distinguishedSets_.emplace_back();
-                roots.push_back(root);
             }
             distinguishedOf_[c] = set;
         }
         work_ += parts_.start[p + 1] - parts_.start[p];
-        members.resize(roots.size());
+        const std::size_t made = distinguishedSets_.size() - static_cast<std::size_t>(firstSet);
+        members.resize(made);
         forEachJoinedRow(p, [&](Index row) {
             const Index set = setOf[static_cast<std::size_t>(find(row))];
             if (set >= firstSet) members[static_cast<std::size_t>(set - firstSet)].push_back(row);
         });
-        for (std::size_t m = 0; m < roots.size(); ++m) {
+        for (std::size_t m = 0; m < made; ++m) {
             std::sort(members[m].begin(), members[m].end());
             distinguishedSets_[static_cast<std::size_t>(firstSet) + m].assign(members[m].data(), members[m].size(),
                                                                               space);
