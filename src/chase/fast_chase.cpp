@@ -4,6 +4,7 @@
 
 #include "chase/agreement_bound.h"
 #include "chase/distinguished_closure.h"
+#include "chase/pair_closure.h"
 #include "chase/row_partitions.h"
 #include "chase/superkey.h"
 #include "state/globals.h"
@@ -94,6 +95,13 @@ std::uint64_t defaultBoundCellsBudget(const Problem& problem) {
 
 std::uint64_t defaultSuperkeyBudget(const Problem& problem) { return 4 * problem.size() + (1u << 18); }
 
+std::uint64_t defaultPairClosureBudget(const Problem& problem) {
+    // A random design lossless through the symbols pairs of rows share
+    // takes up to about thirty times its size, most of it in the rows
+    // that fill: their closures.
+    return 32 * problem.size() + (1u << 20);
+}
+
 std::uint64_t defaultAgreementBudget(const Problem& problem) { return problem.size() + (1u << 18); }
 
 std::uint64_t defaultClosureBudget(const Problem& problem) {
@@ -176,6 +184,19 @@ FastChaseRun runFastChase(const FastChaseOptions& options) {
         if (bound->rowsApart(defaultAgreementBudget(problem))) {
             input.bound = std::move(bound);
             run.path_ = FastChasePath::kRowsApart;
+            return run;
+        }
+    }
+    if (options.rowPairs && closureFirst) {
+        const std::uint64_t budget =
+            options.rowPairsBudget ? options.rowPairsBudget : defaultPairClosureBudget(problem);
+        const ClosureResult pairs = closeOverRowPairs(problem, input.byLeft, budget, logged, firstRows);
+        run.rowPairsRan_ = true;
+        if (pairs.outcome == Outcome::kFullRowFound) {
+            run.rowPairsLogged_ = logged && !logged->gaveUp();
+            run.lossless_ = true;
+            run.path_ = FastChasePath::kRowPairs;
+            run.fullRow_ = pairs.fullRow;
             return run;
         }
     }

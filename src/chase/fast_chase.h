@@ -10,8 +10,10 @@
 // or when nothing can change; otherwise, on more than 64 distinct rows, the
 // quick closure over "a" cells comes first (distinguished_closure.h), and
 // when it finds no full row, the bound on which rows can ever agree
-// (agreement_bound.h) may show that none can end full; otherwise the full
-// fixpoint over row partitions decides (row_partitions.h).
+// (agreement_bound.h) may show that none can end full; otherwise the
+// closure over pairs of rows (pair_closure.h) may fill one, and where it
+// does not the full fixpoint over row partitions decides
+// (row_partitions.h).
 //
 // The same run gives what a certificate needs: the chase steps that lead to
 // the verdict, and the chased tableau of a decomposition that is not lossless.
@@ -93,6 +95,11 @@ struct FastChaseOptions {
     // run whose chased tableau is to be read at scale: the bound's own
     // cells cost a pass over the parts for each block of rows read.
     bool agreementBound = true;
+    // Whether the closure over pairs of rows (pair_closure.h) is tried
+    // before the full fixpoint, with its work limit (0 for
+    // defaultPairClosureBudget).
+    bool rowPairs = true;
+    std::uint64_t rowPairsBudget = 0;
     // Whether the quick closure gives a row the columns linked to one it
     // holds (linked_columns.h); never while steps are logged.
     bool linkedColumns = true;
@@ -115,6 +122,7 @@ enum class FastChasePath {
     kNoSuperkey,  // no component's closure is every attribute
     kClosure,     // the quick closure found a full row
     kRowsApart,   // no row can end full: the rows that can hold "a" in each column have none in common
+    kRowPairs,    // the closure over pairs of rows found a full row
     kPartitions,  // the full fixpoint
 };
 
@@ -137,6 +145,10 @@ public:
     // from the one with linked columns after it, which logs nothing, nor
     // past a quiet log's limit.
     bool closureLogged() const { return closureLogged_; }
+    // Whether the closure over pairs of rows ran, and whether it found the
+    // full row with a log given to the run that holds its steps.
+    bool rowPairsRan() const { return rowPairsRan_; }
+    bool rowPairsLogged() const { return rowPairsLogged_; }
     // How the superkey test ended, when it ran.
     SuperkeyOutcome superkeyOutcome() const { return superkeyOutcome_; }
     const Problem& problem() const;
@@ -185,6 +197,8 @@ private:
     bool closureOverBudget_ = false;
     bool closureLinked_ = false;
     bool closureLogged_ = false;
+    bool rowPairsRan_ = false;
+    bool rowPairsLogged_ = false;
     SuperkeyOutcome superkeyOutcome_ = SuperkeyOutcome::kOverBudget;
     Index fullRow_ = -1;
 };
@@ -193,6 +207,8 @@ private:
 std::uint64_t defaultClosureBudget(const Problem& problem);
 // The superkey test's, likewise.
 std::uint64_t defaultSuperkeyBudget(const Problem& problem);
+// The closure over pairs of rows'.
+std::uint64_t defaultPairClosureBudget(const Problem& problem);
 // And the agreement bound's.
 std::uint64_t defaultAgreementBudget(const Problem& problem);
 // What keeping the bound's "a" cells may cost: 16 times the input's size,

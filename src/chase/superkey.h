@@ -33,6 +33,15 @@ public:
     // either way. columns() then holds what it reached, in the order it
     // did; work() what it cost.
     bool close(const Index* begin, const Index* end, std::uint64_t limit = UINT64_MAX);
+    // The same, stopping as well once it holds every column of [wantBegin,
+    // wantEnd) (distinct columns): what a caller asks of the closure may be
+    // a few columns, where the whole closure reaches far.
+    bool closeToward(const Index* begin, const Index* end, const Index* wantBegin, const Index* wantEnd,
+                     std::uint64_t limit = UINT64_MAX);
+    // The dependencies the last closure fired, in the order it fired them:
+    // applied in that order to two rows that agree on the closed set, they
+    // make the rows agree on every column it reached.
+    const std::vector<Index>& fired() const { return fired_; }
     const std::vector<Index>& columns() const { return reached_; }
     bool full() const { return reached_.size() == static_cast<std::size_t>(problem_.columns); }
     bool holds(Index column) const { return in_[static_cast<std::size_t>(column)] != 0; }
@@ -41,6 +50,7 @@ public:
 
 private:
     void reset();
+    bool run(const Index* begin, const Index* end, std::uint64_t limit);
 
     const Problem& problem_;
     const Lists& byLeft_;
@@ -50,6 +60,9 @@ private:
     std::vector<Index> counter_;          // per dependency, its left columns reached
     std::vector<Index> touched_;          // dependencies whose counter is not 0
     std::vector<Index> reached_;
+    std::vector<Index> fired_;
+    std::vector<std::uint8_t> wanted_;    // per column, whether closeToward waits for it
+    std::size_t missing_ = SIZE_MAX;      // wanted columns not reached yet
     std::uint64_t work_ = 0;
 };
 

@@ -191,8 +191,9 @@ void closedCounterexample(Certificate& certificate) {
 Certificate certify(std::optional<std::uint64_t> boundCellsBudget) {
     Certificate certificate;
     // Where the quick closure finds the full row, as it does for the
-    // designs 3NF synthesis makes, or the full fixpoint does, this run's log
-    // is the proof: a second run would build the problem and chase again.
+    // designs 3NF synthesis makes, or the closure over pairs of rows or the
+    // full fixpoint does, this run's log is the proof: a second run would
+    // build the problem and chase again.
     FastChaseOptions first;
     auto firstLog = std::make_shared<StepLog>();
     first.quietSteps = firstLog.get();
@@ -233,7 +234,8 @@ Certificate certify(std::optional<std::uint64_t> boundCellsBudget) {
         return certificate;  // no steps to find: no columns, or a full component
 
     const FastChasePath path = certificate.run->path();
-    if (path == FastChasePath::kClosure && certificate.run->closureLogged()) {
+    if ((path == FastChasePath::kClosure && certificate.run->closureLogged()) ||
+        (path == FastChasePath::kRowPairs && certificate.run->rowPairsLogged())) {
         certificate.proof = sliceProof(certificate.problem(), std::move(firstLog), certificate.fullRow);
         return certificate;
     }

@@ -255,6 +255,16 @@ FastChaseOptions linked(FastChaseOptions options) {
     return options;
 }
 
+FastChaseOptions noPairs(FastChaseOptions options) {
+    options.rowPairs = false;
+    return options;
+}
+
+FastChaseOptions pairsWithin(FastChaseOptions options, std::uint64_t budget) {
+    options.rowPairsBudget = budget;
+    return options;
+}
+
 FastChaseOptions bulk(FastChaseOptions options) {
     options.bulkGainRows = 1;
     return options;
@@ -281,8 +291,14 @@ const Way kWays[] = {
     {"quick closure first", alone(ClosureFirst::kAlways, 0, RowSetShape::kChosen), true},
     // Linked columns are given only where no step is logged: the verdict
     // and its full row are checked.
-    {"quick closure first, linked columns", linked(alone(ClosureFirst::kAlways, 0, RowSetShape::kChosen)), false},
-    {"quick closure over budget, then the fixpoint", alone(ClosureFirst::kAlways, 1, RowSetShape::kChosen), true},
+    {"quick closure first, linked columns", noPairs(linked(alone(ClosureFirst::kAlways, 0, RowSetShape::kChosen))),
+     false},
+    {"quick closure over budget, then the fixpoint", noPairs(alone(ClosureFirst::kAlways, 1, RowSetShape::kChosen)),
+     true},
+    {"quick closure over budget, then the closure over pairs of rows", alone(ClosureFirst::kAlways, 1, RowSetShape::kChosen),
+     true},
+    {"closure over pairs of rows over budget, then the fixpoint",
+     pairsWithin(alone(ClosureFirst::kAlways, 1, RowSetShape::kChosen), 1), true},
     {"full fixpoint alone", alone(ClosureFirst::kNever, 0, RowSetShape::kChosen), true},
     {"full fixpoint alone, lists only", alone(ClosureFirst::kNever, 0, RowSetShape::kAlwaysSparse), true},
     {"full fixpoint alone, bits only", alone(ClosureFirst::kNever, 0, RowSetShape::kAlwaysDense), true},
@@ -313,14 +329,23 @@ void tallyRun(PathTally& tally, const std::string& way, const FastChaseRun& run)
     if (run.closureRan() && run.path() != FastChasePath::kClosure)
         tally.add(way + (run.closureOverBudget() ? ": quick closure over budget" : ": quick closure, no full row"),
                   lossless);
+    // A lossless design that no pair of rows fills but the fixpoint does
+    // needs symbols three rows share, which few inputs of the tool's own
+    // size show.
+    // The fixpoint after it, likewise, is counted over every way that took
+    // it.
+    if (run.rowPairsRan() && run.path() != FastChasePath::kRowPairs)
+        tally.add("any way: closure over pairs of rows, no full row", lossless);
+    const std::string fixpointWay = run.rowPairsRan() ? std::string("any way after pairs of rows") : way;
     switch (run.path()) {
         case FastChasePath::kMarking: tally.add(way + ": marking", lossless); return;
         case FastChasePath::kClosure: tally.add(way + ": quick closure finds a full row", lossless); return;
         case FastChasePath::kNoSuperkey: tally.add(way + ": no superkey, so not lossless", lossless); return;
         case FastChasePath::kRowsApart: tally.add(way + ": rows apart, so not lossless", lossless); return;
+        case FastChasePath::kRowPairs: tally.add(way + ": closure over pairs of rows finds a full row", lossless); return;
         case FastChasePath::kPartitions: break;
     }
-    tally.add(way + ": full fixpoint", lossless);
+    tally.add(fixpointWay + ": full fixpoint", lossless);
     const RowPartitions::Usage& usage = run.partitions()->usage();
     const struct {
         bool used;
@@ -330,15 +355,17 @@ void tallyRun(PathTally& tally, const std::string& way, const FastChaseRun& run)
         {!usage.denseSets, "sets in lists only"},
         {usage.sharedSymbols, "shared symbols"},
         {usage.denseClasses, "shared symbols in bits"},
-        {usage.emptyLeftSides, "empty left sides"},
     };
     for (const auto& feature : features)
-        if (feature.used) tally.add(way + ": full fixpoint, " + feature.name, lossless);
+        if (feature.used) tally.add(fixpointWay + ": full fixpoint, " + feature.name, lossless);
     // Rarer on some ways than others: counted over all of them.
     const struct {
         bool used;
         const char* name;
     } anyWay[] = {
+        // Where the closure over pairs of rows runs first, it fills a row
+        // of every lossless input it is given with an empty left side.
+        {usage.emptyLeftSides, "empty left sides"},
         {usage.rowsPassedOn, "a row's new \"a\" passed on"},
         {usage.unitsActivated, "a column made active by a row's new \"a\""},
         {usage.pairsPassedOn, "one-column left sides passed a pair"},
@@ -605,6 +632,7 @@ std::optional<std::string> disagreement(const Input& input, PathTally* tally) {
                 problem = std::string("a quiet log changes the run\n");
             else if (logged.lossless() &&
                      ((logged.path() == FastChasePath::kClosure && logged.closureLogged()) ||
+                      (logged.path() == FastChasePath::kRowPairs && logged.rowPairsLogged()) ||
                       (logged.path() == FastChasePath::kPartitions && !quiet.gaveUp())))
                 if (const auto hook = hookProblem(logged, quiet, chased))
                     problem = "the quiet log: " + *hook + "\n";

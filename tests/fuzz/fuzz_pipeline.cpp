@@ -79,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool lossless = rest == std::string("\n") + kLossless;
 
     // Each engine alone, each side of the list/bits threshold, the quick
-    // closure cut off at once, and every gain and every change on a left
+    // closure cut off at once, with the closure over pairs of rows after it
+    // and cut off too, and every gain and every change on a left
     // side of several columns taken in bulk and read as whole columns, with
     // signatures through classes of two rows only and in the table alone,
     // so that every path sees the fuzzer's inputs. The last two skip the
@@ -96,8 +97,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tableAlone.signatureScanRows = 1;
     tableAlone.superkeys = false;
     tableAlone.agreementBound = false;
+    FastChaseOptions pairsCutOff{ClosureFirst::kAlways, 1, RowSetShape::kChosen, nullptr};
+    pairsCutOff.rowPairsBudget = 1;
     const FastChaseOptions ways[] = {{ClosureFirst::kAlways, 0, RowSetShape::kChosen, nullptr},
                                      {ClosureFirst::kAlways, 1, RowSetShape::kChosen, nullptr},
+                                     pairsCutOff,
                                      {ClosureFirst::kNever, 0, RowSetShape::kChosen, nullptr},
                                      {ClosureFirst::kNever, 0, RowSetShape::kAlwaysSparse, nullptr},
                                      {ClosureFirst::kNever, 0, RowSetShape::kAlwaysDense, nullptr},

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "chase/fast_chase.h"
+#include "checker.h"
+#include "explain/certificate.h"
+#include "harness.h"
+#include "main/driver.h"
+#include "test_support.h"
+
+namespace {
+
+class PairClosureTest : public CleanState {};
+
+bool load(const std::string& input) {
+    resetRunState();
+    std::istringstream in(input);
+    std::ostringstream out;
+    return copyAndJudge(in, out) == RunResult::kComplete;
+}
+
+// A,B and B,D agree on B, so by B->C they share a symbol in C and by C->D
+// agree on D, where B,D holds "a"; then A,B and A,C,D agree on A and D, so
+// on B and then C. No row holds "a" on both sides of B->C or of A,D->B,
+// and only A,C,D holds C: "a" cells alone give nothing.
+const std::string kTwoRowsShare = "A,B\nA,C,D\nB,D\n\nC->D\nA,D->B\nB->C\n";
+
+// The same past the quick closure's threshold of rows: A,Xi and A->Xi for
+// 70 columns more, which "a" cells alone give A,B, and nothing else.
+std::string twoRowsSharePastThreshold() {
+    std::string components = "A,B\nA,C,D\nB,D\n";
+    std::string dependencies = "C->D\nA,D->B\nB->C\n";
+    for (int i = 0; i < 70; ++i) {
+        components += "A,X" + std::to_string(i) + "\n";
+        dependencies += "A->X" + std::to_string(i) + "\n";
+    }
+    return components + "\n" + dependencies;
+}
+
+FastChaseOptions closureFirst() {
+    FastChaseOptions options;
+    options.closure = ClosureFirst::kAlways;
+    return options;
+}
+
+TEST_F(PairClosureTest, FillsARowThroughSymbolsTwoRowsShareAndLeavesTheRestToTheFixpoint) {
+    FastChaseOptions cutOff = closureFirst();
+    cutOff.rowPairsBudget = 1;
+    FastChaseOptions off = closureFirst();
+    off.rowPairs = false;
+    const struct {
+        const char* name;
+        std::string input;
+        FastChaseOptions options;
+        bool lossless;
+        FastChasePath path;
+    } cases[] = {
+        {"two rows share a symbol", kTwoRowsShare, closureFirst(), true, FastChasePath::kRowPairs},
+        {"two rows share a symbol, the tool's own way", twoRowsSharePastThreshold(), {}, true,
+         FastChasePath::kRowPairs},
+        {"cut off by its budget", kTwoRowsShare, cutOff, true, FastChasePath::kPartitions},
+        {"not tried", kTwoRowsShare, off, true, FastChasePath::kPartitions},
+        // A,C takes B from A,B, and D only from C,D by B,C->D, once C,D
+        // holds "a" in B: C,D and B,D agree on D, so by D->A share a symbol
+        // in A, and so by A->B C,D takes B,D's "a" in B. That takes three
+        // rows: no pair shows it.
+        {"three rows share a symbol", "A,B\nA,C\nB,D\nC,D\n\nD->A\nA->B\nB,C->D\n", closureFirst(), true,
+         FastChasePath::kPartitions},
+        // Lossy: every row tried fails, and the fixpoint decides. A,B and
+        // B,C agree on B and so on D, A,B gaining no column of B,C; B,C and
+        // C,D agree on C and so on A, B,C gaining no column of C,D.
+        {"no row fills", "A,B\nB,C\nC,D\n\nB->D\nC->A\n", closureFirst(), false, FastChasePath::kPartitions},
+    };
+    for (const auto& c : cases) {
+        const auto wrong = differential::disagreement(c.input);
+        EXPECT_FALSE(wrong) << c.name << ": " << *wrong;
+        ASSERT_TRUE(load(c.input)) << c.name;
+        FastChaseOptions options = c.options;
+        options.agreementBound = false;
+        options.superkeys = false;
+        const FastChaseRun run = runFastChase(options);
+        EXPECT_EQ(run.lossless(), c.lossless) << c.name;
+        EXPECT_EQ(run.path(), c.path) << c.name;
+    }
+}
+
+// The steps it logs are the proof lossless-explain gives, which the checker
+// that trusts no engine replays.
+TEST_F(PairClosureTest, ItsStepsProveTheVerdict) {
+    ASSERT_TRUE(load(twoRowsSharePastThreshold()));
+    const Certificate certificate = certify();
+    ASSERT_TRUE(certificate.lossless);
+    EXPECT_EQ(certificate.run->path(), FastChasePath::kRowPairs);
+    const auto wrong = certificate::explainAndCheck();
+    EXPECT_FALSE(wrong) << *wrong;
+}
+
+}  // namespace
