@@ -27,7 +27,10 @@ public:
           dominated_(problem.rows.size(), 0),
           counted_(problem.rows.size(), 0),
           common_(problem.rows.size(), 0),
-          wholeLeft_(static_cast<std::size_t>(problem.columns), 0) {
+
+          wholeLeft_(static_cast<std::size_t>(problem.columns), 0),
+          reasonTick_(logging ? static_cast<std::size_t>(problem.columns) : 0, 0),
+          reason_(logging ? static_cast<std::size_t>(problem.columns) : 0, 0) {
         for (std::size_t d = 0; d < problem.dependencies(); ++d) {
             const Index* x = problem.left.begin(d);
             switch (problem.left.length(d)) {
@@ -85,8 +88,7 @@ public:
                 gained = true;
                 gain(c);  // queues t again: it may give more once S holds more
             }
-            if (gained && logging_)
-                for (const Index d : closure_.fired()) steps_.emplace_back(t, d);
+            if (gained && logging_) logNeeded(t);
         }
         if (set_.size() == columns) return Outcome::kFullRowFound;
         // S is a fixpoint: a row whose component it holds ends within it.
@@ -100,6 +102,44 @@ public:
     const std::vector<std::pair<Index, Index>>& steps() const { return steps_; }
 
 private:
+    // Of the dependencies the last closure fired, those the columns gained
+    // need, in the order they fired: each column's first giver, and the
+    // givers of its left columns outside the set closed. A closure fires
+    // many that lead elsewhere; logged, they would be steps the proof
+    // slices away. Not counted as work: a run must do the same with its
+    // log as without it, and this costs less than the closure did.
+    void logNeeded(Index t) {
+        const std::vector<Index>& fired = closure_.fired();
+        ++tick_;
+        for (const Index c : meet_) {
+            reasonTick_[static_cast<std::size_t>(c)] = tick_;
+            reason_[static_cast<std::size_t>(c)] = -1;
+        }
+        for (std::size_t i = 0; i < fired.size(); ++i) {
+            const auto d = static_cast<std::size_t>(fired[i]);
+            for (const Index* y = problem_.right.begin(d); y != problem_.right.end(d); ++y) {
+                const auto column = static_cast<std::size_t>(*y);
+                if (reasonTick_[column] == tick_) continue;
+                reasonTick_[column] = tick_;
+                reason_[column] = static_cast<Index>(i);
+            }
+        }
+        needed_.assign(fired.size(), 0);
+        pending_.clear();
+        for (const Index c : want_)
+            if (closure_.holds(c)) pending_.push_back(c);
+        while (!pending_.empty()) {
+            const Index i = reason_[static_cast<std::size_t>(pending_.back())];
+            pending_.pop_back();
+            if (i < 0 || needed_[static_cast<std::size_t>(i)]) continue;
+            needed_[static_cast<std::size_t>(i)] = 1;
+            const auto d = static_cast<std::size_t>(fired[static_cast<std::size_t>(i)]);
+            pending_.insert(pending_.end(), problem_.left.begin(d), problem_.left.end(d));
+        }
+        for (std::size_t i = 0; i < fired.size(); ++i)
+            if (needed_[i]) steps_.emplace_back(t, fired[i]);
+    }
+
     // S gains column c: the rows holding it that a left side within S
     // joins to r (live) are looked at again, and the others holding it
     // are asked whether a left side now does. A row's count of columns in
@@ -193,6 +233,13 @@ private:
     std::vector<Index> want_;
     std::vector<Index> inside_;  // rows looked at whose component S held
     std::vector<std::pair<Index, Index>> steps_;
+    // Logging only: per column, the fired dependency that first reached it
+    // in the closure of look tick_ (-1 for the set closed).
+    std::vector<std::uint32_t> reasonTick_;
+    std::vector<Index> reason_;
+    std::vector<std::uint8_t> needed_;
+    std::vector<Index> pending_;
+    std::uint32_t tick_ = 0;
 };
 
 }  // namespace

@@ -191,9 +191,8 @@ void closedCounterexample(Certificate& certificate) {
 Certificate certify(std::optional<std::uint64_t> boundCellsBudget) {
     Certificate certificate;
     // Where the quick closure finds the full row, as it does for the
-    // designs 3NF synthesis makes, or the closure over pairs of rows or the
-    // full fixpoint does, this run's log is the proof: a second run would
-    // build the problem and chase again.
+    // designs 3NF synthesis makes, or the full fixpoint does, this run's log
+    // is the proof: a second run would build the problem and chase again.
     FastChaseOptions first;
     auto firstLog = std::make_shared<StepLog>();
     first.quietSteps = firstLog.get();
@@ -234,8 +233,7 @@ Certificate certify(std::optional<std::uint64_t> boundCellsBudget) {
         return certificate;  // no steps to find: no columns, or a full component
 
     const FastChasePath path = certificate.run->path();
-    if ((path == FastChasePath::kClosure && certificate.run->closureLogged()) ||
-        (path == FastChasePath::kRowPairs && certificate.run->rowPairsLogged())) {
+    if (path == FastChasePath::kClosure && certificate.run->closureLogged()) {
         certificate.proof = sliceProof(certificate.problem(), std::move(firstLog), certificate.fullRow);
         return certificate;
     }
@@ -243,8 +241,13 @@ Certificate certify(std::optional<std::uint64_t> boundCellsBudget) {
     // closing first the row the first run found full, which keeps only the
     // steps of witnesses and of the full row, where the full fixpoint logs
     // every cell it gives "a" in bulk (a fan of a key's consequences: a
-    // slice of 0.01 s against 0.8 s). Then, when it gives up, the full
-    // fixpoint, unless the first run's log of it holds the proof already.
+    // slice of 0.01 s against 0.8 s). Then, when it gives up, the closure
+    // over pairs of rows and the full fixpoint, unless the first run's log
+    // of the fixpoint holds the proof already. The closure over pairs of
+    // rows is not taken from the first run where it found the row: its
+    // steps equate shared symbols, which the slice follows through a
+    // forest of cells, where a quick closure just past its budget gives
+    // steps of "a" cells alone (the fan: 0.02 s against 0.12 s).
     const bool fixpointLogged = path == FastChasePath::kPartitions && !firstLog->gaveUp();
     if (!fixpointLogged) firstLog.reset();
     auto log = std::make_shared<StepLog>();
@@ -260,6 +263,7 @@ Certificate certify(std::optional<std::uint64_t> boundCellsBudget) {
     options.closureFirstRow = certificate.fullRow;
     options.agreementBound = false;  // it never decides a lossless run
     options.fixpoint = !fixpointLogged;
+    options.rowPairs = !fixpointLogged;  // it found no row before the fixpoint did
     if (!fixpointLogged) certificate.run.reset();  // the two runs' states are not held at once
     FastChaseRun again = runFastChase(options);
     if (!again.lossless()) {  // only a closure that gave up again: the first run's log is the proof
