@@ -1,7 +1,6 @@
 #include "chase/pair_closure.h"
 
 #include <algorithm>
-#include <unordered_set>
 #include <utility>
 
 #include "chase/superkey.h"
@@ -27,17 +26,23 @@ public:
           dominated_(problem.rows.size(), 0),
           counted_(problem.rows.size(), 0),
           common_(problem.rows.size(), 0),
-
           wholeLeft_(static_cast<std::size_t>(problem.columns), 0),
           reasonTick_(logging ? static_cast<std::size_t>(problem.columns) : 0, 0),
           reason_(logging ? static_cast<std::size_t>(problem.columns) : 0, 0) {
+        std::size_t small = 0;
+        for (std::size_t d = 0; d < problem.dependencies(); ++d)
+            small += problem.left.length(d) == 2 || problem.left.length(d) == 3;
+        std::size_t bits = 64;
+        while (bits < 16 * small) bits *= 2;
+        smallLeft_.assign(bits / 64, 0);
+        smallMask_ = bits - 1;
         for (std::size_t d = 0; d < problem.dependencies(); ++d) {
             const Index* x = problem.left.begin(d);
             switch (problem.left.length(d)) {
                 case 0: emptyLeft_ = true; break;
                 case 1: wholeLeft_[static_cast<std::size_t>(x[0])] = 1; break;
-                case 2: smallLeft_.insert(key(x[0], x[1])); break;
-                case 3: smallLeft_.insert(key(x[0], x[1], x[2])); break;
+                case 2: noteSmall(key(x[0], x[1])); break;
+                case 3: noteSmall(key(x[0], x[1], x[2])); break;
                 default: break;
             }
         }
@@ -165,13 +170,31 @@ private:
         }
     }
 
-    // Left sides and rows are sorted, and so is meet_. Two keys of
-    // different sides may be one: that costs a look that fires nothing.
+    // The left sides of two and three columns are kept as bits of a filter,
+    // two bytes a side: a set of columns that is no left side may read as
+    // one (about one time in sixteen), which costs a look that fires
+    // nothing. Left sides and rows are sorted, and so is what mayFire asks.
     static std::uint64_t key(Index a, Index b) {
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
     }
     static std::uint64_t key(Index a, Index b, Index c) {
-        return (key(a, b) * 0x9E3779B97F4A7C15u) ^ (static_cast<std::uint32_t>(c) * 0xC2B2AE3D27D4EB4Fu) ^ 1u;
+        return (key(a, b) * 0x9E3779B97F4A7C15u) ^ static_cast<std::uint32_t>(c) ^ (std::uint64_t{1} << 63);
+    }
+    std::uint64_t slot(std::uint64_t k) const {
+        k ^= k >> 33;
+        k *= 0xFF51AFD7ED558CCDu;
+        k ^= k >> 33;
+        k *= 0xC4CEB9FE1A85EC53u;
+        k ^= k >> 33;
+        return k & smallMask_;
+    }
+    void noteSmall(std::uint64_t k) {
+        const std::uint64_t bit = slot(k);
+        smallLeft_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+    }
+    bool smallHas(std::uint64_t k) const {
+        const std::uint64_t bit = slot(k);
+        return (smallLeft_[bit >> 6] >> (bit & 63)) & 1u;
     }
 
     // Whether some left side lies within S and t's component, as the
@@ -188,9 +211,9 @@ private:
         for (Index i = 0; i < n; ++i) {
             if (wholeLeft_[static_cast<std::size_t>(m[i])]) return true;
             for (Index j = i + 1; j < n; ++j)
-                if (smallLeft_.count(key(m[i], m[j]))) return true;
+                if (smallHas(key(m[i], m[j]))) return true;
         }
-        return n == 3 && smallLeft_.count(key(m[0], m[1], m[2])) != 0;
+        return n == 3 && smallHas(key(m[0], m[1], m[2]));
     }
 
     void makeLive(Index t) {
@@ -223,7 +246,8 @@ private:
     std::vector<std::uint32_t> counted_;
     std::vector<Index> common_;
     std::vector<std::uint8_t> wholeLeft_;          // per column, whether it alone is a left side
-    std::unordered_set<std::uint64_t> smallLeft_;  // left sides of two and three columns
+    std::vector<std::uint64_t> smallLeft_;
+    std::uint64_t smallMask_ = 0;
     bool emptyLeft_ = false;
     std::uint32_t stamp_ = 0;
     std::uint64_t work_ = 0;
