@@ -93,6 +93,15 @@
 //   crowded-thin       the same with components of 3 attributes, another
 //                      seed: fewer "a" cells to start from, so that more of
 //                      them come through shared symbols
+//   dense-lossless     the same with components of 5 attributes out of n/30,
+//                      another seed: at 12,000 components (SCALE 0.75)
+//                      lossless only through symbols three rows share,
+//                      which no pair of rows shows, and lossless through a
+//                      pair at a quarter of that
+//   dense-lossy        components of 4 attributes out of n/30, another
+//                      seed: lossy at 12,000 components, just past where the
+//                      design turns from lossless to lossy, lossless at a
+//                      quarter of that
 //
 // The sweep's designs, sweep-SHAPE-lossy and sweep-SHAPE-lossless, take the
 // number of rows (components) instead of SCALE, and a seed of their own for
@@ -504,10 +513,10 @@ void skippingChain(std::ostream& out, double scale, bool common) {
     for (std::size_t i = 0; i + 1 < n; ++i) out << "A" << i << extra << "->A" << i + 2 << "\n";
 }
 
-void crowded(std::ostream& out, double scale, std::size_t width = 4) {
-    std::mt19937_64 random(width == 4 ? 11 : 12);
+void crowded(std::ostream& out, double scale, std::size_t width = 4, std::size_t ratio = 50, std::uint64_t seed = 0) {
+    std::mt19937_64 random(seed ? seed : width == 4 ? 11 : 12);
     const auto n = static_cast<std::size_t>(16000 * scale);
-    const std::size_t m = std::max<std::size_t>(20, n / 50);
+    const std::size_t m = std::max<std::size_t>(20, n / ratio);
     for (std::size_t i = 0; i < n; ++i) {
         std::vector<std::size_t> component;
         while (component.size() < width) {
@@ -907,6 +916,8 @@ int main(int argc, char* argv[]) {
     else if (workload == "skipping-common-lossy") skippingChain(out, scale, true);
     else if (workload == "crowded") crowded(out, scale);
     else if (workload == "crowded-thin") crowded(out, scale, 3);
+    else if (workload == "dense-lossless") crowded(out, scale, 5, 30, 103);
+    else if (workload == "dense-lossy") crowded(out, scale, 4, 30, 101);
     else if (Design design; sweepDesign(workload, std::strtoul(argv[2], nullptr, 10), design, lossless)) {
         if (!writeDesign(out, design, lossless)) return 1;
     }
