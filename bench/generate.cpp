@@ -96,12 +96,12 @@
 //   dense-lossless     the same with components of 5 attributes out of n/30,
 //                      another seed: at 12,000 components (SCALE 0.75)
 //                      lossless only through symbols three rows share,
-//                      which no pair of rows shows, and lossless through a
-//                      pair at a quarter of that
+//                      which no pair of rows shows, and lossless by the
+//                      quick closure at a quarter of that
 //   dense-lossy        components of 4 attributes out of n/30, another
 //                      seed: lossy at 12,000 components, just past where the
-//                      design turns from lossless to lossy, lossless at a
-//                      quarter of that
+//                      design turns from lossless to lossy, lossless
+//                      through a pair of rows at a quarter of that
 //
 // The sweep's designs, sweep-SHAPE-lossy and sweep-SHAPE-lossless, take the
 // number of rows (components) instead of SCALE, and a seed of their own for

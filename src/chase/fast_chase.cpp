@@ -190,10 +190,11 @@ FastChaseRun runFastChase(const FastChaseOptions& options) {
     if (options.rowPairs && closureFirst) {
         const std::uint64_t budget =
             options.rowPairsBudget ? options.rowPairsBudget : defaultPairClosureBudget(problem);
-        const ClosureResult pairs = closeOverRowPairs(problem, input.byLeft, budget, logged, firstRows);
+        // Only a log that is to be the proof: lossless-explain proves a
+        // row these closures fill from a second run (certificate.cpp).
+        const ClosureResult pairs = closeOverRowPairs(problem, input.byLeft, budget, options.steps, firstRows);
         run.rowPairsRan_ = true;
         if (pairs.outcome == Outcome::kFullRowFound) {
-            run.rowPairsLogged_ = logged && !logged->gaveUp();
             run.lossless_ = true;
             run.path_ = FastChasePath::kRowPairs;
             run.fullRow_ = pairs.fullRow;

@@ -145,10 +145,9 @@ public:
     // from the one with linked columns after it, which logs nothing, nor
     // past a quiet log's limit.
     bool closureLogged() const { return closureLogged_; }
-    // Whether the closure over pairs of rows ran, and whether it found the
-    // full row with a log given to the run that holds its steps.
+    // Whether the closure over pairs of rows ran. It logs only into
+    // FastChaseOptions::steps, never into quietSteps.
     bool rowPairsRan() const { return rowPairsRan_; }
-    bool rowPairsLogged() const { return rowPairsLogged_; }
     // How the superkey test ended, when it ran.
     SuperkeyOutcome superkeyOutcome() const { return superkeyOutcome_; }
     const Problem& problem() const;
@@ -198,7 +197,6 @@ private:
     bool closureLinked_ = false;
     bool closureLogged_ = false;
     bool rowPairsRan_ = false;
-    bool rowPairsLogged_ = false;
     SuperkeyOutcome superkeyOutcome_ = SuperkeyOutcome::kOverBudget;
     Index fullRow_ = -1;
 };

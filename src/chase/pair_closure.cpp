@@ -54,6 +54,9 @@ public:
     // Closes row r; kFullRowFound when it ends full, with steps() holding
     // the pairs that filled it.
     Outcome close(Index r) {
+        // Checked here too: a row whose columns no left side joins to any
+        // other queues nothing, yet its gains cost the rows of its columns.
+        if (work_ > budget_) return Outcome::kOverBudget;
         ++stamp_;
         set_.clear();
         queue_.clear();
@@ -115,7 +118,10 @@ private:
     // log as without it, and this costs less than the closure did.
     void logNeeded(Index t) {
         const std::vector<Index>& fired = closure_.fired();
-        ++tick_;
+        if (++tick_ == 0) {
+            std::fill(reasonTick_.begin(), reasonTick_.end(), 0);
+            tick_ = 1;
+        }
         for (const Index c : meet_) {
             reasonTick_[static_cast<std::size_t>(c)] = tick_;
             reason_[static_cast<std::size_t>(c)] = -1;
@@ -180,7 +186,7 @@ private:
     static std::uint64_t key(Index a, Index b, Index c) {
         return (key(a, b) * 0x9E3779B97F4A7C15u) ^ static_cast<std::uint32_t>(c) ^ (std::uint64_t{1} << 63);
     }
-    std::uint64_t slot(std::uint64_t k) const {
+    std::uint64_t filterBit(std::uint64_t k) const {
         k ^= k >> 33;
         k *= 0xFF51AFD7ED558CCDu;
         k ^= k >> 33;
@@ -189,11 +195,11 @@ private:
         return k & smallMask_;
     }
     void noteSmall(std::uint64_t k) {
-        const std::uint64_t bit = slot(k);
+        const std::uint64_t bit = filterBit(k);
         smallLeft_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
     }
     bool smallHas(std::uint64_t k) const {
-        const std::uint64_t bit = slot(k);
+        const std::uint64_t bit = filterBit(k);
         return (smallLeft_[bit >> 6] >> (bit & 63)) & 1u;
     }
 

@@ -17,12 +17,14 @@
 // fixpoint of a monotone rule, so any row whose component it holds ends
 // with no more than S: such a row is never closed after it.
 //
-// Work: for each closed row, a row t is looked at once at the start and
-// once for each column of its component that S gains, each look costing
-// t's component and a closure of at most the columns t lacks (Beeri and
-// Bernstein's counting closure, stopped once it holds them). All of it is
-// counted against the budget, which makes the whole a small multiple of
-// the input's size.
+// Work: for each closed row, each column S gains costs the rows holding
+// it; a row t is looked at once a left side lies within S and t's
+// component, and again for each column of its component that S gains, each
+// look costing t's component and a closure of the columns in common
+// (Beeri and Bernstein's counting closure, stopped once it holds the
+// columns t adds). All of it is counted against the budget, checked before
+// each row is closed and each look, so the whole passes it by at most one
+// row's gains or one look.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +38,7 @@
 // each column no right side names (only those can end full), in order.
 // steps, when not null, receives on a full row the chase steps that fill
 // it: for each row t that gave it columns, the dependencies of that
-// closure, equating the two rows, in the order they fired. On any other
-// outcome steps is left as it was.
+// closure that the columns need, equating the two rows, in the order they
+// fired. On any other outcome steps is left as it was.
 ClosureResult closeOverRowPairs(const Problem& problem, const Lists& byLeft, std::uint64_t budget, StepLog* steps,
                                 const std::vector<Index>& firstRows = {});

@@ -244,10 +244,10 @@ Certificate certify(std::optional<std::uint64_t> boundCellsBudget) {
     // slice of 0.01 s against 0.8 s). Then, when it gives up, the closure
     // over pairs of rows and the full fixpoint, unless the first run's log
     // of the fixpoint holds the proof already. The closure over pairs of
-    // rows is not taken from the first run where it found the row: its
-    // steps equate shared symbols, which the slice follows through a
-    // forest of cells, where a quick closure just past its budget gives
-    // steps of "a" cells alone (the fan: 0.02 s against 0.12 s).
+    // rows logs only here, not into the first run's quiet log: its steps
+    // equate shared symbols, which the slice follows through a forest of
+    // cells, where a quick closure just past its budget gives steps of "a"
+    // cells alone (the fan: 0.02 s against 0.12 s).
     const bool fixpointLogged = path == FastChasePath::kPartitions && !firstLog->gaveUp();
     if (!fixpointLogged) firstLog.reset();
     auto log = std::make_shared<StepLog>();

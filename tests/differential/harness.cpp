@@ -355,6 +355,7 @@ void tallyRun(PathTally& tally, const std::string& way, const FastChaseRun& run)
         {!usage.denseSets, "sets in lists only"},
         {usage.sharedSymbols, "shared symbols"},
         {usage.denseClasses, "shared symbols in bits"},
+        {usage.emptyLeftSides, "empty left sides"},
     };
     for (const auto& feature : features)
         if (feature.used) tally.add(fixpointWay + ": full fixpoint, " + feature.name, lossless);
@@ -363,9 +364,6 @@ void tallyRun(PathTally& tally, const std::string& way, const FastChaseRun& run)
         bool used;
         const char* name;
     } anyWay[] = {
-        // Where the closure over pairs of rows runs first, it fills a row
-        // of every lossless input it is given with an empty left side.
-        {usage.emptyLeftSides, "empty left sides"},
         {usage.rowsPassedOn, "a row's new \"a\" passed on"},
         {usage.unitsActivated, "a column made active by a row's new \"a\""},
         {usage.pairsPassedOn, "one-column left sides passed a pair"},
@@ -632,7 +630,6 @@ std::optional<std::string> disagreement(const Input& input, PathTally* tally) {
                 problem = std::string("a quiet log changes the run\n");
             else if (logged.lossless() &&
                      ((logged.path() == FastChasePath::kClosure && logged.closureLogged()) ||
-                      (logged.path() == FastChasePath::kRowPairs && logged.rowPairsLogged()) ||
                       (logged.path() == FastChasePath::kPartitions && !quiet.gaveUp())))
                 if (const auto hook = hookProblem(logged, quiet, chased))
                     problem = "the quiet log: " + *hook + "\n";

@@ -46,6 +46,13 @@
 // |                                           | left sides, lossless through it alone, or   |
 // |                                           | lossy by a column no row can get            |
 // | rows apart, so not lossless               | every generator (lossy by nature)           |
+// | closure over pairs of rows finds a full   | randomSharedInput and the small inputs with |
+// |   row                                     | the quick closure cut off (lossless by      |
+// |                                           | nature)                                     |
+// | closure over pairs of rows, no full row   | lossless through symbols three rows share   |
+// |   (any way); the full fixpoint after it   | (rare: a few in the small inputs with the   |
+// |   (any way after pairs of rows)           | quick closure cut off), or lossy; the way   |
+// |                                           | that cuts both closures off                 |
 // | preservation: trivially, in (one          | every generator; each report's section is   |
 // |   component), via (components), lost      | compared with Ullman's test as written      |
 #pragma once

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "chase/fast_chase.h"
+#include "chase/pair_closure.h"
+#include "chase/problem.h"
 #include "checker.h"
 #include "explain/certificate.h"
 #include "harness.h"
@@ -95,6 +97,35 @@ TEST_F(PairClosureTest, ItsStepsProveTheVerdict) {
     EXPECT_EQ(certificate.run->path(), FastChasePath::kRowPairs);
     const auto wrong = certificate::explainAndCheck();
     EXPECT_FALSE(wrong) << *wrong;
+}
+
+// Its work stays within its budget even where no row it closes looks at
+// another: the superkey H,G1,G2,G3, H,Yi for every i, and G1,G2,G3 with two
+// Y columns in every other component, with H,G1,G2,G3->Y.. and
+// Y0,Y1,Y2,Y3->G1,G2,G3. No two rows hold a left side together, so nothing
+// is ever queued but the superkey itself, while each row closed costs the
+// rows of its columns: about twelve times the input in all, where the
+// budget is eight times it (closing the superkey takes about four).
+TEST_F(PairClosureTest, StopsAtItsBudgetWhenNoRowIsLookedAt) {
+    const int n = 200;
+    // The superkey first: closing it looks at itself, which holds more than
+    // three columns of S; none of the rows after it looks at any.
+    std::string components = "H,G1,G2,G3\n";
+    std::string all;
+    for (int i = 0; i < n; ++i) {
+        const std::string y = "Y" + std::to_string(i);
+        components += "H," + y + "\n";
+        all += (i ? "," : "") + y;
+    }
+    for (int step = 1; step <= 2; ++step)
+        for (int j = 0; j < n; ++j)
+            components += "G1,G2,G3,Y" + std::to_string(j) + ",Y" + std::to_string((j + step) % n) + "\n";
+    ASSERT_TRUE(load(components + "\nH,G1,G2,G3->" + all + "\nY0,Y1,Y2,Y3->G1,G2,G3\n"));
+    const Problem problem = buildProblem();
+    const Lists byLeft = dependenciesByLeftColumn(problem);
+    EXPECT_EQ(closeOverRowPairs(problem, byLeft, 8 * problem.size(), nullptr).outcome, Outcome::kOverBudget);
+    // With room for all of it, every row is closed and none fills.
+    EXPECT_EQ(closeOverRowPairs(problem, byLeft, UINT64_MAX, nullptr).outcome, Outcome::kUndecided);
 }
 
 }  // namespace
