@@ -102,6 +102,11 @@ void AgreementBound::unite(Index a, Index b) {
     else if (y < x) parent_[static_cast<std::size_t>(x)] = y;
 }
 
+void AgreementBound::uniteDistinguished(std::size_t c) {
+    const Index* first = rowsOf_.begin(c);
+    for (const Index* r = first + 1; r < rowsOf_.end(c); ++r) unite(*first, *r);
+}
+
 bool AgreementBound::join(std::size_t p, std::uint64_t limit) {
     if (joined_ == p) return true;
     const Index before = onlyBefore_[p];
@@ -115,8 +120,7 @@ bool AgreementBound::join(std::size_t p, std::uint64_t limit) {
                 const auto c = static_cast<std::size_t>(parts_.items[i]);
                 if (work_ - start > limit) return false;
                 work_ += rowsOf_.length(c) + 1;
-                const Index* first = rowsOf_.begin(c);
-                for (const Index* r = first + 1; r < rowsOf_.end(c); ++r) unite(*first, *r);
+                uniteDistinguished(c);
             }
         }
         joined_ = p;
@@ -164,8 +168,7 @@ bool AgreementBound::join(std::size_t p, std::uint64_t limit) {
         const auto c = static_cast<std::size_t>(x);
         if (work_ - start > limit) return false;
         work_ += rowsOf_.length(c);
-        const Index* first = rowsOf_.begin(c);
-        for (const Index* r = first + 1; r < rowsOf_.end(c); ++r) unite(*first, *r);
+        uniteDistinguished(c);
     }
     joined_ = p;
     return true;

@@ -100,6 +100,8 @@ private:
     std::vector<std::size_t> partsInChains() const;
     Index find(Index row);
     void unite(Index a, Index b);
+    // One class of column c's "a" rows.
+    void uniteDistinguished(std::size_t c);
     // Calls visit(row) once for each row whose class in the part last made
     // is not its own alone, or that holds "a" in one of the part's columns:
     // the only rows with a cell there other than their own symbol.

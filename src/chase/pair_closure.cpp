@@ -50,6 +50,7 @@ public:
     }
 
     bool dominated(Index row) const { return dominated_[static_cast<std::size_t>(row)] != 0; }
+    const RightColumns& rightColumns() const { return closure_.rightColumns(); }
 
     // Closes row r; kFullRowFound when it ends full, with steps() holding
     // the pairs that filled it.
@@ -278,12 +279,10 @@ ClosureResult closeOverRowPairs(const Problem& problem, const Lists& byLeft, std
                                 const std::vector<Index>& firstRows) {
     ClosureResult result;
     PairClosure pairs(problem, byLeft, budget, steps != nullptr);
-    const RightColumns onRight(problem);
+    const RightColumns& onRight = pairs.rightColumns();
     const std::size_t sources = static_cast<std::size_t>(problem.columns) - onRight.count();
     auto holdsSources = [&](std::size_t r) {
-        std::size_t held = 0;
-        for (const Index* c = problem.rows.begin(r); c != problem.rows.end(r); ++c) held += !onRight.named(*c);
-        return held == sources;
+        return onRight.unnamedIn(problem.rows.begin(r), problem.rows.end(r)) == sources;
     };
     auto tryRow = [&](Index r) {
         if (pairs.dominated(r)) return false;

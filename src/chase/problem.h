@@ -99,12 +99,15 @@ public:
     explicit RightColumns(const Problem& problem);
     bool named(Index column) const { return named_[static_cast<std::size_t>(column)] != 0; }
     std::size_t count() const { return count_; }
-    // The most a closure of the distinct columns [begin, end) can hold.
-    std::size_t closureBound(const Index* begin, const Index* end) const {
-        std::size_t most = count_;
-        for (const Index* c = begin; c != end; ++c) most += named_[static_cast<std::size_t>(*c)] == 0;
-        return most;
+    // How many of the distinct columns [begin, end) no right side names: a
+    // superkey's set holds all of them.
+    std::size_t unnamedIn(const Index* begin, const Index* end) const {
+        std::size_t unnamed = 0;
+        for (const Index* c = begin; c != end; ++c) unnamed += named_[static_cast<std::size_t>(*c)] == 0;
+        return unnamed;
     }
+    // The most a closure of the distinct columns [begin, end) can hold.
+    std::size_t closureBound(const Index* begin, const Index* end) const { return count_ + unnamedIn(begin, end); }
 
 private:
     std::vector<std::uint8_t> named_;

@@ -78,11 +78,8 @@ SuperkeyResult findSuperkeyRows(const Problem& problem, const Lists& byLeft, std
     const std::size_t sources = static_cast<std::size_t>(problem.columns) - onRight.count();
     std::uint64_t work = 0;
     for (std::size_t r = 0; r < problem.rows.size(); ++r) {
-        std::size_t held = 0;
-        for (const Index* c = problem.rows.begin(r); c != problem.rows.end(r); ++c)
-            held += !onRight.named(*c);
         work += problem.rows.length(r) + 1;
-        if (held < sources) continue;
+        if (onRight.unnamedIn(problem.rows.begin(r), problem.rows.end(r)) < sources) continue;
         if (work > budget) {
             result.outcome = SuperkeyOutcome::kOverBudget;
             return result;
