@@ -9,7 +9,7 @@
 #include <string>
 
 #include "chase/do_chase.h"
-#include "chase/problem.h"
+#include "problem/problem.h"
 #include "chase/tableau.h"
 #include "main/driver.h"
 #include "main/explain.h"

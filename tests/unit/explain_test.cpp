@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "chase/problem.h"
+#include "problem/problem.h"
 #include "chase/step_log.h"
 #include "checker.h"
 #include "explain/certificate.h"

@@ -5,7 +5,7 @@
 
 #include "chase/fast_chase.h"
 #include "chase/pair_closure.h"
-#include "chase/problem.h"
+#include "problem/problem.h"
 #include "checker.h"
 #include "explain/certificate.h"
 #include "harness.h"
