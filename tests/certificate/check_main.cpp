@@ -9,26 +9,21 @@
 #include <string>
 
 #include "checker.h"
-#include "main/driver.h"
-
-namespace {
-std::string noVerdict() { return std::string(); }
-}  // namespace
 
 int main(int argc, char* argv[]) {
     if (argc != 3) {
         std::cerr << "usage: lossless-check INPUT REPORT\n";
         return 2;
     }
-    std::ifstream input(argv[1]);
+    std::ifstream inputFile(argv[1], std::ios::binary);
     std::ifstream reportFile(argv[2]);
-    std::ostringstream copy;
-    if (!input || !reportFile || copyAndJudge(input, copy, noVerdict) != RunResult::kComplete) {
+    if (!inputFile || !reportFile) {
         std::cerr << "lossless-check: cannot read the input or the report\n";
         return 2;
     }
+    const std::string input{std::istreambuf_iterator<char>(inputFile), std::istreambuf_iterator<char>()};
     const std::string report{std::istreambuf_iterator<char>(reportFile), std::istreambuf_iterator<char>()};
-    if (const auto problem = certificate::checkReport(report)) {
+    if (const auto problem = certificate::checkCertificate(input, report)) {
         std::cerr << "lossless-check: " << *problem << "\n";
         return 1;
     }
