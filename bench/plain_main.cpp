@@ -13,9 +13,7 @@ namespace {
 
 class PlainJudge : public Judge {
 public:
-    void componentLine(std::string_view line) override { reader_.componentLine(line); }
-    void componentsEnd() override { reader_.componentsEnd(); }
-    void dependencyLine(std::string_view line) override { reader_.dependencyLine(line); }
+    BlockSink& reader() override { return reader_; }
     std::string verdict() override { return chaseAsWritten(design_).lossless ? kLossless : kNotLossless; }
 
 private:

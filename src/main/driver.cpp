@@ -33,9 +33,7 @@ namespace {
 
 class VerdictJudge : public Judge {
 public:
-    void componentLine(std::string_view line) override { reader_.componentLine(line); }
-    void componentsEnd() override { reader_.componentsEnd(); }
-    void dependencyLine(std::string_view line) override { reader_.dependencyLine(line); }
+    BlockSink& reader() override { return reader_; }
 
     std::string verdict() override {
         // The numbers become the problem, and nothing else is kept of them.
@@ -87,12 +85,14 @@ void traceDump() {
     traceNames(columnNames);
 }
 
-class RecordsJudge : public Judge {
+// The records of the shared state, made as the blocks are read: each
+// block's text whole, then its reader.
+class RecordsReader : public BlockSink {
 public:
     // A run starts from the shared records' values before a first run, as
     // a process's only run does; runs one after another in one process (the
     // tests) start there too.
-    RecordsJudge() {
+    RecordsReader() {
         dekNum = 0;
         ffNum = 0;
         std::vector<Dekk>().swap(dekk);
@@ -133,6 +133,15 @@ public:
         }
     }
 
+private:
+    std::string decompositionText_;
+    std::string dependencyText_;
+};
+
+class RecordsJudge : public Judge {
+public:
+    BlockSink& reader() override { return reader_; }
+
     std::string verdict() override {
         std::string verdict = doChase();
         if (isDebugEnabled()) {
@@ -147,8 +156,7 @@ public:
     }
 
 private:
-    std::string decompositionText_;
-    std::string dependencyText_;
+    RecordsReader reader_;
 };
 
 }  // namespace
@@ -193,7 +201,7 @@ RunResult readBlocks(std::istream& input, std::ostream* copy, BlockSink& sink) {
 }
 
 RunResult copyAndJudge(std::istream& input, std::ostream& output, Judge& judge) {
-    if (const RunResult read = readBlocks(input, &output, judge); read != RunResult::kComplete) return read;
+    if (const RunResult read = readBlocks(input, &output, judge.reader()); read != RunResult::kComplete) return read;
     const std::string verdict = judge.verdict();
     output.put('\n');
     output.write(verdict.data(), static_cast<std::streamsize>(verdict.size()));

@@ -62,10 +62,12 @@ enum class RunResult { kComplete, kReadFailed, kWriteFailed };
 // blocks (block_syntax.h). Stops at the first failed read or write.
 RunResult readBlocks(std::istream& input, std::ostream* copy, BlockSink& sink);
 
-// What a run does with the blocks as they are read, and how it comes to its
-// verdict once they are.
-class Judge : public BlockSink {
+// What a run reads the blocks into, and how it comes to its verdict once
+// they are read.
+class Judge {
 public:
+    virtual ~Judge() = default;
+    virtual BlockSink& reader() = 0;
     virtual std::string verdict() = 0;
     // The verdict has been written after the copy.
     virtual void verdictWritten(const std::string& verdict) { (void)verdict; }

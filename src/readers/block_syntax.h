@@ -16,32 +16,41 @@
 constexpr char kRecordSeparator = ';';
 constexpr char kNameSeparator = ',';
 
-// Calls piece(segment) for each ';'-piece of a line: n separators make n + 1
-// pieces, the empty ones included.
-template <class Piece>
-void forEachPiece(std::string_view line, Piece&& piece) {
+// Calls part(p) for each part of text between separators: n separators
+// make n + 1 parts, the empty ones included.
+template <class Part>
+void forEachPart(std::string_view text, char separator, Part&& part) {
     for (std::size_t from = 0;;) {
-        const std::size_t end = line.find(kRecordSeparator, from);
+        const std::size_t end = text.find(separator, from);
         if (end == std::string_view::npos) {
-            piece(line.substr(from));
+            part(text.substr(from));
             return;
         }
-        piece(line.substr(from, end - from));
+        part(text.substr(from, end - from));
         from = end + 1;
     }
 }
 
-// Calls name(n) for each ','-separated name of a list: n separators make
-// n + 1 names, the empty ones included.
+// Each ';'-piece of a line, and each name of a list.
+template <class Piece>
+void forEachPiece(std::string_view line, Piece&& piece) {
+    forEachPart(line, kRecordSeparator, piece);
+}
 template <class Name>
 void forEachName(std::string_view list, Name&& name) {
-    for (std::size_t from = 0;;) {
-        const std::size_t end = list.find(kNameSeparator, from);
-        if (end == std::string_view::npos) {
-            name(list.substr(from));
-            return;
-        }
-        name(list.substr(from, end - from));
+    forEachPart(list, kNameSeparator, name);
+}
+
+// Calls segment(k, s) for each ';'-terminated segment s of a block's text
+// (every line followed by ';'), k counting from 0, for at most limit of
+// them: text after the last ';' is no segment.
+template <class Segment>
+void forEachSegment(std::string_view text, std::size_t limit, Segment&& segment) {
+    std::size_t from = 0;
+    for (std::size_t k = 0; k < limit; ++k) {
+        const std::size_t end = text.find(kRecordSeparator, from);
+        if (end == std::string_view::npos) return;
+        segment(k, text.substr(from, end - from));
         from = end + 1;
     }
 }

@@ -26,13 +26,7 @@ Dekk componentOf(std::string_view segment) {
 }  // namespace
 
 void fillDekk(std::string_view text) {
-    std::size_t b = 0;
-    for (std::size_t k = 0; k < dekk.size(); ++k) {
-        const std::size_t end = text.find(kRecordSeparator, b);
-        if (end == std::string_view::npos) break;
-        dekk[k] = componentOf(text.substr(b, end - b));
-        b = end + 1;
-    }
+    forEachSegment(text, dekk.size(), [](std::size_t k, std::string_view segment) { dekk[k] = componentOf(segment); });
 }
 
 void determineColumnNames() {

@@ -39,11 +39,5 @@ FF dependencyOf(std::string_view g) {
 }  // namespace
 
 void fillFF(std::string_view text) {
-    std::size_t b = 0;
-    for (std::size_t k = 0; k < ff.size(); ++k) {
-        const std::size_t end = text.find(kRecordSeparator, b);
-        if (end == std::string_view::npos) break;
-        ff[k] = dependencyOf(text.substr(b, end - b));
-        b = end + 1;
-    }
+    forEachSegment(text, ff.size(), [](std::size_t k, std::string_view segment) { ff[k] = dependencyOf(segment); });
 }

@@ -79,17 +79,15 @@ void NumbersReader::dependency(const DependencySides& sides) {
     countOf(numbers_.leftSizes.size());
 }
 
-DesignReader::DesignReader(Design& design) : design_(design), numbers_(design.numbers) {}
+DesignReader::DesignReader(Design& design) : NumbersReader(design.numbers), design_(design) {}
 
 void DesignReader::componentLine(std::string_view line) {
     forEachPiece(line, [&](std::string_view piece) {
         reserveOneMore(design_.components);
         design_.components.push_back(NameArray::split(piece, kNameSeparator, design_.names));
     });
-    numbers_.componentLine(line);
+    NumbersReader::componentLine(line);
 }
-
-void DesignReader::componentsEnd() { numbers_.componentsEnd(); }
 
 void DesignReader::dependencyLine(std::string_view line) {
     forEachPiece(line, [&](std::string_view piece) {
@@ -102,5 +100,5 @@ void DesignReader::dependencyLine(std::string_view line) {
         reserveOneMore(design_.dependencies);
         design_.dependencies.push_back(std::move(dependency));
     });
-    numbers_.dependencyLine(line);
+    NumbersReader::dependencyLine(line);
 }

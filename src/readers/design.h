@@ -76,14 +76,12 @@ private:
 };
 
 // The whole design, names and numbers, line by line.
-class DesignReader : public BlockSink {
+class DesignReader : public NumbersReader {
 public:
     explicit DesignReader(Design& design);
     void componentLine(std::string_view line) override;
-    void componentsEnd() override;
     void dependencyLine(std::string_view line) override;
 
 private:
     Design& design_;
-    NumbersReader numbers_;
 };

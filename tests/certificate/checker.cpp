@@ -508,7 +508,7 @@ namespace certificate {
 
 std::optional<std::string> checkCertificate(const std::string& input, const std::string& report) {
     std::istringstream in(input);
-    readBlocks(in, nullptr, *recordsJudge());
+    readBlocks(in, nullptr, recordsJudge()->reader());
     std::optional<std::string> wrong = checkReport(report);
     dekNum = 0;
     ffNum = 0;

@@ -338,9 +338,7 @@ void expectSameLists(const Lists& a, const Lists& b, const char* what, const std
 
 class NumbersOnly : public Judge {
 public:
-    void componentLine(std::string_view line) override { reader_.componentLine(line); }
-    void componentsEnd() override { reader_.componentsEnd(); }
-    void dependencyLine(std::string_view line) override { reader_.dependencyLine(line); }
+    BlockSink& reader() override { return reader_; }
     std::string verdict() override { return "x"; }
     DesignNumbers numbers;
 
