@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "base/bits.h"
 #include "problem/attribute_closure.h"
 #include "problem/column_order.h"
 
@@ -763,11 +764,11 @@ private:
     Index from(std::size_t cursor) {
         std::size_t w = cursor / 64;
         if (w >= words_.size()) return -1;
-        std::uint64_t bits = word(w) & (~std::uint64_t{0} << (cursor % 64));
+        std::uint64_t waiting = word(w) & (~std::uint64_t{0} << (cursor % 64));
         for (;;) {
-            if (bits != 0) return static_cast<Index>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits)));
+            if (waiting != 0) return static_cast<Index>(w * 64 + static_cast<std::size_t>(bits::lowestBit(waiting)));
             if (++w == words_.size()) return -1;
-            bits = word(w);
+            waiting = word(w);
         }
     }
 
@@ -1062,7 +1063,7 @@ private:
                 for (const std::uint64_t* bits : rows)
                     if ((common &= bits[w]) == 0) break;
                 if (common) {
-                    result[dependency] = byColumn_.begin(c)[w * 64 + static_cast<std::size_t>(__builtin_ctzll(common))];
+                    result[dependency] = byColumn_.begin(c)[w * 64 + static_cast<std::size_t>(bits::lowestBit(common))];
                     break;
                 }
             }

@@ -13,6 +13,7 @@
 #include <new>
 #include <vector>
 
+#include "base/bits.h"
 #include "problem/problem.h"
 
 // A cell's number: rows times columns overflow 32 bits.
@@ -40,7 +41,7 @@ public:
     }
     // Starts loading the slot where a probe for key begins.
     void prefetch(Key key) const {
-        if (!slots_.empty()) __builtin_prefetch(&slots_[start(key)]);
+        if (!slots_.empty()) bits::prefetch(&slots_[start(key)]);
     }
     // Gives the cell value, in place of any it had.
     void insert(Key key, Index value) {

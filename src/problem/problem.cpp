@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/bits.h"
 #include "text/name_index.h"
 
 namespace {
@@ -63,11 +64,7 @@ public:
     }
 
     void prefetch(std::uint32_t h) const {
-#if defined(__GNUC__) || defined(__clang__)
-        __builtin_prefetch(&slots_[place(h)]);
-#else
-        (void)h;
-#endif
+        bits::prefetch(&slots_[place(h)]);
     }
 
     // The kept row with the columns [begin, end) of hash h, or, when there

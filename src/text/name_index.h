@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/bits.h"
+
 class NameIndex {
 public:
     // names must outlive the index and only grow; each name once. expected
@@ -50,11 +52,7 @@ public:
     // Asks the processor for the slot a lookup of name will read first, so
     // that a run of lookups waits for memory once rather than once each.
     void prefetch(std::string_view name) const {
-#if defined(__GNUC__) || defined(__clang__)
-        if (!slots_.empty()) __builtin_prefetch(&slots_[hash(name) & (slots_.size() - 1)]);
-#else
-        (void)name;
-#endif
+        if (!slots_.empty()) bits::prefetch(&slots_[hash(name) & (slots_.size() - 1)]);
     }
 
     // The list is now names, which holds what the old one held (it was
