@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/bits.h"
+#include "container/hash_table.h"
 #include "problem/attribute_closure.h"
 #include "problem/column_order.h"
 
@@ -36,7 +37,9 @@ void sortMarked(std::vector<Index>& list, const std::vector<std::uint32_t>& mark
 // afresh.
 class SetTable {
 public:
-    explicit SetTable(std::uint64_t budget) : budget_(budget), slots_(16) {}
+    explicit SetTable(std::uint64_t budget) : budget_(budget), slots_(16, Policy{&pool_}) {}
+    SetTable(const SetTable&) = delete;
+    SetTable& operator=(const SetTable&) = delete;
 
     struct Found {
         bool all;
@@ -45,12 +48,12 @@ public:
     };
 
     // What was kept for (tag, set), if anything.
-    std::optional<Found> find(Index tag, const std::vector<Index>& set) {
-        const Slot& slot = *place(hashOf(tag, set), tag, set);
-        if (slot.size == kFree) return std::nullopt;
-        if (slot.size == kAll) return Found{true, nullptr, nullptr};
-        const Index* begin = pool_.data() + slot.at + slot.setSize;
-        return Found{false, begin, begin + slot.size};
+    std::optional<Found> find(Index tag, const std::vector<Index>& set) const {
+        const Slot* slot = slots_.find(hashOf(tag, set), Key{tag, &set});
+        if (!slot) return std::nullopt;
+        if (slot->size == kAll) return Found{true, nullptr, nullptr};
+        const Index* begin = pool_.data() + slot->at + slot->setSize;
+        return Found{false, begin, begin + slot->size};
     }
 
     // Keeps values (or all) for (tag, set), which is not kept yet, when it
@@ -58,22 +61,17 @@ public:
     void put(Index tag, const std::vector<Index>& set, bool all, const std::vector<Index>& values) {
         const std::uint64_t items = set.size() + (all ? 0 : values.size());
         if (items > budget_ / 16) return;
-        if (pool_.size() + items > budget_ || 8 * (used_ + 1) > budget_) {
-            std::fill(slots_.begin(), slots_.end(), Slot{});
+        if (pool_.size() + items > budget_ || 8 * (slots_.size() + 1) > budget_) {
+            slots_.clear();
             pool_.clear();
-            used_ = 0;
         }
-        if (2 * (used_ + 1) > slots_.size()) grow();
         // The pool grows by doubling up to the budget, not past it.
         if (pool_.size() + items > pool_.capacity())
             pool_.reserve(std::min<std::uint64_t>(budget_, std::max<std::uint64_t>(2 * pool_.capacity(), pool_.size() + items)));
-        const std::uint32_t hash = hashOf(tag, set);
-        Slot* slot = place(hash, tag, set);
-        *slot = Slot{hash, static_cast<std::uint32_t>(pool_.size()), tag, static_cast<std::uint32_t>(set.size()),
-                     all ? kAll : static_cast<std::uint32_t>(values.size())};
+        slots_.add(Slot{hashOf(tag, set), static_cast<std::uint32_t>(pool_.size()), tag,
+                        static_cast<std::uint32_t>(set.size()), all ? kAll : static_cast<std::uint32_t>(values.size())});
         pool_.insert(pool_.end(), set.begin(), set.end());
         if (!all) pool_.insert(pool_.end(), values.begin(), values.end());
-        ++used_;
     }
 
 private:
@@ -87,39 +85,31 @@ private:
         std::uint32_t setSize = 0;
         std::uint32_t size = kFree;
     };
+    struct Key {
+        Index tag;
+        const std::vector<Index>* set;
+    };
+    struct Policy {
+        using Slot = SetTable::Slot;
+        using Key = SetTable::Key;
+        static constexpr TableGrowth kGrowth{16, 1, 2};
+        static Slot empty() { return Slot{}; }
+        static bool isEmpty(const Slot& slot) { return slot.size == kFree; }
+        static std::uint32_t hashOfSlot(const Slot& slot) { return slot.hash; }
+        bool matches(const Slot& slot, std::uint32_t hash, const Key& key) const {
+            return slot.hash == hash && slot.tag == key.tag && slot.setSize == key.set->size() &&
+                   std::equal(key.set->begin(), key.set->end(), pool->begin() + static_cast<std::ptrdiff_t>(slot.at));
+        }
+        const std::vector<Index>* pool;
+    };
 
     static std::uint32_t hashOf(Index tag, const std::vector<Index>& set) {
-        std::uint64_t h = (0x9E3779B97F4A7C15ULL ^ set.size()) * 0x100000001B3ULL ^ static_cast<std::uint32_t>(tag);
-        for (const Index c : set) h = (h ^ static_cast<std::uint32_t>(c)) * 0x100000001B3ULL;
-        return static_cast<std::uint32_t>(h ^ (h >> 32));
-    }
-    // The slot of (tag, set), or the free one where it would go.
-    Slot* place(std::uint32_t hash, Index tag, const std::vector<Index>& set) {
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t at = static_cast<std::size_t>(hash) & mask;; at = (at + 1) & mask) {
-            Slot& slot = slots_[at];
-            if (slot.size == kFree) return &slot;
-            if (slot.hash == hash && slot.tag == tag && slot.setSize == set.size() &&
-                std::equal(set.begin(), set.end(), pool_.begin() + static_cast<std::ptrdiff_t>(slot.at)))
-                return &slot;
-        }
-    }
-    void grow() {
-        std::vector<Slot> old(slots_.size() * 2);
-        old.swap(slots_);
-        const std::size_t mask = slots_.size() - 1;
-        for (const Slot& slot : old) {
-            if (slot.size == kFree) continue;
-            std::size_t at = static_cast<std::size_t>(slot.hash) & mask;
-            while (slots_[at].size != kFree) at = (at + 1) & mask;
-            slots_[at] = slot;
-        }
+        return SequenceHash(set.size()).add(static_cast<std::uint32_t>(tag)).addAll(set.begin(), set.end()).value();
     }
 
     const std::uint64_t budget_;
-    std::vector<Slot> slots_;
-    std::size_t used_ = 0;
     std::vector<Index> pool_;
+    HashTable<Policy> slots_;
 };
 
 // Each column's level: that of its strongly connected part of the graph
@@ -1253,6 +1243,29 @@ private:
     Waiting waiting_;
 };
 
+std::uint32_t leftSideHash(const Problem& problem, std::size_t d) {
+    return SequenceHash().addAll(problem.left.begin(d), problem.left.end(d)).value();
+}
+
+// The groups of one left side by their first dependency's left side (a
+// group's number a slot): a slot's hash is its first dependency's.
+struct LeftSidePolicy {
+    using Slot = Index;
+    using Key = std::size_t;  // a dependency
+    static constexpr TableGrowth kGrowth = kFixedSize;
+    static Slot empty() { return -1; }
+    static bool isEmpty(Slot slot) { return slot < 0; }
+    std::uint32_t hashOfSlot(Slot slot) const { return leftSideHash(*problem, first(slot)); }
+    bool matches(Slot slot, std::uint32_t, std::size_t d) const {
+        const std::size_t other = first(slot);
+        return std::equal(problem->left.begin(d), problem->left.end(d), problem->left.begin(other),
+                          problem->left.end(other));
+    }
+    std::size_t first(Slot slot) const { return static_cast<std::size_t>((*firstOf)[static_cast<std::size_t>(slot)]); }
+    const Problem* problem;
+    const std::vector<Index>* firstOf;
+};
+
 // The dependencies of list grouped by their left sides, each group in list
 // order: the groups of one first left column together, in the order of the
 // columns (an empty left side first), so that runs one after another start
@@ -1262,34 +1275,19 @@ private:
 // (a sort by left side reads them at random, a cache miss for each of a
 // million dependencies).
 Lists groupsOfOneLeftSide(const Problem& problem, const std::vector<Index>& list) {
-    auto hashOf = [&](std::size_t d) {
-        std::uint64_t h = 0x9E3779B97F4A7C15ULL;
-        for (const Index* c = problem.left.begin(d); c != problem.left.end(d); ++c)
-            h = (h ^ static_cast<std::uint32_t>(*c)) * 0xBF58476D1CE4E5B9ULL;
-        return h ^ (h >> 31);
-    };
-    std::size_t size = 16;
-    while (size < 2 * list.size()) size *= 2;
-    std::vector<Index> slots(size, -1);  // the group, by the left side's hash
-    std::vector<Index> firstOf;          // each group's first dependency
+    std::vector<Index> firstOf;  // each group's first dependency
     std::vector<Index> groupOf(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const auto d = static_cast<std::size_t>(list[i]);
-        for (std::size_t s = hashOf(d) & (size - 1);; s = (s + 1) & (size - 1)) {
-            if (slots[s] < 0) {
-                slots[s] = static_cast<Index>(firstOf.size());
-                firstOf.push_back(list[i]);
-            } else {
-                const auto first = static_cast<std::size_t>(firstOf[static_cast<std::size_t>(slots[s])]);
-                if (!std::equal(problem.left.begin(d), problem.left.end(d), problem.left.begin(first),
-                                problem.left.end(first)))
-                    continue;
-            }
-            groupOf[i] = slots[s];
-            break;
+    {
+        std::size_t size = 16;
+        while (size < 2 * list.size()) size *= 2;
+        HashTable<LeftSidePolicy> groups(size, LeftSidePolicy{&problem, &firstOf});
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const auto d = static_cast<std::size_t>(list[i]);
+            const auto found = groups.findOrAdd(leftSideHash(problem, d), d, static_cast<Index>(firstOf.size()));
+            if (found.second) firstOf.push_back(list[i]);
+            groupOf[i] = *found.first;
         }
     }
-    slots = std::vector<Index>();
     // The groups renumbered in the order of their first columns.
     std::vector<Index>& placeOf = firstOf;
     {
