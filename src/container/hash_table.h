@@ -50,7 +50,9 @@ public:
         for (; begin != end; ++begin) add(static_cast<std::uint64_t>(*begin));
         return *this;
     }
-    std::uint32_t value() const { return static_cast<std::uint32_t>(((h_ ^ (h_ >> 32)) * 0x94D049BB133111EBULL) >> 32); }
+    std::uint32_t value() const {
+        return static_cast<std::uint32_t>(((h_ ^ (h_ >> 32)) * 0x94D049BB133111EBULL) >> 32);
+    }
 
 private:
     std::uint64_t h_;
