@@ -40,35 +40,19 @@ inline int popcount(std::uint64_t m) {
 #endif
 }
 
-// The index of the lowest set bit of m (its count of trailing zeros); m is
-// not 0.
-inline int lowestBit(std::uint64_t m) {
+// The index of the lowest set bit of m (its count of trailing zeros), the
+// index of its highest (63 less its count of leading zeros); m is not 0.
+// And prefetch: asks for the cache line at address to be loaded, so that a
+// run of lookups at scattered places waits for memory once rather than
+// once each; only a hint, which a compiler without the builtin loses.
 #if defined(__GNUC__) || defined(__clang__)
-    return __builtin_ctzll(m);
+inline int lowestBit(std::uint64_t m) { return __builtin_ctzll(m); }
+inline int highestBit(std::uint64_t m) { return 63 - __builtin_clzll(m); }
+inline void prefetch(const void* address) { __builtin_prefetch(address); }
 #else
-    return portableLowestBit(m);
+inline int lowestBit(std::uint64_t m) { return portableLowestBit(m); }
+inline int highestBit(std::uint64_t m) { return portableHighestBit(m); }
+inline void prefetch(const void*) {}
 #endif
-}
-
-// The index of the highest set bit of m (63 less its count of leading
-// zeros); m is not 0.
-inline int highestBit(std::uint64_t m) {
-#if defined(__GNUC__) || defined(__clang__)
-    return 63 - __builtin_clzll(m);
-#else
-    return portableHighestBit(m);
-#endif
-}
-
-// Asks for the cache line at address to be loaded, so that a run of lookups
-// at scattered places waits for memory once rather than once each. Only a
-// hint: a compiler without the builtin loses the overlap, nothing else.
-inline void prefetch(const void* address) {
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(address);
-#else
-    (void)address;
-#endif
-}
 
 }  // namespace bits
