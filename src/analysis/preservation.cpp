@@ -93,7 +93,6 @@ private:
         using Slot = SetTable::Slot;
         using Key = SetTable::Key;
         static constexpr TableGrowth kGrowth{16, 1, 2};
-        static Slot empty() { return Slot{}; }
         static bool isEmpty(const Slot& slot) { return slot.size == kFree; }
         static std::uint32_t hashOfSlot(const Slot& slot) { return slot.hash; }
         bool matches(const Slot& slot, std::uint32_t hash, const Key& key) const {
@@ -1262,21 +1261,24 @@ std::uint32_t leftSideHash(const Problem& problem, std::size_t d) {
     return SequenceHash().addAll(problem.left.begin(d), problem.left.end(d)).value();
 }
 
-// The groups of one left side by their first dependency's left side (a
-// group's number a slot): a slot's hash is its first dependency's.
+// The groups of one left side by their first dependency's left side: a
+// slot holds a group's number, and its hash is its first dependency's.
 struct LeftSidePolicy {
-    using Slot = Index;
+    struct Slot {
+        Index group = -1;
+    };
     using Key = std::size_t;  // a dependency
     static constexpr TableGrowth kGrowth = kFixedSize;
-    static Slot empty() { return -1; }
-    static bool isEmpty(Slot slot) { return slot < 0; }
+    static bool isEmpty(Slot slot) { return slot.group < 0; }
     std::uint32_t hashOfSlot(Slot slot) const { return leftSideHash(*problem, first(slot)); }
     bool matches(Slot slot, std::uint32_t, std::size_t d) const {
         const std::size_t other = first(slot);
         return std::equal(problem->left.begin(d), problem->left.end(d), problem->left.begin(other),
                           problem->left.end(other));
     }
-    std::size_t first(Slot slot) const { return static_cast<std::size_t>((*firstOf)[static_cast<std::size_t>(slot)]); }
+    std::size_t first(Slot slot) const {
+        return static_cast<std::size_t>((*firstOf)[static_cast<std::size_t>(slot.group)]);
+    }
     const Problem* problem;
     const std::vector<Index>* firstOf;
 };
@@ -1298,9 +1300,10 @@ Lists groupsOfOneLeftSide(const Problem& problem, const std::vector<Index>& list
         HashTable<LeftSidePolicy> groups(size, LeftSidePolicy{&problem, &firstOf});
         for (std::size_t i = 0; i < list.size(); ++i) {
             const auto d = static_cast<std::size_t>(list[i]);
-            const auto found = groups.findOrAdd(leftSideHash(problem, d), d, static_cast<Index>(firstOf.size()));
+            const auto found =
+                groups.findOrAdd(leftSideHash(problem, d), d, LeftSidePolicy::Slot{static_cast<Index>(firstOf.size())});
             if (found.second) firstOf.push_back(list[i]);
-            groupOf[i] = *found.first;
+            groupOf[i] = found.first->group;
         }
     }
     // The groups renumbered in the order of their first columns.

@@ -57,7 +57,6 @@ private:
         using Slot = BasicCellTable::Slot;
         using Key = BasicCellTable::Key;
         static constexpr TableGrowth kGrowth = kAtHalf;
-        static Slot empty() { return Slot{}; }
         static bool isEmpty(const Slot& slot) { return slot.key == kEmpty; }
         static std::uint32_t hashOfSlot(const Slot& slot) { return hashOf(slot.key); }
         static bool matches(const Slot& slot, std::uint32_t, Key key) { return slot.key == key; }

@@ -70,9 +70,9 @@ constexpr TableGrowth kAtHalf{64, 1, 2};
 constexpr TableGrowth kFixedSize{0, 1, 0};
 
 // Policy gives:
-//   Slot, Key                        what a slot holds, what a lookup asks for
+//   Slot, Key                        what a slot holds (a free slot as Slot{}
+//                                    makes it), what a lookup asks for
 //   static constexpr TableGrowth kGrowth
-//   static Slot empty()              a free slot
 //   static bool isEmpty(const Slot&)
 //   std::uint32_t hashOfSlot(const Slot&) const
 //                                    a taken slot's hash, for the table grown
@@ -89,7 +89,7 @@ public:
     using Key = typename Policy::Key;
 
     explicit HashTable(std::size_t slots = 0, Policy policy = Policy())
-        : Policy(std::move(policy)), slots_(slots, Policy::empty()) {}
+        : Policy(std::move(policy)), slots_(slots, Slot{}) {}
 
     Policy& policy() { return *this; }
     // The entries in the table.
@@ -140,12 +140,12 @@ public:
 
     // Every entry gone, the slots kept.
     void clear() {
-        std::fill(slots_.begin(), slots_.end(), Policy::empty());
+        std::fill(slots_.begin(), slots_.end(), Slot{});
         size_ = 0;
     }
     // Every entry gone, and slots free slots in place of the old ones.
     void reset(std::size_t slots) {
-        std::vector<Slot>(slots, Policy::empty()).swap(slots_);
+        std::vector<Slot>(slots, Slot{}).swap(slots_);
         size_ = 0;
     }
 
@@ -178,7 +178,7 @@ private:
         if ((size_ + 1) * Policy::kGrowth.of > slots_.size() * Policy::kGrowth.taken) rehash(grown(slots_.size()));
     }
     void rehash(std::size_t slots) {
-        std::vector<Slot> old(slots, Policy::empty());
+        std::vector<Slot> old(slots, Slot{});
         old.swap(slots_);
         for (const Slot& slot : old)
             if (!Policy::isEmpty(slot)) place(slot);

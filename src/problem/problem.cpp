@@ -60,7 +60,6 @@ struct RowPolicy {
         const Index* end;
     };
     static constexpr TableGrowth kGrowth = kFixedSize;
-    static Slot empty() { return Slot{}; }
     static bool isEmpty(const Slot& slot) { return slot.row == kEmpty; }
     static std::uint32_t hashOfSlot(const Slot& slot) { return slot.hash; }
     bool matches(const Slot& slot, std::uint32_t hash, const Key& key) const {

@@ -62,7 +62,6 @@ private:
         using Slot = NameIndex::Slot;
         using Key = std::string_view;
         static constexpr TableGrowth kGrowth = kAtHalf;
-        static Slot empty() { return Slot{}; }
         static bool isEmpty(const Slot& slot) { return slot.at == kEmpty; }
         static std::uint32_t hashOfSlot(const Slot& slot) { return slot.hash; }
         bool matches(const Slot& slot, std::uint32_t hash, std::string_view name) const {

@@ -21,7 +21,6 @@ struct TestPolicy {
     using Slot = ::Slot;
     using Key = std::uint32_t;
     static constexpr TableGrowth kGrowth = Growth;
-    static Slot empty() { return Slot{}; }
     static bool isEmpty(const Slot& slot) { return slot.key == ~std::uint32_t{0}; }
     static std::uint32_t hashOfSlot(const Slot& slot) { return slot.hash; }
     static bool matches(const Slot& slot, std::uint32_t hash, Key key) { return slot.hash == hash && slot.key == key; }
