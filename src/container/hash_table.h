@@ -58,8 +58,9 @@ private:
     std::uint64_t h_;
 };
 
-// How a table grows: doubled (to least slots the first time) before more
-// than taken of every of its slots would be in use, or never.
+// How a table grows: doubled (to least slots, more than none, the first
+// time) before more than taken of every of its slots would be in use, or
+// never.
 struct TableGrowth {
     std::size_t least;
     std::size_t taken;
