@@ -5,7 +5,7 @@
 #include "chase/agreement_bound.h"
 #include "chase/distinguished_closure.h"
 #include "chase/pair_closure.h"
-#include "chase/row_partitions.h"
+#include "chase/fixpoint/fixpoint.h"
 #include "chase/superkey.h"
 #include "state/globals.h"
 

@@ -13,7 +13,7 @@
 // (agreement_bound.h) may show that none can end full; otherwise the
 // closure over pairs of rows (pair_closure.h) may fill one, and where it
 // does not the full fixpoint over row partitions decides
-// (row_partitions.h).
+// (fixpoint/fixpoint.h).
 //
 // The same run gives what a certificate needs: the chase steps that lead to
 // the verdict, and the chased tableau of a decomposition that is not lossless.

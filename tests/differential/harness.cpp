@@ -13,7 +13,7 @@
 #include "chase/chase_loop.h"
 #include "chase/fast_chase.h"
 #include "chase/problem.h"
-#include "chase/row_partitions.h"
+#include "chase/fixpoint/fixpoint.h"
 #include "chase/step_log.h"
 #include "chase/tableau.h"
 #include "explain/preservation.h"

@@ -15,6 +15,14 @@
 // symbol, a left side of several columns the rows whose cell in one of its
 // columns changed, each kept by its signature, its classes on X, so that a
 // row meeting another's signature is equated with it on Y.
+//
+// The parts, each in files of its own in this folder, each owning its data:
+// dependency_index (which dependencies a column's change concerns),
+// distinguished_sets (the "a" cells), shared_classes (the shared symbols'
+// classes), queues (the work waiting), equating (the one write: rows made one
+// symbol in a column), spreading ("a" passed on through active units),
+// one_column_joins, change_logs and signatures (how a dependency sees what
+// changed on its left side); fixpoint.cpp takes the waiting work in turn.
 #pragma once
 
 #include <cstdint>
