@@ -27,8 +27,9 @@
 class ChangeLogs {
 public:
     // looks: where a dependency goes when its left side has changed.
-    // wholeLogAbove, scanUpTo: see FastChaseOptions (0 for the engine's
-    // choice).
+    // wholeLogAbove: see FastChaseOptions (0 for the engine's choice);
+    // scanUpTo: the largest class whose signatures are found through it
+    // (signatures.h).
     ChangeLogs(const Problem& problem, const RowSpace& space, const DependencyIndex& index,
                const DistinguishedSets& sets, DependencyQueue& looks, std::uint64_t wholeLogAbove,
                std::uint64_t scanUpTo, RowPartitions::Usage& usage);
