@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "chase/fixpoint/fixpoint.h"
@@ -38,8 +39,9 @@ public:
     const Lists& oneLeft() const { return oneLeft_; }
     const Lists& manyLeft() const { return manyLeft_; }
     // Per column, the units of it on right sides whose left side is not one
-    // column, in the order of their dependencies.
-    const Lists& unitsOnRight() const { return unitsOnRight_; }
+    // column, in the order of their dependencies: handed over once, to the
+    // part that keeps which of them are still waiting (spreading.h).
+    Lists takeUnitsOnRight() { return std::move(unitsOnRight_); }
     // Whether the column's gains of "a" are passed on at all: it is on a left
     // side, or on such a right side.
     bool passesOn(Index column) const { return passesOn_[static_cast<std::size_t>(column)] != 0; }

@@ -5,7 +5,7 @@
 Spreading::Spreading(const Problem& problem, const RowSpace& space, DependencyIndex& index,
                      DistinguishedSets& sets, Equating& equating, RowPartitions::Usage& usage)
     : problem_(problem), space_(space), index_(index), sets_(sets), equating_(equating), usage_(usage),
-      witness_(problem.right.items.size(), -1), waitingUnits_(index.unitsOnRight()),
+      witness_(problem.right.items.size(), -1), waitingUnits_(index.takeUnitsOnRight()),
       groupHolder_(problem.dependencies(), -1) {
     const std::size_t columns = waitingUnits_.size();
     waitingCount_.resize(columns);
