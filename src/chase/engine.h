@@ -156,6 +156,7 @@ struct Probes {
 #else
 #define LOSSLESS_PROBE(probes, field) \
     do {                              \
+        (void)(probes);               \
     } while (false)
 #endif
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "chase/agreement_bound.h"
-#include "chase/full_fixpoint.h"
+#include "chase/fixpoint/fixpoint.h"
 #include "chase/marking.h"
 #include "chase/pair_closure.h"
 #include "chase/quick_closure.h"

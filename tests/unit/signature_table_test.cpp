@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "chase/signature_table.h"
+#include "chase/fixpoint/signature_table.h"
 
 namespace {
 

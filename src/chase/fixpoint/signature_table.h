@@ -1,4 +1,4 @@
-// The full fixpoint's table of signatures (row_partitions.cpp).
+// The full fixpoint's table of signatures (signatures.h).
 #pragma once
 
 #include <algorithm>
@@ -13,7 +13,7 @@
 // their signature, the tuple of their classes on the left side ("a" as -1):
 // one row, the holder, for each signature some row has had, of those whose
 // shared classes are all too large to be gone through (the others are found
-// through their smallest class, row_partitions.cpp). Two rows of one
+// through their smallest class, signatures.h). Two rows of one
 // signature agree on the left side, so a row that takes a signature already
 // held is equated with its holder on the right (congruence closure, as
 // Downey, Sethi and Tarjan keep it), and a row has to be looked up only when
