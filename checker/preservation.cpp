@@ -1,0 +1,411 @@
+// The preservation section: a line per dependency record, after one that
+// says whether every record is kept. A line's fixed part ends at its first
+// "; " (no name holds ';').
+//
+// "trivially" and "in R<i>" are looked at. "via R<i>, ..." is Ullman's test
+// replayed: Z starts as the left side and takes, component by component, the
+// attributes of R that the closure of Z ∩ R under every dependency holds;
+// each must add one, and Z must end holding the right side. "lost ... agree
+// on Z" needs Z to hold the left side and not the whole right side, and no
+// component R whose closure of Z ∩ R holds an attribute of R outside Z: of
+// the components that do not meet Z, it is enough that the closure of the
+// empty set lies in Z (every attribute lies in some component); the others
+// are found through Z's columns. Records that share a left side share their
+// Z, which is checked once per text.
+//
+// Z is kept as marks of the line's own number, so a line costs what its
+// components and closures cost, nothing per column of the relation: a via
+// line, its components' sizes and a closure for each; a lost Z, for each
+// component that meets it, its size and a closure. A closure costs at most
+// the input, and one met before costs nothing.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "key_table.h"
+#include "sections.h"
+
+namespace checker {
+
+namespace {
+
+// Closures under every dependency, by counting each dependency's left-side
+// columns still missing (so one costs at most the input), kept by the set
+// they close: a via line meets the same Z ∩ R for one component after
+// another, and a lost Z the same part of it in many components.
+class Closures {
+public:
+    explicit Closures(const Input& input)
+        : input_(input), seen_(input.columns(), 0), wanted_(input.columns(), 0), met_(input.dependencyCount(), 0),
+          missing_(input.dependencyCount(), 0),
+          budget_((std::size_t{1} << 23) + 4 * (input.components.items.size() + input.left.items.size() +
+                                                 input.right.items.size())) {
+        std::vector<std::size_t> count(input.columns(), 0);
+        for (std::size_t d = 0; d < input.dependencyCount(); ++d) {
+            if (input.left.length(d) == 0) always_.push_back(static_cast<std::uint32_t>(d));
+            for (const Column* x = input.left.begin(d); x != input.left.end(d); ++x) ++count[*x];
+        }
+        byLeft_.start.resize(input.columns() + 1, 0);
+        for (std::size_t c = 0; c < input.columns(); ++c) byLeft_.start[c + 1] = byLeft_.start[c] + count[c];
+        byLeft_.items.resize(byLeft_.start.back());
+        std::vector<std::size_t> next(byLeft_.start.begin(), byLeft_.start.end() - 1);
+        for (std::size_t d = 0; d < input.dependencyCount(); ++d)
+            for (const Column* x = input.left.begin(d); x != input.left.end(d); ++x)
+                byLeft_.items[next[*x]++] = static_cast<std::uint32_t>(d);
+    }
+
+    // The closure of a set of columns given in increasing order, sorted;
+    // good until the next call.
+    const std::vector<Column>& of(const std::vector<Column>& columns) {
+        std::string key = keyOf(columns);
+        const auto found = index_.find(key);
+        if (found != index_.end() && found->second != kMetOnce) return kept_[found->second];
+        compute(columns, nullptr, nullptr);
+        return keep(std::move(key), columns);
+    }
+
+    // Calls f for each column of the component that the closure of columns
+    // (in increasing order) holds. A closure not met before stops once it
+    // holds all of the component: what it holds beyond is not asked for.
+    template <class F>
+    void given(const std::vector<Column>& columns, std::size_t component, F f) {
+        const Column* begin = input_.components.begin(component);
+        const Column* end = input_.components.end(component);
+        std::string key = keyOf(columns);
+        const auto found = index_.find(key);
+        if (found != index_.end() && found->second != kMetOnce) {
+            const std::vector<Column>& closure = kept_[found->second];
+            // The shorter of the two looked up in the other.
+            if (closure.size() < static_cast<std::size_t>(end - begin)) {
+                for (const Column c : closure)
+                    if (std::binary_search(begin, end, c)) f(c);
+            } else {
+                for (const Column* c = begin; c != end; ++c)
+                    if (std::binary_search(closure.begin(), closure.end(), *c)) f(*c);
+            }
+            return;
+        }
+        // A set met once may stop early; met again, its closure is kept.
+        const bool again = found != index_.end();
+        if (compute(columns, again ? nullptr : begin, again ? nullptr : end)) {
+            for (const Column* c = begin; c != end; ++c) f(*c);
+            makeRoom(columns.size());
+            index_.emplace(std::move(key), kMetOnce);
+            return;
+        }
+        for (const Column* c = begin; c != end; ++c)
+            if (seen_[*c] == epoch_) f(*c);
+        keep(std::move(key), columns);
+    }
+
+private:
+    static std::string keyOf(const std::vector<Column>& columns) {
+        return std::string(reinterpret_cast<const char*>(columns.data()), columns.size() * sizeof(Column));
+    }
+
+    const std::vector<Column>& keep(std::string key, const std::vector<Column>& columns) {
+        std::sort(reached_.begin(), reached_.end());
+        makeRoom(reached_.size() + columns.size());
+        index_[std::move(key)] = kept_.size();
+        kept_.push_back(reached_);
+        return kept_.back();
+    }
+
+    void makeRoom(std::size_t items) {
+        if (keptItems_ + items > budget_) {
+            index_.clear();
+            kept_.clear();
+            keptItems_ = 0;
+        }
+        keptItems_ += items;
+    }
+
+    // The closure into reached_ and seen_; true when it stopped on holding
+    // every column of [begin, end) (not when that is empty).
+    bool compute(const std::vector<Column>& columns, const Column* begin, const Column* end) {
+        if (++epoch_ == 0) {
+            std::fill(seen_.begin(), seen_.end(), 0);
+            std::fill(wanted_.begin(), wanted_.end(), 0);
+            std::fill(met_.begin(), met_.end(), 0);
+            epoch_ = 1;
+        }
+        wantedLeft_ = static_cast<std::size_t>(end - begin);
+        for (const Column* c = begin; c != end; ++c) wanted_[*c] = epoch_;
+        const bool targeted = wantedLeft_ > 0;
+        reached_.clear();
+        for (const Column c : columns) reach(c);
+        for (const std::uint32_t d : always_) give(d);
+        for (std::size_t i = 0; i < reached_.size() && reached_.size() < input_.columns(); ++i) {
+            if (targeted && wantedLeft_ == 0) return true;
+            const Column c = reached_[i];
+            for (const std::uint32_t* d = byLeft_.begin(c); d != byLeft_.end(c); ++d) {
+                if (met_[*d] != epoch_) {
+                    met_[*d] = epoch_;
+                    missing_[*d] = static_cast<std::uint32_t>(input_.left.length(*d));
+                }
+                if (--missing_[*d] == 0) give(*d);
+            }
+        }
+        return false;
+    }
+
+    void reach(Column c) {
+        if (seen_[c] == epoch_) return;
+        seen_[c] = epoch_;
+        if (wanted_[c] == epoch_) --wantedLeft_;
+        reached_.push_back(c);
+    }
+    void give(std::uint32_t d) {
+        for (const Column* y = input_.right.begin(d); y != input_.right.end(d); ++y) reach(*y);
+    }
+
+    const Input& input_;
+    Lists<std::uint32_t> byLeft_;  // per column: the dependencies whose left side holds it
+    std::vector<std::uint32_t> always_;
+    std::uint32_t epoch_ = 0;
+    // The closure that last reached a column, wanted it, met a dependency.
+    std::vector<std::uint32_t> seen_, wanted_, met_;
+    std::vector<std::uint32_t> missing_;
+    std::size_t wantedLeft_ = 0;
+    std::vector<Column> reached_;
+    static constexpr std::size_t kMetOnce = ~std::size_t{0};
+    std::unordered_map<std::string, std::size_t> index_;  // a set's bytes -> its closure in kept_, or kMetOnce
+    std::vector<std::vector<Column>> kept_;
+    std::size_t keptItems_ = 0;
+    const std::size_t budget_;  // how many columns the closures kept may hold together, with their sets
+};
+
+class Section {
+public:
+    explicit Section(const Input& input)
+        : input_(input), closures_(input), inZ_(input.columns(), 0), position_(input.columns(), 0),
+          visited_(input.componentCount(), 0) {}
+
+    // One record's line, its fixed part only; lost says which kind it is.
+    Error check(std::size_t d, std::string_view line, bool& lost) {
+        const std::string record = label('F', d + 1);
+        std::size_t at = 0;
+        if (take(line, at, "kept " + record + ": ")) {
+            lost = false;
+            const std::string_view how = line.substr(at);
+            if (how == "trivially") {
+                if (!std::includes(input_.left.begin(d), input_.left.end(d), input_.right.begin(d), input_.right.end(d)))
+                    return record + " is not trivial";
+                return std::nullopt;
+            }
+            at = 0;
+            std::uint64_t i = 0;
+            if (take(how, at, "in R")) {
+                if (!takeNumber(how, at, input_.componentCount(), i) || at != how.size())
+                    return "not one component: " + quoted(line);
+                for (const Lists<Column>* side : {&input_.left, &input_.right})
+                    for (const Column* c = side->begin(d); c != side->end(d); ++c)
+                        if (!std::binary_search(input_.components.begin(i - 1), input_.components.end(i - 1), *c))
+                            return record + ": " + label('R', i) + " does not hold the whole dependency";
+                return std::nullopt;
+            }
+            if (!take(how, at, "via ")) return "not a kept line: " + quoted(line);
+            return checkVia(d, how, at);
+        }
+        at = 0;
+        if (!take(line, at, "lost " + record + ": agree on ")) return "not the line of " + record + ": " + quoted(line);
+        lost = true;
+        return checkLost(d, line.substr(at));
+    }
+
+private:
+    void startZ() {
+        if (++token_ == 0) {
+            std::fill(inZ_.begin(), inZ_.end(), 0);
+            std::fill(visited_.begin(), visited_.end(), 0);
+            token_ = 1;
+        }
+        z_.clear();
+    }
+    void addToZ(Column c) {
+        inZ_[c] = token_;
+        position_[c] = static_cast<std::uint32_t>(z_.size());
+        z_.push_back(c);
+    }
+    bool inZ(Column c) const { return inZ_[c] == token_; }
+
+    // Z ∩ R, in R's order; bits_, the positions in z_ of its first 64.
+    const std::vector<Column>& meet(std::size_t component) {
+        w_.clear();
+        bits_ = 0;
+        for (const Column* c = input_.components.begin(component); c != input_.components.end(component); ++c)
+            if (inZ(*c)) {
+                w_.push_back(*c);
+                if (position_[*c] < 64) bits_ |= std::uint64_t{1} << position_[*c];
+            }
+        return w_;
+    }
+
+    Error checkVia(std::size_t d, std::string_view how, std::size_t at) {
+        const std::string record = label('F', d + 1);
+        startZ();
+        for (const Column* x = input_.left.begin(d); x != input_.left.end(d); ++x) addToZ(*x);
+        for (bool first = true; first || at != how.size(); first = false) {
+            std::uint64_t i = 0;
+            if ((!first && !take(how, at, ", ")) || !take(how, at, "R") ||
+                !takeNumber(how, at, input_.componentCount(), i))
+                return "not a list of components: " + quoted(how);
+            const std::size_t component = i - 1;
+            std::size_t added = 0;
+            // Z grows only after the closure's columns are all seen.
+            gained_.clear();
+            closures_.given(meet(component), component, [&](Column c) {
+                if (!inZ(c)) gained_.push_back(c);
+            });
+            for (const Column c : gained_) addToZ(c);
+            added = gained_.size();
+            if (added == 0) return record + ": " + label('R', i) + " adds no attribute";
+        }
+        for (const Column* y = input_.right.begin(d); y != input_.right.end(d); ++y)
+            if (!inZ(*y))
+                return record + ": the components named never give " + std::string(input_.attributes[*y]);
+        return std::nullopt;
+    }
+
+    Error checkLost(std::size_t d, std::string_view names) {
+        const std::string record = label('F', d + 1);
+        startZ();
+        for (std::size_t at = 0;;) {
+            const std::size_t comma = names.find(", ", at);
+            const std::string_view name = names.substr(at, comma == std::string_view::npos ? comma : comma - at);
+            const Column c = input_.attributes.find(name);
+            if (c == Attributes::kNone) return record + ": " + std::string(name) + " is no attribute";
+            if (inZ(c)) return record + ": " + std::string(name) + " is named twice";
+            addToZ(c);
+            if (comma == std::string_view::npos) break;
+            at = comma + 2;
+        }
+        for (const Column* x = input_.left.begin(d); x != input_.left.end(d); ++x)
+            if (!inZ(*x))
+                return record + ": the rows do not agree on its left side's " + std::string(input_.attributes[*x]);
+        if (std::all_of(input_.right.begin(d), input_.right.end(d), [&](Column y) { return inZ(y); }))
+            return record + ": the rows agree on its whole right side";
+        if (closedZ_.count(names)) return std::nullopt;
+        if (Error e = closed(record)) return e;
+        closedZ_.insert(names);
+        return std::nullopt;
+    }
+
+    // No component R has a closure of Z ∩ R that holds an attribute of R
+    // outside Z.
+    Error closed(const std::string& record) {
+        if (!componentsOf_) indexComponents();
+        if (!base_) base_ = closures_.of(std::vector<Column>());
+        for (const Column c : *base_)
+            if (!inZ(c)) return insideGives(record, componentsOf_->items[componentsOf_->start[c]], c);
+        // Components that meet Z in the same part share what its closure
+        // holds outside Z: found once per part, named by its bits when Z
+        // has at most 64 columns.
+        const bool byBits = z_.size() <= 64;
+        parts_ = KeyTable();
+        outside_.start.assign(1, 0);
+        outside_.items.clear();
+        for (const Column z : z_) {
+            for (const std::uint32_t* i = componentsOf_->begin(z); i != componentsOf_->end(z); ++i) {
+                if (visited_[*i] == token_) continue;
+                visited_[*i] = token_;
+                const std::vector<Column>& w = meet(*i);
+                Column found = Attributes::kNone;
+                if (!byBits) {
+                    closures_.given(w, *i, [&](Column c) {
+                        if (found == Attributes::kNone && !inZ(c)) found = c;
+                    });
+                } else {
+                    std::uint32_t part = parts_.find(bits_);
+                    if (part == KeyTable::kAbsent) {
+                        part = static_cast<std::uint32_t>(outside_.size());
+                        parts_.insert(bits_, part);
+                        for (const Column c : closures_.of(w))
+                            if (!inZ(c)) outside_.items.push_back(c);
+                        outside_.close();
+                    }
+                    found = firstShared(outside_.begin(part), outside_.end(part), input_.components.begin(*i),
+                                        input_.components.end(*i));
+                }
+                if (found != Attributes::kNone) return insideGives(record, *i, found);
+            }
+        }
+        return std::nullopt;
+    }
+
+    // A column both sorted runs hold, or kNone: the shorter looked up in
+    // the longer.
+    static Column firstShared(const Column* aBegin, const Column* aEnd, const Column* bBegin, const Column* bEnd) {
+        if (aEnd - aBegin > bEnd - bBegin) {
+            std::swap(aBegin, bBegin);
+            std::swap(aEnd, bEnd);
+        }
+        for (const Column* c = aBegin; c != aEnd; ++c)
+            if (std::binary_search(bBegin, bEnd, *c)) return *c;
+        return Attributes::kNone;
+    }
+
+    std::string insideGives(const std::string& record, std::size_t component, Column c) const {
+        return record + ": a dependency inside " + label('R', component + 1) + " makes the rows agree on " +
+               std::string(input_.attributes[c]);
+    }
+
+    void indexComponents() {
+        componentsOf_.emplace();
+        Lists<std::uint32_t>& index = *componentsOf_;
+        std::vector<std::size_t> count(input_.columns(), 0);
+        for (const Column c : input_.components.items) ++count[c];
+        index.start.resize(input_.columns() + 1, 0);
+        for (std::size_t c = 0; c < input_.columns(); ++c) index.start[c + 1] = index.start[c] + count[c];
+        index.items.resize(index.start.back());
+        std::vector<std::size_t> next(index.start.begin(), index.start.end() - 1);
+        for (std::size_t i = 0; i < input_.componentCount(); ++i)
+            for (const Column* c = input_.components.begin(i); c != input_.components.end(i); ++c)
+                index.items[next[*c]++] = static_cast<std::uint32_t>(i);
+    }
+
+    const Input& input_;
+    Closures closures_;
+    std::uint32_t token_ = 0;
+    std::vector<std::uint32_t> inZ_;       // the line that last put a column into Z
+    std::vector<std::uint32_t> position_;  // a column's place in z_, while in Z
+    std::vector<std::uint32_t> visited_;  // the line that last looked at a component
+    std::vector<Column> z_, w_, gained_;
+    std::uint64_t bits_ = 0;
+    KeyTable parts_;         // a part of Z by its bits -> its list in outside_
+    Lists<Column> outside_;  // per part: what its closure holds outside Z
+    std::optional<Lists<std::uint32_t>> componentsOf_;  // per column: the components holding it
+    std::optional<std::vector<Column>> base_;           // the closure of the empty set
+    std::unordered_set<std::string_view> closedZ_;     // the texts of the Z found closed
+};
+
+std::string_view fixedPart(std::string_view line) { return line.substr(0, line.find("; ")); }
+
+}  // namespace
+
+Error checkPreservation(const Input& input, ReportLines& lines) {
+    if (lines.atEnd()) return std::string("no preservation section");
+    const std::string_view head = fixedPart(lines.peek());
+    const bool every = head == "preservation: every dependency is preserved";
+    if (!every && head != "preservation: not every dependency is preserved")
+        return "not a preservation line: " + quoted(lines.peek());
+    lines.next();
+    Section section(input);
+    bool anyLost = false;
+    for (std::size_t d = 0; d < input.dependencyCount(); ++d, lines.next()) {
+        if (lines.atEnd()) return "no preservation line for " + label('F', d + 1);
+        bool lost = false;
+        if (Error e = section.check(d, fixedPart(lines.peek()), lost)) return e;
+        anyLost = anyLost || lost;
+    }
+    if (!lines.atEnd()) return "a line after the preservation section: " + quoted(lines.peek());
+    if (every == anyLost)
+        return every ? std::string("the preservation line says every dependency is preserved, but one is lost")
+                     : std::string("the preservation line says one dependency is lost, but none is");
+    return std::nullopt;
+}
+
+}  // namespace checker
