@@ -16,16 +16,21 @@ std::optional<std::string> readFile(const char* path) {
     std::FILE* file = std::fopen(path, "rb");
     if (!file) return std::nullopt;
     std::string bytes;
-    // Room for a regular file at once: the report may be far larger than
-    // the input, and a string grown by doubling holds two copies at times.
-    if (std::fseek(file, 0, SEEK_END) == 0) {
+    char buffer[1 << 16];
+    std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
+    bytes.append(buffer, got);
+    // Room for the rest of a regular file at once (the report may be far
+    // larger than the input, and a string grown by doubling holds two
+    // copies at times); a pipe cannot tell, and nothing moves.
+    if (got == sizeof buffer && std::fseek(file, 0, SEEK_END) == 0) {
         const long size = std::ftell(file);
+        if (std::fseek(file, static_cast<long>(got), SEEK_SET) != 0) {
+            std::fclose(file);
+            return std::nullopt;
+        }
         if (size > 0) bytes.reserve(static_cast<std::size_t>(size));
     }
-    std::clearerr(file);
-    if (std::fseek(file, 0, SEEK_SET) != 0) std::clearerr(file);
-    char buffer[1 << 16];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, got);
+    while (!std::ferror(file) && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) return std::nullopt;
