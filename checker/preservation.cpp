@@ -39,22 +39,12 @@ namespace {
 class Closures {
 public:
     explicit Closures(const Input& input)
-        : input_(input), seen_(input.columns(), 0), wanted_(input.columns(), 0), met_(input.dependencyCount(), 0),
-          missing_(input.dependencyCount(), 0),
-          budget_((std::size_t{1} << 23) + 4 * (input.components.items.size() + input.left.items.size() +
-                                                 input.right.items.size())) {
-        std::vector<std::size_t> count(input.columns(), 0);
-        for (std::size_t d = 0; d < input.dependencyCount(); ++d) {
-            if (input.left.length(d) == 0) always_.push_back(static_cast<std::uint32_t>(d));
-            for (const Column* x = input.left.begin(d); x != input.left.end(d); ++x) ++count[*x];
-        }
-        byLeft_.start.resize(input.columns() + 1, 0);
-        for (std::size_t c = 0; c < input.columns(); ++c) byLeft_.start[c + 1] = byLeft_.start[c] + count[c];
-        byLeft_.items.resize(byLeft_.start.back());
-        std::vector<std::size_t> next(byLeft_.start.begin(), byLeft_.start.end() - 1);
+        : input_(input), byLeft_(holders(input.left, input.columns())), seen_(input.columns(), 0),
+          wanted_(input.columns(), 0), met_(input.dependencyCount(), 0), missing_(input.dependencyCount(), 0),
+          budget_((std::size_t{1} << 23) +
+                  4 * (input.components.items.size() + input.left.items.size() + input.right.items.size())) {
         for (std::size_t d = 0; d < input.dependencyCount(); ++d)
-            for (const Column* x = input.left.begin(d); x != input.left.end(d); ++x)
-                byLeft_.items[next[*x]++] = static_cast<std::uint32_t>(d);
+            if (input.left.length(d) == 0) always_.push_back(static_cast<std::uint32_t>(d));
     }
 
     // The closure of a set of columns given in increasing order, sorted;
@@ -254,15 +244,13 @@ private:
                 !takeNumber(how, at, input_.componentCount(), i))
                 return "not a list of components: " + quoted(how);
             const std::size_t component = i - 1;
-            std::size_t added = 0;
-            // Z grows only after the closure's columns are all seen.
+            // Z grows once the closure is asked, not while.
             gained_.clear();
             closures_.given(meet(component), component, [&](Column c) {
                 if (!inZ(c)) gained_.push_back(c);
             });
+            if (gained_.empty()) return record + ": " + label('R', i) + " adds no attribute";
             for (const Column c : gained_) addToZ(c);
-            added = gained_.size();
-            if (added == 0) return record + ": " + label('R', i) + " adds no attribute";
         }
         for (const Column* y = input_.right.begin(d); y != input_.right.end(d); ++y)
             if (!inZ(*y))
@@ -297,7 +285,7 @@ private:
     // No component R has a closure of Z ∩ R that holds an attribute of R
     // outside Z.
     Error closed(const std::string& record) {
-        if (!componentsOf_) indexComponents();
+        if (!componentsOf_) componentsOf_ = holders(input_.components, input_.columns());
         if (!base_) base_ = closures_.of(std::vector<Column>());
         for (const Column c : *base_)
             if (!inZ(c)) return insideGives(record, componentsOf_->items[componentsOf_->start[c]], c);
@@ -351,20 +339,6 @@ private:
     std::string insideGives(const std::string& record, std::size_t component, Column c) const {
         return record + ": a dependency inside " + label('R', component + 1) + " makes the rows agree on " +
                std::string(input_.attributes[c]);
-    }
-
-    void indexComponents() {
-        componentsOf_.emplace();
-        Lists<std::uint32_t>& index = *componentsOf_;
-        std::vector<std::size_t> count(input_.columns(), 0);
-        for (const Column c : input_.components.items) ++count[c];
-        index.start.resize(input_.columns() + 1, 0);
-        for (std::size_t c = 0; c < input_.columns(); ++c) index.start[c + 1] = index.start[c] + count[c];
-        index.items.resize(index.start.back());
-        std::vector<std::size_t> next(index.start.begin(), index.start.end() - 1);
-        for (std::size_t i = 0; i < input_.componentCount(); ++i)
-            for (const Column* c = input_.components.begin(i); c != input_.components.end(i); ++c)
-                index.items[next[*c]++] = static_cast<std::uint32_t>(i);
     }
 
     const Input& input_;
