@@ -17,7 +17,9 @@
 // components and closures cost, nothing per column of the relation: a via
 // line, its components' sizes and a closure for each; a lost Z, for each
 // component that meets it, its size and a closure. A closure costs at most
-// the input, and one met before costs nothing.
+// the input (its dependencies counted once per left side), and one met
+// before costs nothing: for a component of up to 16 columns, what the
+// closure of each part of it gives it is kept.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -39,12 +41,13 @@ namespace {
 class Closures {
 public:
     explicit Closures(const Input& input)
-        : input_(input), byLeft_(holders(input.left, input.columns())), seen_(input.columns(), 0),
-          wanted_(input.columns(), 0), met_(input.dependencyCount(), 0), missing_(input.dependencyCount(), 0),
+        : input_(input), seen_(input.columns(), 0), wanted_(input.columns(), 0),
           budget_((std::size_t{1} << 23) +
                   4 * (input.components.items.size() + input.left.items.size() + input.right.items.size())) {
-        for (std::size_t d = 0; d < input.dependencyCount(); ++d)
-            if (input.left.length(d) == 0) always_.push_back(static_cast<std::uint32_t>(d));
+        groupByLeft();
+        byLeft_ = holders(left_, input.columns());
+        met_.assign(left_.size(), 0);
+        missing_.assign(left_.size(), 0);
     }
 
     // The closure of a set of columns given in increasing order, sorted;
@@ -58,18 +61,41 @@ public:
     }
 
     // Calls f for each column of the component that the closure of columns
-    // (in increasing order) holds. A closure not met before stops once it
-    // holds all of the component: what it holds beyond is not asked for.
+    // (some of the component's, in increasing order) holds. That is all
+    // asked of a closure here, so it stops once it holds the whole
+    // component; for a component of at most kSmall columns, the answer is
+    // kept as bits of its columns, by the bits of the columns given.
     template <class F>
     void given(const std::vector<Column>& columns, std::size_t component, F f) {
         const Column* begin = input_.components.begin(component);
         const Column* end = input_.components.end(component);
+        const auto size = static_cast<std::size_t>(end - begin);
+        if (size <= kSmall) {
+            std::uint32_t bits = 0;
+            for (std::size_t k = 0, i = 0; k < size && i < columns.size(); ++k)
+                if (begin[k] == columns[i]) {
+                    bits |= std::uint32_t{1} << k;
+                    ++i;
+                }
+            const std::uint64_t key = (static_cast<std::uint64_t>(component) << kSmall) | bits;
+            std::uint32_t held = small_.find(key);
+            if (held == KeyTable::kAbsent) {
+                compute(columns, begin, end);
+                held = 0;
+                for (std::size_t k = 0; k < size; ++k)
+                    if (seen_[begin[k]] == epoch_) held |= std::uint32_t{1} << k;
+                small_.insert(key, held);
+            }
+            for (std::size_t k = 0; k < size; ++k)
+                if (held & (std::uint32_t{1} << k)) f(begin[k]);
+            return;
+        }
         std::string key = keyOf(columns);
         const auto found = index_.find(key);
         if (found != index_.end() && found->second != kMetOnce) {
             const std::vector<Column>& closure = kept_[found->second];
             // The shorter of the two looked up in the other.
-            if (closure.size() < static_cast<std::size_t>(end - begin)) {
+            if (closure.size() < size) {
                 for (const Column c : closure)
                     if (std::binary_search(begin, end, c)) f(c);
             } else {
@@ -92,6 +118,45 @@ public:
     }
 
 private:
+    // Dependencies with one left side as one, with the union of their right
+    // sides: a design may state many dependencies of a few left sides each,
+    // and a closure then counts each left side once.
+    void groupByLeft() {
+        std::unordered_map<std::string, std::uint32_t> groupOf;
+        std::vector<std::uint32_t> group(input_.dependencyCount());
+        for (std::size_t d = 0; d < input_.dependencyCount(); ++d) {
+            const auto found = groupOf.emplace(
+                std::string(reinterpret_cast<const char*>(input_.left.begin(d)), input_.left.length(d) * sizeof(Column)),
+                static_cast<std::uint32_t>(left_.size()));
+            if (found.second) {
+                left_.items.insert(left_.items.end(), input_.left.begin(d), input_.left.end(d));
+                left_.close();
+            }
+            group[d] = found.first->second;
+        }
+        const Lists<std::uint32_t> members = holders(oneEach(group), left_.size());
+        std::vector<std::uint32_t> taken(input_.columns(), 0);  // the group + 1 that last took a column
+        for (std::uint32_t g = 0; g < left_.size(); ++g) {
+            for (const std::uint32_t* d = members.begin(g); d != members.end(g); ++d)
+                for (const Column* y = input_.right.begin(*d); y != input_.right.end(*d); ++y)
+                    if (taken[*y] != g + 1) {
+                        taken[*y] = g + 1;
+                        right_.items.push_back(*y);
+                    }
+            right_.close();
+            if (left_.length(g) == 0) always_.push_back(g);
+        }
+    }
+
+    // Lists of one item each.
+    static Lists<std::uint32_t> oneEach(const std::vector<std::uint32_t>& items) {
+        Lists<std::uint32_t> lists;
+        lists.items = items;
+        lists.start.resize(items.size() + 1);
+        for (std::size_t i = 0; i <= items.size(); ++i) lists.start[i] = i;
+        return lists;
+    }
+
     static std::string keyOf(const std::vector<Column>& columns) {
         return std::string(reinterpret_cast<const char*>(columns.data()), columns.size() * sizeof(Column));
     }
@@ -134,7 +199,7 @@ private:
             for (const std::uint32_t* d = byLeft_.begin(c); d != byLeft_.end(c); ++d) {
                 if (met_[*d] != epoch_) {
                     met_[*d] = epoch_;
-                    missing_[*d] = static_cast<std::uint32_t>(input_.left.length(*d));
+                    missing_[*d] = static_cast<std::uint32_t>(left_.length(*d));
                 }
                 if (--missing_[*d] == 0) give(*d);
             }
@@ -148,19 +213,22 @@ private:
         if (wanted_[c] == epoch_) --wantedLeft_;
         reached_.push_back(c);
     }
-    void give(std::uint32_t d) {
-        for (const Column* y = input_.right.begin(d); y != input_.right.end(d); ++y) reach(*y);
+    void give(std::uint32_t g) {
+        for (const Column* y = right_.begin(g); y != right_.end(g); ++y) reach(*y);
     }
 
     const Input& input_;
-    Lists<std::uint32_t> byLeft_;  // per column: the dependencies whose left side holds it
-    std::vector<std::uint32_t> always_;
+    Lists<Column> left_, right_;   // per left side: its columns, and what its dependencies give
+    Lists<std::uint32_t> byLeft_;  // per column: the left sides that hold it
+    std::vector<std::uint32_t> always_;  // the empty left side, if one is
     std::uint32_t epoch_ = 0;
-    // The closure that last reached a column, wanted it, met a dependency.
+    // The closure that last reached a column, wanted it, met a left side.
     std::vector<std::uint32_t> seen_, wanted_, met_;
     std::vector<std::uint32_t> missing_;
     std::size_t wantedLeft_ = 0;
     std::vector<Column> reached_;
+    static constexpr std::size_t kSmall = 16;
+    KeyTable small_;  // component << kSmall | bits given -> bits held
     static constexpr std::size_t kMetOnce = ~std::size_t{0};
     std::unordered_map<std::string, std::size_t> index_;  // a set's bytes -> its closure in kept_, or kMetOnce
     std::vector<std::vector<Column>> kept_;
@@ -171,8 +239,7 @@ private:
 class Section {
 public:
     explicit Section(const Input& input)
-        : input_(input), closures_(input), inZ_(input.columns(), 0), position_(input.columns(), 0),
-          visited_(input.componentCount(), 0) {}
+        : input_(input), closures_(input), inZ_(input.columns(), 0), visited_(input.componentCount(), 0) {}
 
     // One record's line, its fixed part only; lost says which kind it is.
     Error check(std::size_t d, std::string_view line, bool& lost) {
@@ -217,20 +284,15 @@ private:
     }
     void addToZ(Column c) {
         inZ_[c] = token_;
-        position_[c] = static_cast<std::uint32_t>(z_.size());
         z_.push_back(c);
     }
     bool inZ(Column c) const { return inZ_[c] == token_; }
 
-    // Z ∩ R, in R's order; bits_, the positions in z_ of its first 64.
+    // Z ∩ R, in R's order.
     const std::vector<Column>& meet(std::size_t component) {
         w_.clear();
-        bits_ = 0;
         for (const Column* c = input_.components.begin(component); c != input_.components.end(component); ++c)
-            if (inZ(*c)) {
-                w_.push_back(*c);
-                if (position_[*c] < 64) bits_ |= std::uint64_t{1} << position_[*c];
-            }
+            if (inZ(*c)) w_.push_back(*c);
         return w_;
     }
 
@@ -289,51 +351,20 @@ private:
         if (!base_) base_ = closures_.of(std::vector<Column>());
         for (const Column c : *base_)
             if (!inZ(c)) return insideGives(record, componentsOf_->items[componentsOf_->start[c]], c);
-        // Components that meet Z in the same part share what its closure
-        // holds outside Z: found once per part, named by its bits when Z
-        // has at most 64 columns.
-        const bool byBits = z_.size() <= 64;
-        parts_ = KeyTable();
-        outside_.start.assign(1, 0);
-        outside_.items.clear();
         for (const Column z : z_) {
             for (const std::uint32_t* i = componentsOf_->begin(z); i != componentsOf_->end(z); ++i) {
                 if (visited_[*i] == token_) continue;
                 visited_[*i] = token_;
                 const std::vector<Column>& w = meet(*i);
+                if (w.size() == input_.components.length(*i)) continue;  // R lies in Z
                 Column found = Attributes::kNone;
-                if (!byBits) {
-                    closures_.given(w, *i, [&](Column c) {
-                        if (found == Attributes::kNone && !inZ(c)) found = c;
-                    });
-                } else {
-                    std::uint32_t part = parts_.find(bits_);
-                    if (part == KeyTable::kAbsent) {
-                        part = static_cast<std::uint32_t>(outside_.size());
-                        parts_.insert(bits_, part);
-                        for (const Column c : closures_.of(w))
-                            if (!inZ(c)) outside_.items.push_back(c);
-                        outside_.close();
-                    }
-                    found = firstShared(outside_.begin(part), outside_.end(part), input_.components.begin(*i),
-                                        input_.components.end(*i));
-                }
+                closures_.given(w, *i, [&](Column c) {
+                    if (found == Attributes::kNone && !inZ(c)) found = c;
+                });
                 if (found != Attributes::kNone) return insideGives(record, *i, found);
             }
         }
         return std::nullopt;
-    }
-
-    // A column both sorted runs hold, or kNone: the shorter looked up in
-    // the longer.
-    static Column firstShared(const Column* aBegin, const Column* aEnd, const Column* bBegin, const Column* bEnd) {
-        if (aEnd - aBegin > bEnd - bBegin) {
-            std::swap(aBegin, bBegin);
-            std::swap(aEnd, bEnd);
-        }
-        for (const Column* c = aBegin; c != aEnd; ++c)
-            if (std::binary_search(bBegin, bEnd, *c)) return *c;
-        return Attributes::kNone;
     }
 
     std::string insideGives(const std::string& record, std::size_t component, Column c) const {
@@ -345,12 +376,8 @@ private:
     Closures closures_;
     std::uint32_t token_ = 0;
     std::vector<std::uint32_t> inZ_;       // the line that last put a column into Z
-    std::vector<std::uint32_t> position_;  // a column's place in z_, while in Z
     std::vector<std::uint32_t> visited_;  // the line that last looked at a component
     std::vector<Column> z_, w_, gained_;
-    std::uint64_t bits_ = 0;
-    KeyTable parts_;         // a part of Z by its bits -> its list in outside_
-    Lists<Column> outside_;  // per part: what its closure holds outside Z
     std::optional<Lists<std::uint32_t>> componentsOf_;  // per column: the components holding it
     std::optional<std::vector<Column>> base_;           // the closure of the empty set
     std::unordered_set<std::string_view> closedZ_;     // the texts of the Z found closed
