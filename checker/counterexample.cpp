@@ -35,7 +35,8 @@ class Table {
 public:
     Table(const Input& input, std::size_t rows)
         : input_(input), stride_(rows), cells_(rows * input.columns()), listed_(input.componentCount(), kNone),
-          block_(kBlock * input.columns()) {}
+          blockRows_(std::max<std::size_t>(1, std::min({kBlock, rows, kBlockCells / input.columns()}))),
+          block_(blockRows_ * input.columns()) {}
 
     // "R<i>" and a tab before each cell.
     Error addRow(std::string_view line) {
@@ -45,7 +46,7 @@ public:
             return "not a row of the counterexample: " + quoted(line);
         const std::string where = "row " + label('R', component);
         if (rowComponent_.size() == stride_) return where + " is not a row of the counterexample";
-        Symbol* cells = block_.data() + (rowComponent_.size() % kBlock) * input_.columns();
+        Symbol* cells = block_.data() + (rowComponent_.size() - flushed_) * input_.columns();
         std::size_t distinguished = 0;
         const auto most = static_cast<std::uint64_t>(input_.componentCount());
         const char* p = line.data() + at;
@@ -76,7 +77,7 @@ public:
             if (cells[*c] != 0)
                 return where + " lacks \"a\" in its own attribute " + std::string(input_.attributes[*c]);
         if (distinguished == input_.columns()) return where + " holds \"a\" in every column";
-        if (rowComponent_.size() % kBlock == 0) flush();
+        if (rowComponent_.size() - flushed_ == blockRows_) flush();
         return std::nullopt;
     }
 
@@ -91,9 +92,11 @@ public:
     }
 
 private:
-    // Rows parsed row by row, kept column by column: a block of rows at a
-    // time, so that each column takes a run of cells at once.
+    // Rows parsed row by row, kept column by column: a block of up to 64
+    // rows and about a million cells at a time, so that each column takes
+    // a run of cells at once.
     static constexpr std::size_t kBlock = 64;
+    static constexpr std::size_t kBlockCells = std::size_t{1} << 20;
 
     void flush() {
         const std::size_t filled = rowComponent_.size() - flushed_;
@@ -223,6 +226,7 @@ private:
     std::vector<Symbol> cells_;   // column by column
     std::vector<std::uint32_t> rowComponent_;  // per row
     std::vector<std::uint32_t> listed_;        // per component: its row, or kNone
+    std::size_t blockRows_;
     std::vector<Symbol> block_;   // rows not yet flushed, row by row
     std::size_t flushed_ = 0;
     std::vector<std::uint32_t> distinguishedCount_, sharingCount_;  // per column
