@@ -46,75 +46,46 @@ public:
                   4 * (input.components.items.size() + input.left.items.size() + input.right.items.size())) {
         groupByLeft();
         byLeft_ = holders(left_, input.columns());
+        wholeCost_ = input.columns() + left_.items.size() + right_.items.size();
         met_.assign(left_.size(), 0);
         missing_.assign(left_.size(), 0);
     }
 
-    // The closure of a set of columns given in increasing order, sorted;
-    // good until the next call.
-    const std::vector<Column>& of(const std::vector<Column>& columns) {
-        std::string key = keyOf(columns);
-        const auto found = index_.find(key);
-        if (found != index_.end() && found->second != kMetOnce) return kept_[found->second];
+    // The closure of a set of columns, in the order reached.
+    std::vector<Column> of(const std::vector<Column>& columns) {
         compute(columns, nullptr, nullptr);
-        return keep(std::move(key), columns);
+        return reached_;
     }
 
     // Calls f for each column of the component that the closure of columns
-    // (some of the component's, in increasing order) holds. That is all
-    // asked of a closure here, so it stops once it holds the whole
-    // component; for a component of at most kSmall columns, the answer is
-    // kept as bits of its columns, by the bits of the columns given.
+    // (some of the component's, in increasing order) holds. For a component
+    // of at most kSmall columns, the answer is kept as bits of its columns,
+    // by the bits of the columns given.
     template <class F>
     void given(const std::vector<Column>& columns, std::size_t component, F f) {
         const Column* begin = input_.components.begin(component);
         const Column* end = input_.components.end(component);
         const auto size = static_cast<std::size_t>(end - begin);
-        if (size <= kSmall) {
-            std::uint32_t bits = 0;
-            for (std::size_t k = 0, i = 0; k < size && i < columns.size(); ++k)
-                if (begin[k] == columns[i]) {
-                    bits |= std::uint32_t{1} << k;
-                    ++i;
-                }
-            const std::uint64_t key = (static_cast<std::uint64_t>(component) << kSmall) | bits;
-            std::uint32_t held = small_.find(key);
-            if (held == KeyTable::kAbsent) {
-                compute(columns, begin, end);
-                held = 0;
-                for (std::size_t k = 0; k < size; ++k)
-                    if (seen_[begin[k]] == epoch_) held |= std::uint32_t{1} << k;
-                small_.insert(key, held);
+        if (size > kSmall) {
+            answer(columns, begin, end, f);
+            return;
+        }
+        std::uint32_t bits = 0;
+        for (std::size_t k = 0, i = 0; k < size && i < columns.size(); ++k)
+            if (begin[k] == columns[i]) {
+                bits |= std::uint32_t{1} << k;
+                ++i;
             }
-            for (std::size_t k = 0; k < size; ++k)
-                if (held & (std::uint32_t{1} << k)) f(begin[k]);
-            return;
+        const std::uint64_t key = (static_cast<std::uint64_t>(component) << kSmall) | bits;
+        std::uint32_t held = small_.find(key);
+        if (held == KeyTable::kAbsent) {
+            held = 0;
+            answer(columns, begin, end,
+                   [&](Column c) { held |= std::uint32_t{1} << (std::lower_bound(begin, end, c) - begin); });
+            small_.insert(key, held);
         }
-        std::string key = keyOf(columns);
-        const auto found = index_.find(key);
-        if (found != index_.end() && found->second != kMetOnce) {
-            const std::vector<Column>& closure = kept_[found->second];
-            // The shorter of the two looked up in the other.
-            if (closure.size() < size) {
-                for (const Column c : closure)
-                    if (std::binary_search(begin, end, c)) f(c);
-            } else {
-                for (const Column* c = begin; c != end; ++c)
-                    if (std::binary_search(closure.begin(), closure.end(), *c)) f(*c);
-            }
-            return;
-        }
-        // A set met once may stop early; met again, its closure is kept.
-        const bool again = found != index_.end();
-        if (compute(columns, again ? nullptr : begin, again ? nullptr : end)) {
-            for (const Column* c = begin; c != end; ++c) f(*c);
-            makeRoom(columns.size());
-            index_.emplace(std::move(key), kMetOnce);
-            return;
-        }
-        for (const Column* c = begin; c != end; ++c)
-            if (seen_[*c] == epoch_) f(*c);
-        keep(std::move(key), columns);
+        for (std::size_t k = 0; k < size; ++k)
+            if (held & (std::uint32_t{1} << k)) f(begin[k]);
     }
 
 private:
@@ -143,6 +114,7 @@ private:
                         taken[*y] = g + 1;
                         right_.items.push_back(*y);
                     }
+            std::sort(right_.items.begin() + static_cast<std::ptrdiff_t>(right_.start.back()), right_.items.end());
             right_.close();
             if (left_.length(g) == 0) always_.push_back(g);
         }
@@ -157,16 +129,65 @@ private:
         return lists;
     }
 
+    // given() for any component, by the closure of the set kept, or one
+    // that stops once it holds the whole component: what it holds beyond is
+    // not asked for. A closure that ran to its end is kept; so is one whose
+    // set has cost, in closures stopped early, as much as a whole closure
+    // can (a key's closure asked for every component of a design, each
+    // found far into it), so that no set costs more than two whole ones
+    // before it costs only lookups.
+    template <class F>
+    void answer(const std::vector<Column>& columns, const Column* begin, const Column* end, F f) {
+        std::string key = keyOf(columns);
+        auto found = index_.find(key);
+        if (found != index_.end() && found->second.kept != kNotKept) {
+            const Kept& closure = kept_[found->second.kept];
+            if (!closure.bits.empty()) {
+                for (const Column* c = begin; c != end; ++c)
+                    if (closure.bits[*c / 64] >> (*c % 64) & 1) f(*c);
+            } else if (closure.sorted.size() < static_cast<std::size_t>(end - begin)) {
+                // The shorter of the two looked up in the other.
+                for (const Column c : closure.sorted)
+                    if (std::binary_search(begin, end, c)) f(c);
+            } else {
+                for (const Column* c = begin; c != end; ++c)
+                    if (std::binary_search(closure.sorted.begin(), closure.sorted.end(), *c)) f(*c);
+            }
+            return;
+        }
+        const bool costly = found != index_.end() && found->second.work >= wholeCost_;
+        const bool early = compute(columns, costly ? nullptr : begin, costly ? nullptr : end);
+        for (const Column* c = begin; c != end; ++c)
+            if (early || seen_[*c] == epoch_) f(*c);
+        if (!early) {
+            keep(std::move(key), columns);
+        } else if (found != index_.end()) {
+            found->second.work += work_;
+        } else {
+            makeRoom(columns.size());
+            index_.emplace(std::move(key), Entry{kNotKept, work_});
+        }
+    }
+
     static std::string keyOf(const std::vector<Column>& columns) {
         return std::string(reinterpret_cast<const char*>(columns.data()), columns.size() * sizeof(Column));
     }
 
-    const std::vector<Column>& keep(std::string key, const std::vector<Column>& columns) {
-        std::sort(reached_.begin(), reached_.end());
-        makeRoom(reached_.size() + columns.size());
-        index_[std::move(key)] = kept_.size();
-        kept_.push_back(reached_);
-        return kept_.back();
+    // The closure just made, as bits of every column when that is smaller
+    // than its columns in order.
+    void keep(std::string key, const std::vector<Column>& columns) {
+        Kept closure;
+        const std::size_t words = (input_.columns() + 63) / 64;
+        if (2 * words < reached_.size()) {
+            closure.bits.assign(words, 0);
+            for (const Column c : reached_) closure.bits[c / 64] |= std::uint64_t{1} << (c % 64);
+        } else {
+            closure.sorted = reached_;
+            std::sort(closure.sorted.begin(), closure.sorted.end());
+        }
+        makeRoom(2 * closure.bits.size() + closure.sorted.size() + columns.size());
+        index_[std::move(key)] = Entry{kept_.size(), 0};
+        kept_.push_back(std::move(closure));
     }
 
     void makeRoom(std::size_t items) {
@@ -178,8 +199,9 @@ private:
         keptItems_ += items;
     }
 
-    // The closure into reached_ and seen_; true when it stopped on holding
-    // every column of [begin, end) (not when that is empty).
+    // The closure into reached_ and seen_: all of it (false), or as far as
+    // it takes to hold every column of [begin, end) (true; when that is
+    // not empty).
     bool compute(const std::vector<Column>& columns, const Column* begin, const Column* end) {
         if (++epoch_ == 0) {
             std::fill(seen_.begin(), seen_.end(), 0);
@@ -187,34 +209,52 @@ private:
             std::fill(met_.begin(), met_.end(), 0);
             epoch_ = 1;
         }
+        targetBegin_ = begin;
+        targetEnd_ = end;
         wantedLeft_ = static_cast<std::size_t>(end - begin);
         for (const Column* c = begin; c != end; ++c) wanted_[*c] = epoch_;
-        const bool targeted = wantedLeft_ > 0;
         reached_.clear();
+        work_ = 0;
         for (const Column c : columns) reach(c);
-        for (const std::uint32_t d : always_) give(d);
+        if (begin != end && wantedLeft_ == 0) return true;
+        for (const std::uint32_t g : always_)
+            if (give(g)) return true;
         for (std::size_t i = 0; i < reached_.size() && reached_.size() < input_.columns(); ++i) {
-            if (targeted && wantedLeft_ == 0) return true;
             const Column c = reached_[i];
-            for (const std::uint32_t* d = byLeft_.begin(c); d != byLeft_.end(c); ++d) {
-                if (met_[*d] != epoch_) {
-                    met_[*d] = epoch_;
-                    missing_[*d] = static_cast<std::uint32_t>(left_.length(*d));
+            work_ += byLeft_.length(c);
+            for (const std::uint32_t* g = byLeft_.begin(c); g != byLeft_.end(c); ++g) {
+                if (met_[*g] != epoch_) {
+                    met_[*g] = epoch_;
+                    missing_[*g] = static_cast<std::uint32_t>(left_.length(*g));
                 }
-                if (--missing_[*d] == 0) give(*d);
+                if (--missing_[*g] == 0 && give(*g)) return true;
             }
         }
         return false;
     }
 
+    // Reaches the right side of a left side; whether the closure then holds
+    // every column asked for. A long right side is first looked into for
+    // the few columns of a small component still wanted (a key's closure
+    // gives every component of its design at once).
+    bool give(std::uint32_t g) {
+        const auto target = static_cast<std::size_t>(targetEnd_ - targetBegin_);
+        if (wantedLeft_ > 0 && target <= kSmall && right_.length(g) > 2 * kSmall) {
+            std::size_t held = 0;
+            for (const Column* c = targetBegin_; c != targetEnd_; ++c)
+                if (seen_[*c] != epoch_ && std::binary_search(right_.begin(g), right_.end(g), *c)) ++held;
+            if (held == wantedLeft_) return true;
+        }
+        for (const Column* y = right_.begin(g); y != right_.end(g); ++y) reach(*y);
+        return target > 0 && wantedLeft_ == 0;
+    }
+
     void reach(Column c) {
+        ++work_;
         if (seen_[c] == epoch_) return;
         seen_[c] = epoch_;
         if (wanted_[c] == epoch_) --wantedLeft_;
         reached_.push_back(c);
-    }
-    void give(std::uint32_t g) {
-        for (const Column* y = right_.begin(g); y != right_.end(g); ++y) reach(*y);
     }
 
     const Input& input_;
@@ -225,14 +265,28 @@ private:
     // The closure that last reached a column, wanted it, met a left side.
     std::vector<std::uint32_t> seen_, wanted_, met_;
     std::vector<std::uint32_t> missing_;
+    const Column* targetBegin_ = nullptr;  // the columns the closure under way is asked for
+    const Column* targetEnd_ = nullptr;
     std::size_t wantedLeft_ = 0;
+    std::uint64_t work_ = 0;  // of the closure under way: columns reached and left sides met
     std::vector<Column> reached_;
     static constexpr std::size_t kSmall = 16;
     KeyTable small_;  // component << kSmall | bits given -> bits held
-    static constexpr std::size_t kMetOnce = ~std::size_t{0};
-    std::unordered_map<std::string, std::size_t> index_;  // a set's bytes -> its closure in kept_, or kMetOnce
-    std::vector<std::vector<Column>> kept_;
+    // A set's bytes -> its closure in kept_, or the work of its closures
+    // that stopped early.
+    struct Entry {
+        std::size_t kept;
+        std::uint64_t work;
+    };
+    static constexpr std::size_t kNotKept = ~std::size_t{0};
+    std::unordered_map<std::string, Entry> index_;
+    struct Kept {
+        std::vector<std::uint64_t> bits;  // or
+        std::vector<Column> sorted;
+    };
+    std::vector<Kept> kept_;
     std::size_t keptItems_ = 0;
+    std::uint64_t wholeCost_ = 0;  // what a closure can cost at most, about
     const std::size_t budget_;  // how many columns the closures kept may hold together, with their sets
 };
 
