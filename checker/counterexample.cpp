@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "sections.h"
@@ -36,7 +37,8 @@ public:
     Table(const Input& input, std::size_t rows)
         : input_(input), stride_(rows), cells_(rows * input.columns()), listed_(input.componentCount(), kNone),
           blockRows_(std::max<std::size_t>(1, std::min({kBlock, rows, kBlockCells / input.columns()}))),
-          block_(blockRows_ * input.columns()) {}
+          block_(blockRows_ * input.columns()), countedBy_(input.componentCount() + 1, 0),
+          count_(input.componentCount() + 1, 0) {}
 
     // "R<i>" and a tab before each cell.
     Error addRow(std::string_view line) {
@@ -109,53 +111,61 @@ private:
     Symbol cell(std::size_t row, Column c) const { return cells_[c * stride_ + row]; }
     const Symbol* column(Column c) const { return cells_.data() + c * stride_; }
 
+    // How often each value stands in a column, into count_ where
+    // countedBy_ holds this count's own number (so that no count clears
+    // the last one).
+    void countValues(Column c) {
+        if (++counting_ == 0) {
+            std::fill(countedBy_.begin(), countedBy_.end(), 0);
+            counting_ = 1;
+        }
+        const Symbol* cells = column(c);
+        for (std::size_t r = 0; r < rows_; ++r) {
+            const Symbol v = cells[r];
+            if (countedBy_[v] != counting_) {
+                countedBy_[v] = counting_;
+                count_[v] = 0;
+            }
+            ++count_[v];
+        }
+    }
+
     // Per column: how many rows hold "a", and how many share their value
     // with another row.
     void count() {
-        std::vector<std::uint32_t> count(input_.componentCount() + 1, 0);
-        std::vector<Column> counted(input_.componentCount() + 1, 0);  // the column + 1 that count is of
         distinguishedCount_.assign(input_.columns(), 0);
         sharingCount_.assign(input_.columns(), 0);
         for (Column c = 0; c < input_.columns(); ++c) {
+            countValues(c);
             const Symbol* cells = column(c);
-            for (std::size_t r = 0; r < rows_; ++r) {
-                const Symbol s = cells[r];
-                if (counted[s] != c + 1) {
-                    counted[s] = c + 1;
-                    count[s] = 0;
-                }
-                ++count[s];
-            }
-            distinguishedCount_[c] = counted[0] == c + 1 ? count[0] : 0;
+            distinguishedCount_[c] = countedBy_[0] == counting_ ? count_[0] : 0;
             for (std::size_t r = 0; r < rows_; ++r)
-                if (count[cells[r]] > 1) ++sharingCount_[c];
+                if (count_[cells[r]] > 1) ++sharingCount_[c];
         }
     }
 
     // The rows of a column that hold "a" (sharing false) or share their
-    // value with another row, each list made when first asked for.
+    // value with another row. A list is kept once made when it holds at
+    // most a quarter of the rows; a longer one costs no more to make again
+    // than the rows it lists cost to look at, and kept for every column it
+    // would take more room than the table.
     const std::vector<std::uint32_t>& rowsOf(Column c, bool sharing) {
-        std::vector<std::vector<std::uint32_t>>& lists = sharing ? sharingRows_ : distinguishedRows_;
-        std::vector<std::uint8_t>& made = sharing ? sharingMade_ : distinguishedMade_;
-        if (lists.empty()) {
-            lists.resize(input_.columns());
-            made.assign(input_.columns(), 0);
+        std::unordered_map<Column, std::vector<std::uint32_t>>& kept = sharing ? sharingRows_ : distinguishedRows_;
+        const auto found = kept.find(c);
+        if (found != kept.end()) return found->second;
+        const std::size_t count = sharing ? sharingCount_[c] : distinguishedCount_[c];
+        std::vector<std::uint32_t>& list = 4 * count <= rows_ ? kept[c] : long_;
+        list.clear();
+        const Symbol* cells = column(c);
+        if (sharing) {
+            countValues(c);
+            for (std::size_t r = 0; r < rows_; ++r)
+                if (count_[cells[r]] > 1) list.push_back(static_cast<std::uint32_t>(r));
+        } else {
+            for (std::size_t r = 0; r < rows_; ++r)
+                if (cells[r] == 0) list.push_back(static_cast<std::uint32_t>(r));
         }
-        if (!made[c]) {
-            made[c] = 1;
-            const Symbol* cells = column(c);
-            if (sharing) {
-                std::vector<std::uint32_t>& seen = scratch_;
-                seen.assign(input_.componentCount() + 1, 0);
-                for (std::size_t r = 0; r < rows_; ++r) ++seen[cells[r]];
-                for (std::size_t r = 0; r < rows_; ++r)
-                    if (seen[cells[r]] > 1) lists[c].push_back(static_cast<std::uint32_t>(r));
-            } else {
-                for (std::size_t r = 0; r < rows_; ++r)
-                    if (cells[r] == 0) lists[c].push_back(static_cast<std::uint32_t>(r));
-            }
-        }
-        return lists[c];
+        return list;
     }
 
     // Every component has a row holding "a" on all of its attributes.
@@ -230,9 +240,11 @@ private:
     std::vector<Symbol> block_;   // rows not yet flushed, row by row
     std::size_t flushed_ = 0;
     std::vector<std::uint32_t> distinguishedCount_, sharingCount_;  // per column
-    std::vector<std::vector<std::uint32_t>> distinguishedRows_, sharingRows_;
-    std::vector<std::uint8_t> distinguishedMade_, sharingMade_;
-    std::vector<std::uint32_t> scratch_, slots_;
+    std::unordered_map<Column, std::vector<std::uint32_t>> distinguishedRows_, sharingRows_;
+    std::vector<std::uint32_t> long_;  // the last list too long to keep
+    std::uint32_t counting_ = 0;
+    std::vector<std::uint32_t> countedBy_, count_;  // per value: the call that counted it, how often
+    std::vector<std::uint32_t> slots_;
 };
 
 template <class Symbol>
