@@ -1,9 +1,11 @@
 #include "chase/agreement_bound.h"
 
-#include "chase/linked_columns.h"
-
 #include <algorithm>
+#include <memory>
 #include <numeric>
+
+#include "chase/linked_columns.h"
+#include "problem/column_order.h"
 
 AgreementBound::AgreementBound(const Problem& problem, const Lists& byLeft, const Lists& byRight)
     : problem_(problem), byRight_(byRight) {
@@ -350,4 +352,45 @@ void AgreementBound::cellsOfRows(const std::vector<Index>& rows, ShownCells& sho
             }
         });
     }
+}
+
+namespace {
+
+// U as the tableau of a lossy decision. Reading it makes U part by part,
+// which changes what the bound holds but not what it says.
+class BoundTableau : public ChasedTableau {
+public:
+    explicit BoundTableau(std::unique_ptr<AgreementBound> bound) : bound_(std::move(bound)) {}
+
+    Index symbolOf(Index row, Index column) const override { return bound_->symbolOf(row, column); }
+    void rowSymbols(Index first, Index count, Index* cells) const override { bound_->rowSymbols(first, count, cells); }
+    void distinguishedCells(Index row, Index* cells) const override {
+        if (bound_->keptDistinguished()) bound_->distinguishedCells(row, cells);
+        else bound_->rowSymbols(row, 1, cells);
+    }
+    bool shownCells(const std::vector<Index>& rows, ShownCells& shown) const override {
+        bound_->cellsOfRows(rows, shown);
+        return true;
+    }
+    bool prepareForRows(std::uint64_t budget) override { return bound_->keepDistinguished(budget); }
+
+private:
+    std::unique_ptr<AgreementBound> bound_;
+};
+
+}  // namespace
+
+std::uint64_t defaultAgreementBudget(const Problem& problem) { return problem.size() + (1u << 18); }
+
+std::uint64_t defaultBoundCellsBudget(const Problem& problem) {
+    const std::uint64_t rows = problem.rows.size();
+    const std::uint64_t cells = rows * static_cast<std::uint64_t>(problem.columns);
+    const std::uint64_t fixpoint = rows * (problem.left.items.size() + problem.right.items.size());
+    return 16 * problem.size() + 4 * std::min(cells, fixpoint) + (std::uint64_t{1} << 22);
+}
+
+Decision boundAgreement(ChaseInput& input, std::uint64_t budget, StepLog*) {
+    auto bound = std::make_unique<AgreementBound>(input.problem, input.byLeft(), input.byRight());
+    if (!bound->rowsApart(budget)) return Decision::undecided();
+    return Decision::lossy(std::make_unique<BoundTableau>(std::move(bound)));
 }

@@ -37,28 +37,9 @@
 #include <utility>
 #include <vector>
 
-#include "chase/problem.h"
+#include "chase/engine.h"
 #include "chase/row_set.h"
-
-// The cells of some rows in every column that are not the row's own
-// symbol: most of a wide tableau's cells are, and a row's are its text's
-// default. Per row, its other cells as (column, symbol), in no order.
-struct ShownCells {
-    std::vector<std::vector<std::pair<Index, Index>>> others;
-
-    bool empty() const { return others.empty(); }
-    // The cells of shown row i, whose own symbol is own, into cells[0 ..
-    // columns).
-    void rowInto(std::size_t i, Index own, Index* cells, std::size_t columns) const {
-        std::fill(cells, cells + columns, own);
-        for (const auto& cell : others[i]) cells[static_cast<std::size_t>(cell.first)] = cell.second;
-    }
-    Index at(std::size_t i, Index own, Index column) const {
-        for (const auto& cell : others[i])
-            if (cell.first == column) return cell.second;
-        return own;
-    }
-};
+#include "problem/problem.h"
 
 class AgreementBound {
 public:
@@ -70,7 +51,7 @@ public:
     // What the test did, for the tests' record of paths.
     std::size_t partsLookedAt() const { return partsLookedAt_; }
 
-    // U's cell, as FastChaseRun::symbolOf gives one: 0 for "a", otherwise
+    // U's cell, as ChasedTableau::symbolOf gives one: 0 for "a", otherwise
     // 1 + the lowest row of its class. Each call makes U of the column's
     // part again unless it was the last one made, and rowSymbols makes every
     // part's: for a counterexample of a few rows, not for a report at scale.
@@ -135,3 +116,17 @@ private:
     std::vector<Index> distinguishedOf_;
     std::vector<RowSet> distinguishedSets_;
 };
+
+// The bound's work limit for a problem.
+std::uint64_t defaultAgreementBudget(const Problem& problem);
+// What keeping the bound's "a" cells for a counterexample at scale may
+// cost: 16 times the input's size, and beyond it four steps per tableau
+// cell (the chain that skips a component takes about one: each part's rows
+// joined to another are half the rows before it), or per row and item of
+// the dependencies where that is less, the term of the full fixpoint's own
+// bound.
+std::uint64_t defaultBoundCellsBudget(const Problem& problem);
+
+// The engine: lossy, with U as its tableau, when the rows fall apart;
+// undecided otherwise.
+Decision boundAgreement(ChaseInput& input, std::uint64_t budget, StepLog* steps);

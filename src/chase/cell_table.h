@@ -13,7 +13,7 @@
 #include <new>
 #include <vector>
 
-#include "chase/problem.h"
+#include "problem/problem.h"
 
 // A cell's number: rows times columns overflow 32 bits.
 inline std::uint64_t cellKey(const Problem& problem, Index row, Index column) {

@@ -27,14 +27,18 @@ bool equate(Tableau& tableau, std::size_t p, std::size_t q, std::size_t k) {
 }  // namespace
 
 void runChaseLoop(Tableau& tableau, std::int32_t rowCount, std::int32_t columnCount) {
+    runChaseLoop(tableau, rowCount, columnCount, sharedRecords());
+}
+
+void runChaseLoop(Tableau& tableau, std::int32_t rowCount, std::int32_t columnCount, const ChaseRecords& records) {
     const std::size_t positions = static_cast<std::size_t>(rowCount > 1 ? rowCount - 1 : 0);
     const std::size_t columns = static_cast<std::size_t>(columnCount > 0 ? columnCount : 0);
-    const std::size_t dependencies = static_cast<std::size_t>(ffNum > 0 ? ffNum : 0);
+    const std::size_t dependencies = static_cast<std::size_t>(records.ffNum > 0 ? records.ffNum : 0);
     bool changed = true;
     while (changed) {
         changed = false;
         for (std::size_t d = 0; d < dependencies; ++d) {
-            const FF& dependency = ff[d];
+            const FF& dependency = records.ff[d];
             const Projection projection =
                 delCol(tableau, dependency.left, dependency.leftNum, rowCount, columnCount);
             for (std::size_t p = 0; p < positions; ++p) {

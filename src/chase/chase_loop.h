@@ -7,6 +7,8 @@
 
 #include "chase/tableau.h"
 
-// Applies ff to the marked tableau of rowCount rows (header included) and
-// columnCount columns, in place.
+// Applies the records' dependencies (ff, unless the tests hand it others) to
+// the marked tableau of rowCount rows (header included) and columnCount
+// columns, in place.
 void runChaseLoop(Tableau& tableau, std::int32_t rowCount, std::int32_t columnCount);
+void runChaseLoop(Tableau& tableau, std::int32_t rowCount, std::int32_t columnCount, const ChaseRecords& records);

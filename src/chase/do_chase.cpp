@@ -1,18 +1,27 @@
 #include "chase/do_chase.h"
 
 #include <ostream>
+#include <vector>
 
 #include "chase/chase_loop.h"
-#include "chase/fast_chase.h"
 #include "chase/tableau.h"
 #include "state/globals.h"
 
-std::string doChasePlain() {
-    Tableau tableau = buildMarkedTableau();
+namespace {
+
+bool chaseOf(const ChaseRecords& records, Tableau& tableau) {
+    tableau = buildMarkedTableau(records);
     const auto rowCount = static_cast<std::int32_t>(tableau.rows.size() + 1);
     const auto columnCount = static_cast<std::int32_t>(tableau.header.size());
-    runChaseLoop(tableau, rowCount, columnCount);
-    if (isVesztesegmentes(tableau, rowCount, columnCount)) {
+    runChaseLoop(tableau, rowCount, columnCount, records);
+    return isVesztesegmentes(tableau, rowCount, columnCount);
+}
+
+}  // namespace
+
+std::string doChase() {
+    Tableau tableau;
+    if (chaseOf(sharedRecords(), tableau)) {
         if (isDebugEnabled()) {
             traceOut() << "-----VESZTESEGMENTES-----";
             traceLineEnd();
@@ -23,13 +32,21 @@ std::string doChasePlain() {
     return kNotLossless;
 }
 
-std::string doChaseFast() { return fastChaseIsLossless() ? kLossless : kNotLossless; }
-
-std::string doChase() { return isDebugEnabled() ? doChasePlain() : doChaseFast(); }
-
-std::string doChaseVerdictOnly() {
-    if (isDebugEnabled()) return doChasePlain();
-    FastChaseOptions options;
-    options.releaseRecords = true;
-    return fastChaseIsLossless(options) ? kLossless : kNotLossless;
+PlainChase chaseAsWritten(const Design& design) {
+    // The records as the readers would make them, as copies.
+    std::vector<Dekk> components;
+    components.reserve(design.components.size());
+    for (const NameArray& names : design.components)
+        components.push_back(Dekk{static_cast<std::int32_t>(names.size()), names});
+    std::vector<FF> dependencies;
+    dependencies.reserve(design.dependencies.size());
+    for (const Dependency& dependency : design.dependencies)
+        dependencies.push_back(FF{static_cast<std::int32_t>(dependency.left.size()),
+                                  static_cast<std::int32_t>(dependency.right.size()), dependency.left,
+                                  dependency.right});
+    const ChaseRecords records{design.attributes(), components, static_cast<std::int32_t>(components.size()),
+                               dependencies, static_cast<std::int32_t>(dependencies.size())};
+    PlainChase chase;
+    chase.lossless = chaseOf(records, chase.tableau);
+    return chase;
 }

@@ -1,18 +1,21 @@
-// The choice of the way to the verdict, above both ways: the chase as
-// written when the trace is on, so that the trace shows every pass, and the
-// fast fixpoint otherwise.
+// The chase as written, whole: the tableau built and marked, the chase loop,
+// the verdict. The trace build's run takes its verdict from here, and so do
+// the tests, as the answer key of the fast engines.
 #pragma once
 
 #include <string>
 
-// The verdict text, "vesztes\xE9gmentes" or "nem vesztes\xE9gmentes".
+#include "chase/tableau.h"
+#include "readers/design.h"
+
+// The verdict text, "vesztes\xE9gmentes" or "nem vesztes\xE9gmentes", of the
+// chase on dekk, columnNames and ff, with its trace when the trace is on.
 std::string doChase();
 
-// doChase for a run that needs nothing but the verdict afterwards (the tool
-// itself): without the trace, the records and names are freed once the
-// numeric problem is built, and the shared state is then empty.
-std::string doChaseVerdictOnly();
-
-// The two ways to the verdict, for the benchmark and the differential tests.
-std::string doChasePlain();
-std::string doChaseFast();
+// The same chase on a design's records, the shared ones left alone: its
+// final tableau too, one row per component.
+struct PlainChase {
+    bool lossless = false;
+    Tableau tableau;
+};
+PlainChase chaseAsWritten(const Design& design);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "problem/column_order.h"
+
 namespace {
 
 class Union {

@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "chase/problem.h"
+#include "problem/problem.h"
 
 struct LinkedColumns {
     // The groups of two or more linked columns, and each column's group

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "chase/superkey.h"
+#include "problem/attribute_closure.h"
 
 namespace {
 
@@ -307,4 +307,18 @@ ClosureResult closeOverRowPairs(const Problem& problem, const Lists& byLeft, std
         if (holdsSources(r) && tryRow(static_cast<Index>(r))) return result;
     result.outcome = Outcome::kUndecided;
     return result;
+}
+
+std::uint64_t defaultPairClosureBudget(const Problem& problem) {
+    // A random design lossless through the symbols pairs of rows share
+    // takes up to about thirty times its size, most of it in the rows
+    // that fill: their closures.
+    return 32 * problem.size() + (1u << 20);
+}
+
+Decision closeOverPairs(ChaseInput& input, std::uint64_t budget, StepLog* steps) {
+    StepLog* const proof = steps && !steps->quiet() ? steps : nullptr;
+    const ClosureResult pairs = closeOverRowPairs(input.problem, input.byLeft(), budget, proof, input.firstRows);
+    if (pairs.outcome == Outcome::kFullRowFound) return Decision::lossless(pairs.fullRow, proof != nullptr);
+    return Decision::undecided(pairs.outcome == Outcome::kOverBudget);
 }

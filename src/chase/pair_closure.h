@@ -30,9 +30,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "chase/distinguished_closure.h"
-#include "chase/problem.h"
+#include "chase/engine.h"
+#include "chase/quick_closure.h"
 #include "chase/step_log.h"
+#include "problem/problem.h"
 
 // firstRows are closed first, in order; then every other row that holds
 // each column no right side names (only those can end full), in order.
@@ -42,3 +43,12 @@
 // fired. On any other outcome steps is left as it was.
 ClosureResult closeOverRowPairs(const Problem& problem, const Lists& byLeft, std::uint64_t budget, StepLog* steps,
                                 const std::vector<Index>& firstRows = {});
+
+// Its work limit for a problem.
+std::uint64_t defaultPairClosureBudget(const Problem& problem);
+
+// The engine: lossless when a row ends full, undecided otherwise. It logs
+// only into a log that is to be the proof, never into a quiet one: its
+// steps equate shared symbols, which a proof's slice follows through a
+// forest of cells.
+Decision closeOverPairs(ChaseInput& input, std::uint64_t budget, StepLog* steps);

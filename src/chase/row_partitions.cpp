@@ -10,6 +10,7 @@
 
 #include "chase/cell_table.h"
 #include "chase/signature_table.h"
+#include "problem/column_order.h"
 
 namespace {
 

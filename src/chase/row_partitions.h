@@ -21,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-#include "chase/problem.h"
+#include "problem/problem.h"
 #include "chase/row_set.h"
 #include "chase/step_log.h"
 

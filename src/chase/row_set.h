@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "chase/problem.h"
+#include "problem/problem.h"
 
 // Which side of the list/bits threshold sets take. The tool takes the chosen
 // one; the tests force each side, so that both are checked on every input.

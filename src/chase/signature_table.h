@@ -7,7 +7,7 @@
 #include <new>
 #include <vector>
 
-#include "chase/problem.h"
+#include "problem/problem.h"
 
 // For each dependency whose left side names several columns, its rows by
 // their signature, the tuple of their classes on the left side ("a" as -1):

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "chase/problem.h"
+#include "container/lists.h"
 
 // Items in chunks of a fixed size, indexed like an array; growing never
 // moves an item. T is trivial: a chunk's items are written before they are
@@ -46,6 +46,15 @@ private:
     static constexpr std::size_t kChunk = std::size_t{1} << kShift;
     std::vector<std::unique_ptr<T[]>> chunks_;
     std::size_t size_ = 0;
+};
+
+// One chase step in the problem's numbers: rows earlier and later agree on
+// every left-side column of the dependency, given the steps before it, so
+// their cells in each of its right-side columns are equated ("a" wins).
+struct ChaseStep {
+    Index dependency;
+    Index earlier;
+    Index later;
 };
 
 class StepLog {
@@ -104,11 +113,15 @@ public:
     // stay for as long as the log's columns are read.
     void useRightSides(const Lists& right) { right_ = &right; }
 
-    // A log that would hold more than columns columns in all gives up: it
-    // forgets every step and takes no more (gaveUp). For a run that logs
-    // in case its verdict is lossless, and whose log a lossy verdict would
-    // make as large as its tableau.
-    void limit(std::size_t columns) { most_ = columns; }
+    // A quiet log: one that changes nothing the engines do, kept for a run
+    // that logs in case its verdict is lossless, whose log a lossy verdict
+    // would make as large as its tableau. Past columns columns in all it
+    // gives up: it forgets every step and takes no more (gaveUp).
+    void quietly(std::size_t columns) {
+        quiet_ = true;
+        most_ = columns;
+    }
+    bool quiet() const { return quiet_; }
     bool gaveUp() const { return gaveUp_; }
 
     // Forgets the steps from the given one on. The room their columns took
@@ -157,6 +170,7 @@ private:
         StepLog empty;
         empty.right_ = right_;
         empty.most_ = most_;
+        empty.quiet_ = quiet_;
         empty.gaveUp_ = gaveUp_;
         *this = std::move(empty);
     }
@@ -210,6 +224,7 @@ private:
     const Lists* right_ = nullptr;
     std::size_t columnCount_ = 0;
     std::size_t most_ = std::numeric_limits<std::size_t>::max();
+    bool quiet_ = false;
     bool gaveUp_ = false;
     bool cut_ = false;
 };

@@ -1,72 +1,53 @@
 #include "chase/superkey.h"
 
-AttributeClosure::AttributeClosure(const Problem& problem, const Lists& byLeft)
-    : problem_(problem),
-      byLeft_(byLeft),
-      in_(static_cast<std::size_t>(problem.columns), 0),
-      onRight_(problem),
-      counter_(problem.dependencies(), 0),
-      wanted_(static_cast<std::size_t>(problem.columns), 0) {
-    for (std::size_t d = 0; d < problem.dependencies(); ++d)
-        if (problem.left.length(d) == 0) emptyLeft_.push_back(static_cast<Index>(d));
-}
+#include <algorithm>
+#include <memory>
 
-void AttributeClosure::reset() {
-    for (const Index c : reached_) in_[static_cast<std::size_t>(c)] = 0;
-    reached_.clear();
-    for (const Index d : touched_) counter_[static_cast<std::size_t>(d)] = 0;
-    touched_.clear();
-    fired_.clear();
-    work_ = 0;
-}
+#include "problem/attribute_closure.h"
 
-bool AttributeClosure::close(const Index* begin, const Index* end, std::uint64_t limit) {
-    reset();
-    missing_ = SIZE_MAX;
-    return run(begin, end, limit);
-}
+namespace {
 
-bool AttributeClosure::closeToward(const Index* begin, const Index* end, const Index* wantBegin,
-                                   const Index* wantEnd, std::uint64_t limit) {
-    reset();
-    missing_ = static_cast<std::size_t>(wantEnd - wantBegin);
-    for (const Index* c = wantBegin; c != wantEnd; ++c) wanted_[static_cast<std::size_t>(*c)] = 1;
-    const bool finished = run(begin, end, limit);
-    for (const Index* c = wantBegin; c != wantEnd; ++c) wanted_[static_cast<std::size_t>(*c)] = 0;
-    work_ += static_cast<std::uint64_t>(wantEnd - wantBegin);
-    return finished;
-}
+// Without a superkey: each row with "a" on its component's closure and its
+// own symbol elsewhere, the closure made again for each row asked for.
+class ClosedRowsTableau : public ChasedTableau {
+public:
+    ClosedRowsTableau(const Problem& problem, const Lists& byLeft) : problem_(problem), closure_(problem, byLeft) {}
 
-bool AttributeClosure::run(const Index* begin, const Index* end, std::uint64_t limit) {
-    const std::size_t most = onRight_.closureBound(begin, end);
-    auto add = [&](Index c) {
-        std::uint8_t& slot = in_[static_cast<std::size_t>(c)];
-        if (slot) return;
-        slot = 1;
-        reached_.push_back(c);
-        missing_ -= wanted_[static_cast<std::size_t>(c)];
-    };
-    auto fire = [&](std::size_t d) {
-        fired_.push_back(static_cast<Index>(d));
-        for (const Index* y = problem_.right.begin(d); y != problem_.right.end(d); ++y) add(*y);
-        work_ += problem_.right.length(d);
-    };
-    for (const Index* c = begin; c != end; ++c) add(*c);
-    for (const Index d : emptyLeft_) fire(static_cast<std::size_t>(d));
-    // reached_ doubles as the queue: the columns after next are still to be read.
-    for (std::size_t next = 0; next < reached_.size(); ++next) {
-        if (reached_.size() == most || missing_ == 0) return true;
-        if (work_ > limit) return false;
-        const auto c = static_cast<std::size_t>(reached_[next]);
-        for (const Index* d = byLeft_.begin(c); d != byLeft_.end(c); ++d) {
-            const auto dependency = static_cast<std::size_t>(*d);
-            Index& count = counter_[dependency];
-            if (count == 0) touched_.push_back(*d);
-            if (static_cast<std::size_t>(++count) == problem_.left.length(dependency)) fire(dependency);
+    Index symbolOf(Index row, Index column) const override { return closureOf(row).holds(column) ? 0 : 1 + row; }
+
+    void rowSymbols(Index first, Index count, Index* cells) const override {
+        const auto columns = static_cast<std::size_t>(problem_.columns);
+        for (Index row = first; row < first + count; ++row, cells += columns) {
+            std::fill(cells, cells + columns, 1 + row);
+            for (const Index c : closureOf(row).columns()) cells[c] = 0;
         }
-        work_ += byLeft_.length(c) + 1;
     }
-    return true;
+
+private:
+    const AttributeClosure& closureOf(Index row) const {
+        if (closed_ != row) {
+            const auto r = static_cast<std::size_t>(row);
+            closure_.close(problem_.rows.begin(r), problem_.rows.end(r));
+            closed_ = row;
+        }
+        return closure_;
+    }
+
+    const Problem& problem_;
+    // A cache of the last row asked for: reading the tableau changes nothing.
+    mutable AttributeClosure closure_;
+    mutable Index closed_ = -1;
+};
+
+}  // namespace
+
+std::uint64_t defaultSuperkeyBudget(const Problem& problem) { return 4 * problem.size() + (1u << 18); }
+
+Decision findSuperkeys(ChaseInput& input, std::uint64_t budget, StepLog*) {
+    SuperkeyResult superkeys = findSuperkeyRows(input.problem, input.byLeft(), budget, kSuperkeysWanted);
+    if (superkeys.outcome == SuperkeyOutcome::kNone)
+        return Decision::lossy(std::make_unique<ClosedRowsTableau>(input.problem, input.byLeft()));
+    return Decision::undecided(superkeys.outcome == SuperkeyOutcome::kOverBudget, std::move(superkeys.superkeyRows));
 }
 
 SuperkeyResult findSuperkeyRows(const Problem& problem, const Lists& byLeft, std::uint64_t budget,

@@ -41,17 +41,21 @@ bool isVesztesegmentes(const Tableau& tableau, std::int32_t rowCount,
     return false;
 }
 
-Tableau buildMarkedTableau() {
+ChaseRecords sharedRecords() { return ChaseRecords{columnNames, dekk, dekNum, ff, ffNum}; }
+
+Tableau buildMarkedTableau() { return buildMarkedTableau(sharedRecords()); }
+
+Tableau buildMarkedTableau(const ChaseRecords& records) {
     Tableau tableau;
-    tableau.header = columnNames;
-    const std::size_t columns = columnNames.size();
-    const std::size_t components = static_cast<std::size_t>(dekNum > 0 ? dekNum : 0);
+    tableau.header = records.columnNames;
+    const std::size_t columns = records.columnNames.size();
+    const std::size_t components = static_cast<std::size_t>(records.dekNum > 0 ? records.dekNum : 0);
     tableau.rows.reserve(components);
     for (std::size_t i = 0; i < components; ++i)
         tableau.rows.emplace_back(columns, static_cast<Symbol>(i + 1));
 
     for (std::size_t i = 0; i < components; ++i) {
-        for (const std::string_view name : dekk[i].columns) {
+        for (const std::string_view name : records.dekk[i].columns) {
             for (std::size_t c = 0; c < columns; ++c) {
                 if (tableau.header[c] != name) continue;
                 tableau.rows[i][c] = kDistinguished;

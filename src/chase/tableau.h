@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "state/globals.h"
+
 // A cell of a component row. The distinguished symbol "a" is 0; the row
 // symbol made of n letters b is n. Kept as a number so that a tableau of many
 // rows does not hold rows of ever longer strings; the text is made only for
@@ -32,6 +34,20 @@ void traceTableau(const Tableau& tableau);
 bool isVesztesegmentes(const Tableau& tableau, std::int32_t rowCount,
                        std::int32_t columnCount);
 
+// What the chase as written reads: the relation's attributes and the
+// records of both blocks, dekNum and ffNum of them. The run's own are the
+// shared ones (sharedRecords); the differential tests hand it those of each
+// input they make.
+struct ChaseRecords {
+    const std::vector<std::string>& columnNames;
+    const std::vector<Dekk>& dekk;
+    std::int32_t dekNum;
+    const std::vector<FF>& ff;
+    std::int32_t ffNum;
+};
+ChaseRecords sharedRecords();
+
 // The header row from columnNames, row i holding i letters b, then "a" in
 // the columns of each component's attributes.
+Tableau buildMarkedTableau(const ChaseRecords& records);
 Tableau buildMarkedTableau();

@@ -6,8 +6,8 @@
 #include <numeric>
 #include <utility>
 
-#include "chase/superkey.h"
 #include "explain/proof.h"
+#include "problem/attribute_closure.h"
 
 namespace {
 
@@ -19,8 +19,8 @@ namespace {
 // every row whose component it covers is then covered. The scans stop once
 // they have read a few times the input; the rows left are then taken as
 // they are, each covering its own component.
-std::vector<Index> coveringRows(const FastChaseRun& run, std::vector<Index> open, bool backwards) {
-    const Problem& problem = run.problem();
+std::vector<Index> coveringRows(const Problem& problem, const ChasedTableau& tableau, std::vector<Index> open,
+                                bool backwards) {
     const auto columns = static_cast<std::size_t>(problem.columns);
     if (backwards) std::reverse(open.begin(), open.end());
     std::vector<Index> taken;
@@ -32,7 +32,7 @@ std::vector<Index> coveringRows(const FastChaseRun& run, std::vector<Index> open
         const Index row = open[next++];
         taken.push_back(row);
         if (work > budget) continue;
-        run.distinguishedCells(row, cells.data());
+        tableau.distinguishedCells(row, cells.data());
         work += columns;
         std::size_t kept = next;
         for (std::size_t i = next; i < open.size(); ++i) {
@@ -51,10 +51,11 @@ std::vector<Index> coveringRows(const FastChaseRun& run, std::vector<Index> open
 
 // Rows that grow "a" down a chain cover the rows before them, or the rows
 // after them: the fewer of the two covers, tried both ways.
-std::vector<Index> fewCoveringRows(const FastChaseRun& run, const std::vector<Index>& open) {
-    std::vector<Index> forwards = coveringRows(run, open, false);
+std::vector<Index> fewCoveringRows(const Problem& problem, const ChasedTableau& tableau,
+                                   const std::vector<Index>& open) {
+    std::vector<Index> forwards = coveringRows(problem, tableau, open, false);
     if (forwards.size() <= 2) return forwards;
-    std::vector<Index> backwards = coveringRows(run, open, true);
+    std::vector<Index> backwards = coveringRows(problem, tableau, open, true);
     return backwards.size() < forwards.size() ? backwards : forwards;
 }
 
@@ -158,14 +159,16 @@ std::vector<Index> allRows(const Problem& problem) {
 // own closures alone where they need no more rows (a few components, or a
 // chain that each row's closure follows down).
 void closedCounterexample(Certificate& certificate) {
-    std::vector<Index> own = fewCoveringRows(*certificate.run, allRows(certificate.problem()));
-    ClosedRows closed = closedRows(certificate.problem());
+    const Problem& problem = certificate.problem();
+    const ChasedTableau& tableau = certificate.run->tableau();
+    std::vector<Index> own = fewCoveringRows(problem, tableau, allRows(problem));
+    ClosedRows closed = closedRows(problem);
     if (closed.rows.empty()) {  // every row left open: the cover of them all is own
         certificate.counterexampleRows = std::move(own);
         return;
     }
     const std::vector<Index> rest =
-        closed.open.empty() ? std::vector<Index>() : fewCoveringRows(*certificate.run, closed.open);
+        closed.open.empty() ? std::vector<Index>() : fewCoveringRows(problem, tableau, closed.open);
     if (own.size() <= closed.rows.size() + rest.size()) {
         certificate.counterexampleRows = std::move(own);
         return;
@@ -188,91 +191,26 @@ void closedCounterexample(Certificate& certificate) {
 
 }  // namespace
 
-Certificate certify(std::optional<std::uint64_t> boundCellsBudget) {
+Certificate certify(const Problem& problem, std::optional<std::uint64_t> boundCellsBudget) {
     Certificate certificate;
-    // Where the quick closure finds the full row, as it does for the
-    // designs 3NF synthesis makes, or the full fixpoint does, this run's log
-    // is the proof: a second run would build the problem and chase again.
-    FastChaseOptions first;
-    auto firstLog = std::make_shared<StepLog>();
-    first.quietSteps = firstLog.get();
-    auto firstRun = std::make_unique<FastChaseRun>(runFastChase(first));
-    // Where the agreement bound parts the rows, its tableau is the
-    // counterexample: the chased tableau of a chain that skips a component
-    // holds a quadratic number of shared symbols, which the full fixpoint
-    // takes seconds and gigabytes to make. Its "a" cells are kept once to
-    // choose the rows, and the rows' cells made once; where keeping them
-    // would pass their budget (defaultBoundCellsBudget), the fixpoint makes
-    // the chased tableau instead.
-    if (firstRun->path() == FastChasePath::kRowsApart && !firstRun->keepBoundCells(boundCellsBudget)) {
-        firstRun.reset();
-        first.agreementBound = false;
-        firstLog = std::make_shared<StepLog>();
-        first.quietSteps = firstLog.get();
-        firstRun = std::make_unique<FastChaseRun>(runFastChase(first));
-    }
-    certificate.run = std::shared_ptr<const FastChaseRun>(std::move(firstRun));
+    ProvenDecision decision = decideWithProof(problem, boundCellsBudget);
+    certificate.run = std::make_unique<ChaseRun>(std::move(decision.run));
     certificate.lossless = certificate.run->lossless();
     certificate.fullRow = certificate.run->fullRow();
     if (!certificate.lossless) {
-        if (certificate.run->path() == FastChasePath::kNoSuperkey) {
+        if (certificate.run->decidedBy() == Stage::kSuperkeys) {
             closedCounterexample(certificate);
         } else {
-            certificate.counterexampleRows = fewCoveringRows(*certificate.run, allRows(certificate.problem()));
-            if (certificate.run->path() == FastChasePath::kRowsApart) {
-                // Only the cells that are not the row's own symbol: eight
-                // bytes each, where the report's text takes two at least.
-                certificate.run->boundCells(certificate.counterexampleRows, certificate.counterexampleCells);
-            }
+            certificate.counterexampleRows =
+                fewCoveringRows(problem, certificate.run->tableau(), allRows(problem));
+            // A tableau made part by part gives the rows' cells at once:
+            // only those that are not the row's own symbol, eight bytes
+            // each, where the report's text takes two at least.
+            certificate.run->tableau().shownCells(certificate.counterexampleRows, certificate.counterexampleCells);
         }
         return certificate;
     }
-    if (certificate.fullRow < 0 ||
-        certificate.problem().rows.length(static_cast<std::size_t>(certificate.fullRow)) ==
-            static_cast<std::size_t>(certificate.problem().columns))
-        return certificate;  // no steps to find: no columns, or a full component
-
-    const FastChasePath path = certificate.run->path();
-    if (path == FastChasePath::kClosure && certificate.run->closureLogged()) {
-        certificate.proof = sliceProof(certificate.problem(), std::move(firstLog), certificate.fullRow);
-        return certificate;
-    }
-    // A second run logs the steps: the quick closure over "a" cells again,
-    // closing first the row the first run found full, which keeps only the
-    // steps of witnesses and of the full row, where the full fixpoint logs
-    // every cell it gives "a" in bulk (a fan of a key's consequences: a
-    // slice of 0.01 s against 0.8 s). Then, when it gives up, the closure
-    // over pairs of rows and the full fixpoint, unless the first run's log
-    // of the fixpoint holds the proof already. The closure over pairs of
-    // rows logs only here, not into the first run's quiet log: its steps
-    // equate shared symbols, which the slice follows through a forest of
-    // cells, where a quick closure just past its budget gives steps of "a"
-    // cells alone (the fan: 0.02 s against 0.12 s).
-    const bool fixpointLogged = path == FastChasePath::kPartitions && !firstLog->gaveUp();
-    if (!fixpointLogged) firstLog.reset();
-    auto log = std::make_shared<StepLog>();
-    FastChaseOptions options;
-    options.steps = log.get();
-    // When the closure found the full row before, it finds it again: let it,
-    // with room to spare. When it gave up before, it gets a million steps
-    // of work more (a few milliseconds), which a closure just past its
-    // budget needs; a multiple of the budget would mostly be spent before
-    // the full fixpoint takes over all the same.
-    const std::uint64_t budget = defaultClosureBudget(certificate.problem());
-    options.closureBudget = (path == FastChasePath::kClosure ? 4 * budget : budget) + (std::uint64_t{1} << 20);
-    options.closureFirstRow = certificate.fullRow;
-    options.agreementBound = false;  // it never decides a lossless run
-    options.fixpoint = !fixpointLogged;
-    options.rowPairs = !fixpointLogged;  // it found no row before the fixpoint did
-    if (!fixpointLogged) certificate.run.reset();  // the two runs' states are not held at once
-    FastChaseRun again = runFastChase(options);
-    if (!again.lossless()) {  // only a closure that gave up again: the first run's log is the proof
-        certificate.proof = sliceProof(certificate.problem(), std::move(firstLog), certificate.fullRow);
-        return certificate;
-    }
-    certificate.run = std::make_shared<const FastChaseRun>(std::move(again));
-    certificate.fullRow = certificate.run->fullRow();
-    certificate.proof = sliceProof(certificate.problem(), std::move(log), certificate.fullRow);
+    if (decision.steps) certificate.proof = sliceProof(problem, std::move(decision.steps), certificate.fullRow);
     return certificate;
 }
 
@@ -283,7 +221,7 @@ void Certificate::counterexampleSymbols(std::size_t shown, Index count, Index* c
             counterexampleCells.rowInto(shown + r, 1 + counterexampleRows[shown + r], cells + r * columns, columns);
         return;
     }
-    run->rowSymbols(counterexampleRows[shown], count, cells);
+    run->tableau().rowSymbols(counterexampleRows[shown], count, cells);
     if (counterexampleColumns.empty()) return;
     for (std::size_t s = shown; s < shown + static_cast<std::size_t>(count); ++s, cells += columns) {
         const Widened& row = counterexampleColumns[s];
@@ -297,7 +235,8 @@ Index Certificate::counterexampleSymbol(std::size_t shown, Index column) const {
     if (!counterexampleCells.empty())
         return counterexampleCells.at(shown, 1 + counterexampleRows[shown], column);
     const Index row = counterexampleRows[shown];
-    if (counterexampleColumns.empty() || !counterexampleColumns[shown].widened) return run->symbolOf(row, column);
+    if (counterexampleColumns.empty() || !counterexampleColumns[shown].widened)
+        return run->tableau().symbolOf(row, column);
     const std::vector<Index>& held = counterexampleColumns[shown].columns;
     return std::binary_search(held.begin(), held.end(), column) ? 0 : row + 1;
 }

@@ -11,9 +11,10 @@
 #include <optional>
 #include <vector>
 
-#include "chase/fast_chase.h"
-#include "chase/problem.h"
+#include "chase/engine.h"
+#include "chase/pipeline.h"
 #include "explain/proof.h"
+#include "problem/problem.h"
 
 struct Certificate {
     bool lossless = false;
@@ -41,24 +42,19 @@ struct Certificate {
     // row by row). Empty otherwise.
     ShownCells counterexampleCells;
     // The engine run the certificate comes from: its problem names the rows
-    // and dependencies, and for a lossy verdict its final state is the
-    // chased tableau (FastChaseRun::symbolOf) or the agreement bound's, or without a superkey each
-    // row's closure, which counterexampleColumns widens where it says so.
-    std::shared_ptr<const FastChaseRun> run;
+    // and dependencies, and for a lossy verdict its tableau is the chased
+    // tableau or the agreement bound's, or without a superkey each row's
+    // closure, which counterexampleColumns widens where it says so.
+    std::unique_ptr<ChaseRun> run;
 
     const Problem& problem() const { return run->problem(); }
     // The cells of counterexampleRows[shown .. shown + count), which must be
-    // consecutive rows, as FastChaseRun::rowSymbols gives them.
+    // consecutive rows, as ChasedTableau::rowSymbols gives them.
     void counterexampleSymbols(std::size_t shown, Index count, Index* cells) const;
     Index counterexampleSymbol(std::size_t shown, Index column) const;
 };
 
-// The verdict of the fast fixpoint on the shared state, with its certificate.
-// A lossless verdict that needs steps takes them from the quick closure's
-// log where the closure found the full row, and otherwise from a second run
-// with the step log on, so that a lossy one, which needs none, costs no log
-// of the full fixpoint's.
-// Where the agreement bound parts the rows, its tableau is the
-// counterexample while keeping its "a" cells costs at most boundCellsBudget
-// (by default defaultBoundCellsBudget), and the chased tableau otherwise.
-Certificate certify(std::optional<std::uint64_t> boundCellsBudget = std::nullopt);
+// The verdict of the fast engines on the problem, which must outlive the
+// certificate, with its certificate: the proof sliced from the steps of
+// the decision (decideWithProof), or a few rows of its tableau.
+Certificate certify(const Problem& problem, std::optional<std::uint64_t> boundCellsBudget = std::nullopt);

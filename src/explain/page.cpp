@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "explain/page_text.h"
-#include "explain/preservation.h"
+#include "analysis/preservation.h"
 #include "explain/proof.h"
 #include "explain/step_replay.h"
-#include "state/globals.h"
 
 namespace {
 
@@ -27,7 +26,10 @@ struct Markup {
 // put in with << is escaped; markup goes in through raw, names through name.
 class Page {
 public:
-    Page(std::ostream& out, bool utf8) : out_(out), utf8_(utf8) { buffer_.reserve(kPiece + 4096); }
+    Page(std::ostream& out, bool utf8, const std::vector<std::string>& attributes)
+        : out_(out), utf8_(utf8), attributes_(attributes) {
+        buffer_.reserve(kPiece + 4096);
+    }
     Page(const Page&) = delete;
     Page& operator=(const Page&) = delete;
 
@@ -59,7 +61,7 @@ public:
     // header cell, a sentence): without a span of its own, which on a proof
     // that names thousands of columns would be most of the page.
     Page& column(Index column) {
-        appendName(buffer_, columnNames[static_cast<std::size_t>(column)], utf8_);
+        appendName(buffer_, attributes_[static_cast<std::size_t>(column)], utf8_);
         return spill();
     }
 
@@ -76,6 +78,7 @@ private:
     }
     std::ostream& out_;
     bool utf8_;
+    const std::vector<std::string>& attributes_;
     std::string buffer_;
 };
 
@@ -155,38 +158,41 @@ void writeNames(Page& page, const Names& names, std::size_t count, std::size_t l
     }
 }
 
-void writeInput(Page& page, const PageLimits& limits) {
+void writeInput(Page& page, const Design& design, const PageLimits& limits) {
+    const std::vector<std::string>& attributes = design.attributes();
+    const std::vector<NameArray>& components = design.components;
+    const std::vector<Dependency>& dependencies = design.dependencies;
     page.raw("<section id=\"input\">\n<h2>The input as read</h2>\n<p><span class=\"label\">Attributes</span> (")
-        << columnNames.size() << Markup{"): <span id=\"attributes\">"};
-    writeNames(page, columnNames, columnNames.size(), limits.names);
+        << attributes.size() << Markup{"): <span id=\"attributes\">"};
+    writeNames(page, attributes, attributes.size(), limits.names);
     page.raw("</span></p>\n<h3>Components</h3>\n<ol id=\"components\">\n");
-    for (std::size_t i = 0; i < dekk.size() && i < limits.records; ++i) {
+    for (std::size_t i = 0; i < components.size() && i < limits.records; ++i) {
         page.raw("<li><span class=\"label\">R") << i + 1;
         page.raw("</span>: ");
-        writeNames(page, dekk[i].columns, dekk[i].columns.size(), limits.names);
+        writeNames(page, components[i], components[i].size(), limits.names);
         page.raw("</li>\n");
     }
     page.raw("</ol>\n");
-    if (dekk.size() > limits.records)
-        page.raw("<p class=\"note\">") << dekk.size() - limits.records
+    if (components.size() > limits.records)
+        page.raw("<p class=\"note\">") << components.size() - limits.records
                                        << " more components are not listed; the text report lists every one."
                                        << Markup{"</p>\n"};
     page.raw("<h3>Dependencies</h3>\n");
-    if (ff.empty())
+    if (dependencies.empty())
         page.raw("<p class=\"none\">No dependencies.</p>\n");
     else
         page.raw("<ol id=\"dependencies\">\n");
-    for (std::size_t d = 0; d < ff.size() && d < limits.records; ++d) {
+    for (std::size_t d = 0; d < dependencies.size() && d < limits.records; ++d) {
         page.raw("<li><span class=\"label\">F") << d + 1;
         page.raw("</span>: ");
-        writeNames(page, ff[d].left, ff[d].left.size(), limits.names);
+        writeNames(page, dependencies[d].left, dependencies[d].left.size(), limits.names);
         page.raw(" \xE2\x86\x92 ");  // the arrow
-        writeNames(page, ff[d].right, ff[d].right.size(), limits.names);
+        writeNames(page, dependencies[d].right, dependencies[d].right.size(), limits.names);
         page.raw("</li>\n");
     }
-    if (!ff.empty()) page.raw("</ol>\n");
-    if (ff.size() > limits.records)
-        page.raw("<p class=\"note\">") << ff.size() - limits.records
+    if (!dependencies.empty()) page.raw("</ol>\n");
+    if (dependencies.size() > limits.records)
+        page.raw("<p class=\"note\">") << dependencies.size() - limits.records
                                        << " more dependencies are not listed; the text report lists every one."
                                        << Markup{"</p>\n"};
     page.raw("</section>\n");
@@ -375,7 +381,7 @@ void writeProof(Page& page, const Certificate& certificate, const PageLimits& li
     page.raw(
         "<h3>The marked tableau</h3>\n<p>One row per component, one column per attribute: a row holds "
         "<b>a</b> in the columns of its component's attributes and its own b elsewhere.");
-    if (problem.rows.size() < dekk.size())
+    if (problem.rows.size() < problem.rowOfComponent.size())
         page << " A component identical to an earlier one is left out: its twin stands for it.";
     page.raw("</p>\n");
     if (shown == Shown::kTouched)
@@ -527,11 +533,11 @@ void writeCounterexample(Page& page, const Certificate& certificate, const PageL
     page.raw("<section id=\"counterexample\">\n<h2>Counterexample</h2>\n<h3>The marked tableau</h3>\n<p>")
         << "One row per component, one column per attribute: a row holds a in the columns of its component's "
            "attributes and its own b elsewhere. "
-        << (certificate.run->path() == FastChasePath::kNoSuperkey
+        << (certificate.run->decidedBy() == Stage::kSuperkeys
                 ? "No component's attributes determine every attribute, so no row can end with a in every column: "
                   "each row below holds a on what its component determines, or what the components it stands "
                   "for determine together, and its own b elsewhere."
-            : certificate.run->path() == FastChasePath::kRowsApart
+            : certificate.run->decidedBy() == Stage::kAgreementBound
                 ? "No row can end with a in every column, which shows without the chase: the rows below share "
                   "a value in a column wherever a chain of rows links them, each two neighbours holding a "
                   "together in a column from which dependencies lead to this one. That joins at least what "
@@ -563,7 +569,7 @@ void writeCounterexample(Page& page, const Certificate& certificate, const PageL
            "too); so joining their projections on the components gives the tuple of a in every column, which "
            "the relation itself does not hold: the join gains a tuple, and the decomposition loses information.";
     page.raw("</p>\n");
-    if (problem.rows.size() < dekk.size())
+    if (problem.rows.size() < problem.rowOfComponent.size())
         page.raw("<p>") << "A component identical to an earlier one is left out: its twin stands for it."
                         << Markup{"</p>\n"};
     // Only the shown cells: a row of the chased tableau can have a million
@@ -593,8 +599,7 @@ void writeCounterexample(Page& page, const Certificate& certificate, const PageL
     page.raw("</section>\n");
 }
 
-void writePreservation(Page& page, const Problem& problem, const PageLimits& limits) {
-    const Preservation preservation = testPreservation(problem, ff.size());
+void writePreservation(Page& page, const Preservation& preservation, const PageLimits& limits) {
     page.raw("<section id=\"preservation\">\n<h2>Are the dependencies preserved?</h2>\n<p id=\"preservation-summary\">")
         << (preservation.everyKept
                 ? "Every dependency is preserved: each can be checked inside the components, without joining them."
@@ -647,22 +652,23 @@ void writePreservation(Page& page, const Problem& problem, const PageLimits& lim
 
 }  // namespace
 
-void writePage(std::ostream& out, const Certificate& certificate, bool utf8, const PageLimits& limits) {
-    Page page(out, utf8);
+void writePage(std::ostream& out, const Design& design, const Explanation& explanation, bool utf8,
+               const PageLimits& limits) {
+    const Certificate& certificate = explanation.certificate;
+    Page page(out, utf8, design.attributes());
     page.raw(kHead) << verdictText(certificate.lossless);
     page.raw(kStyle);
     page.raw("<h1>Is the decomposition lossless? The chase, step by step</h1>\n");
-    writeInput(page, limits);
+    writeInput(page, design, limits);
     writeVerdict(page, certificate.lossless);
     if (certificate.lossless)
         writeProof(page, certificate, limits);
     else
         writeCounterexample(page, certificate, limits);
-    writePreservation(page, certificate.problem(), limits);
+    writePreservation(page, explanation.preservation, limits);
     page.raw(
         "<footer><p>Made by lossless-explain --html; the text report of the same run holds the whole "
         "certificate, which lossless-check verifies.</p></footer>\n</body>\n</html>\n");
     page.flush();
 }
 
-void pageState(std::ostream& out, bool utf8) { writePage(out, certify(), utf8); }

@@ -8,8 +8,9 @@
 #include <cstddef>
 #include <iosfwd>
 
-#include "chase/problem.h"
-#include "explain/certificate.h"
+#include "explain/explanation.h"
+#include "problem/problem.h"
+#include "readers/design.h"
 
 // How much of a large tableau the page draws; the report holds all of it.
 // Tests set them small to reach the partial views on small inputs.
@@ -22,10 +23,7 @@ struct PageLimits {
     std::size_t stepSentences = 500;  // steps on the page at all
 };
 
-// Reads dekk, ff and columnNames for the names; the certificate must be the
-// one certify gave for them. utf8: the whole input was valid UTF-8, so names
-// are read as UTF-8 rather than Windows-1250.
-void writePage(std::ostream& out, const Certificate& certificate, bool utf8, const PageLimits& limits = {});
-
-// The whole page for the records in the shared state.
-void pageState(std::ostream& out, bool utf8);
+// The page of the design's explanation. utf8: the whole input was valid
+// UTF-8, so names are read as UTF-8 rather than Windows-1250.
+void writePage(std::ostream& out, const Design& design, const Explanation& explanation, bool utf8,
+               const PageLimits& limits = {});

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "chase/cell_table.h"
-#include "chase/problem.h"
+#include "problem/problem.h"
 #include "chase/step_log.h"
 
 // True when the marking puts "a" in the cell: the row's component lists the

@@ -11,10 +11,9 @@
 #include <string_view>
 #include <utility>
 
-#include "explain/preservation.h"
+#include "analysis/preservation.h"
 #include "explain/proof.h"
 #include "explain/step_replay.h"
-#include "state/globals.h"
 
 namespace {
 
@@ -87,23 +86,23 @@ void writeJoined(Output& out, const Names& names, const char* separator) {
     }
 }
 
-void writeColumnName(Output& out, Index column) { out << columnNames[static_cast<std::size_t>(column)]; }
-
-void writeVerdict(Output& out, const Certificate& certificate) {
+void writeVerdict(Output& out, const Design& design, const Certificate& certificate) {
     const Problem& problem = certificate.problem();
+    const std::vector<std::string>& attributes = design.attributes();
+    auto writeColumnName = [&](Output& to, Index column) { to << attributes[static_cast<std::size_t>(column)]; };
     out << "attributes: ";
-    writeJoined(out, columnNames, ", ");
+    writeJoined(out, attributes, ", ");
     out << '\n';
-    for (std::size_t i = 0; i < dekk.size(); ++i) {
+    for (std::size_t i = 0; i < design.components.size(); ++i) {
         out << "R" << i + 1 << ": ";
-        writeJoined(out, dekk[i].columns, ", ");
+        writeJoined(out, design.components[i], ", ");
         out << '\n';
     }
-    for (std::size_t d = 0; d < ff.size(); ++d) {
+    for (std::size_t d = 0; d < design.dependencies.size(); ++d) {
         out << "F" << d + 1 << ": ";
-        writeJoined(out, ff[d].left, ", ");
+        writeJoined(out, design.dependencies[d].left, ", ");
         out << " -> ";
-        writeJoined(out, ff[d].right, ", ");
+        writeJoined(out, design.dependencies[d].right, ", ");
         out << '\n';
     }
 
@@ -139,7 +138,7 @@ void writeVerdict(Output& out, const Certificate& certificate) {
            " their projections on the components holds the row of \"a\" in every column, which"
            " the relation itself does not (R<i>: a row holding \"a\" on component R<i>'s attributes;"
            " b<k>: one value wherever it stands in a column, named after row R<k>)\n";
-    writeJoined(out, columnNames, "\t");
+    writeJoined(out, attributes, "\t");
     out << '\n';
     // Runs of consecutive rows in blocks of up to 64 (a word of a row set),
     // of about a million cells at most.
@@ -192,8 +191,7 @@ void writeVerdict(Output& out, const Certificate& certificate) {
 
 // Whether each dependency can be checked inside the components: a line per
 // record, in record order, after one that says whether all can.
-void writePreservation(Output& out, const Problem& problem) {
-    const Preservation preservation = testPreservation(problem, ff.size());
+void writePreservation(Output& out, const Design& design, const Preservation& preservation) {
     if (preservation.everyKept) {
         out << "preservation: every dependency is preserved; each can be checked inside the components,"
                " without joining them\n";
@@ -216,7 +214,7 @@ void writePreservation(Output& out, const Problem& problem) {
                 out << "lost F" << r + 1 << ": agree on ";
                 for (; item != end; ++item)
                     out << (item == preservation.begin(r) ? "" : ", ")
-                        << columnNames[static_cast<std::size_t>(*item)];
+                        << design.attributes()[static_cast<std::size_t>(*item)];
                 out << "; two rows that agree on exactly these attributes satisfy every dependency that holds"
                        " inside the components, and break F"
                     << r + 1 << '\n';
@@ -225,17 +223,11 @@ void writePreservation(Output& out, const Problem& problem) {
     }
 }
 
-void writeReport(Output& out, const Certificate& certificate) {
-    writeVerdict(out, certificate);
-    writePreservation(out, certificate.problem());
-}
-
 }  // namespace
 
-void writeReport(std::ostream& out, const Certificate& certificate) {
+void writeReport(std::ostream& out, const Design& design, const Explanation& explanation) {
     Output buffered(out);
-    writeReport(buffered, certificate);
+    writeVerdict(buffered, design, explanation.certificate);
+    writePreservation(buffered, design, explanation.preservation);
     buffered.flush();
 }
-
-void explainState(std::ostream& out) { writeReport(out, certify()); }

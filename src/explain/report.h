@@ -6,13 +6,9 @@
 
 #include <iosfwd>
 
-#include "chase/problem.h"
-#include "explain/certificate.h"
+#include "explain/explanation.h"
+#include "readers/design.h"
 
-// Reads dekk, ff and columnNames for the names; the certificate must be the
-// one certify gave for them.
-void writeReport(std::ostream& out, const Certificate& certificate);
-
-// The whole report for the records in the shared state: the fast fixpoint's
-// certificate and the lines above.
-void explainState(std::ostream& out);
+// The report of the design's explanation, the design's names for the rows,
+// columns and dependencies.
+void writeReport(std::ostream& out, const Design& design, const Explanation& explanation);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "chase/cell_table.h"
-#include "chase/problem.h"
+#include "problem/problem.h"
 #include "explain/proof.h"
 
 // One class per set of cells that share a symbol, "a" or the symbol of its

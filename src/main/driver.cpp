@@ -11,11 +11,15 @@
 #include <string_view>
 
 #include "chase/do_chase.h"
-#include "state/globals.h"
-#include "main/line_reader.h"
+#include "chase/pipeline.h"
+#include "chase/tableau.h"
 #include "main/platform.h"
+#include "problem/problem.h"
 #include "readers/decomposition_reader.h"
 #include "readers/dependency_reader.h"
+#include "readers/design.h"
+#include "readers/line_reader.h"
+#include "state/globals.h"
 #include "text/toolkit.h"
 
 const char kUsageMessage[] = "Hianyzo parameter vagy nulla hosszu blokk";
@@ -27,19 +31,35 @@ const char kMemoryMessage[] = "A feladathoz nincs eleg memoria!";
 
 namespace {
 
+class VerdictJudge : public Judge {
+public:
+    BlockSink& reader() override { return reader_; }
+
+    std::string verdict() override {
+        // The numbers become the problem, and nothing else is kept of them.
+        const Problem problem = takeProblem(numbers_);
+        numbers_ = DesignNumbers();
+        return decide(problem).lossless() ? kLossless : kNotLossless;
+    }
+
+private:
+    DesignNumbers numbers_;
+    NumbersReader reader_{numbers_};
+};
+
 // Counts the records of one stripped line: every ';'-piece of the line
 // becomes a record of its own, so count pieces, not lines.
-void countRecords(std::int32_t& count, const std::string& line) {
-    const auto pieces = 1 + std::count(line.begin(), line.end(), ';');
+void countRecords(std::int32_t& count, std::string_view line) {
+    const auto pieces = 1 + std::count(line.begin(), line.end(), kRecordSeparator);
     if (pieces > std::numeric_limits<std::int32_t>::max() - count) throw std::bad_alloc();
     count += static_cast<std::int32_t>(pieces);
 }
 
-// Appends one stripped line and its ';' to a block's text, which the trace
-// build keeps whole, since its readers' trace lines follow the block's.
-void appendRecordLine(std::string& text, const std::string& line) {
+// Appends one stripped line and its ';' to a block's text, which the readers
+// take whole, as the trace shows them do.
+void appendRecordLine(std::string& text, std::string_view line) {
     text += line;
-    text += ';';
+    text += kRecordSeparator;
 }
 
 template <class Names>
@@ -65,7 +85,84 @@ void traceDump() {
     traceNames(columnNames);
 }
 
+// The records of the shared state, made as the blocks are read: each
+// block's text whole, then its reader.
+class RecordsReader : public BlockSink {
+public:
+    // A run starts from the shared records' values before a first run, as
+    // a process's only run does; runs one after another in one process (the
+    // tests) start there too.
+    RecordsReader() {
+        dekNum = 0;
+        ffNum = 0;
+        std::vector<Dekk>().swap(dekk);
+        std::vector<FF>().swap(ff);
+        std::vector<std::string>().swap(columnNames);
+        recordNames.clear();
+    }
+
+    void componentLine(std::string_view line) override {
+        countRecords(dekNum, line);
+        appendRecordLine(decompositionText_, line);
+        if (isDebugEnabled()) {
+            traceOut() << line;
+            traceLineEnd();
+        }
+    }
+
+    void componentsEnd() override {
+        dekk.assign(static_cast<std::size_t>(dekNum), Dekk{});
+        fillDekk(decompositionText_);
+        std::string().swap(decompositionText_);
+        determineColumnNames();
+    }
+
+    void dependencyLine(std::string_view line) override {
+        countRecords(ffNum, line);
+        appendRecordLine(dependencyText_, line);
+    }
+
+    void inputEnd(std::string_view lastLine) override {
+        if (isDebugEnabled()) traceOut() << "ffTemp" << dependencyText_;
+        ff.assign(static_cast<std::size_t>(ffNum), FF{});
+        fillFF(dependencyText_);
+        std::string().swap(dependencyText_);
+        if (isDebugEnabled()) {
+            traceOut() << lastLine;
+            traceLineEnd();
+        }
+    }
+
+private:
+    std::string decompositionText_;
+    std::string dependencyText_;
+};
+
+class RecordsJudge : public Judge {
+public:
+    BlockSink& reader() override { return reader_; }
+
+    std::string verdict() override {
+        std::string verdict = doChase();
+        if (isDebugEnabled()) {
+            traceOut() << verdict;
+            traceLineEnd();
+        }
+        return verdict;
+    }
+
+    void verdictWritten(const std::string&) override {
+        if (isDebugEnabled()) traceDump();
+    }
+
+private:
+    RecordsReader reader_;
+};
+
 }  // namespace
+
+std::unique_ptr<Judge> verdictJudge() { return std::make_unique<VerdictJudge>(); }
+std::unique_ptr<Judge> recordsJudge() { return std::make_unique<RecordsJudge>(); }
 
 int fail(Console console, const char* message, int status) {
     console.out << message << std::flush;
@@ -74,38 +171,17 @@ int fail(Console console, const char* message, int status) {
     return status;
 }
 
-RunResult copyAndJudge(std::istream& input, std::ostream& output, Judge judge, Keep keep) {
+RunResult readBlocks(std::istream& input, std::ostream* copy, BlockSink& sink) {
     LineReader reader(input);
+    Blocks blocks(sink);
     std::string line;
-    std::string decompositionText;
-    std::string dependencyText;
-    bool inDecomposition = true;
     bool firstLine = true;
-
-    // Without the trace, each line's records (or numbers) are made as it
-    // comes in, and no text of a block is kept.
-    const bool keepText = isDebugEnabled();
-    const bool numbersOnly = !keepText && keep == Keep::kNumbers;
-    std::unique_ptr<ComponentNumbering> numbering;
-    if (numbersOnly) numbering = std::make_unique<ComponentNumbering>();
-
-    auto endDecomposition = [&] {
-        if (keepText) {
-            dekk.assign(static_cast<std::size_t>(dekNum), Dekk{});
-            fillDekk(decompositionText);
-            std::string().swap(decompositionText);
-        }
-        inDecomposition = false;
-        if (numbersOnly) numbering.reset();
-        else determineColumnNames();
-    };
-
     while (!reader.atEnd()) {
         // The copy goes out as the line comes in; only the stripped line,
         // which is what the readers need, is kept.
         line.clear();
         const bool read = reader.readLine([&](const char* bytes, std::size_t count) {
-            output.write(bytes, static_cast<std::streamsize>(count));
+            if (copy) copy->write(bytes, static_cast<std::streamsize>(count));
             appendWithoutBlanks(line, std::string_view(bytes, count));
         });
         if (!read) return RunResult::kReadFailed;
@@ -113,50 +189,23 @@ RunResult copyAndJudge(std::istream& input, std::ostream& output, Judge judge, K
         // bytes are neither blanks nor tabs, so they still open the line.
         if (firstLine) line.erase(0, reader.byteOrderMarkLength());
         firstLine = false;
-        output.put('\n');
-        if (!output) return RunResult::kWriteFailed;
-        if (inDecomposition) {
-            if (!line.empty()) {
-                countRecords(dekNum, line);
-                if (keepText) {
-                    appendRecordLine(decompositionText, line);
-                    traceOut() << line;
-                    traceLineEnd();
-                } else if (numbersOnly) {
-                    numbering->addLine(line);
-                } else {
-                    appendComponents(line);
-                }
-            } else {
-                endDecomposition();
-            }
-        } else if (!line.empty()) {
-            countRecords(ffNum, line);
-            if (keepText) appendRecordLine(dependencyText, line);
-            else if (numbersOnly) numberDependencies(line);
-            else appendDependencies(line);
+        if (copy) {
+            copy->put('\n');
+            if (!*copy) return RunResult::kWriteFailed;
         }
+        blocks.line(line);
     }
     // An input that ends inside the decomposition block ends the block too.
-    if (inDecomposition) endDecomposition();
+    blocks.end(line);
+    return RunResult::kComplete;
+}
 
-    if (keepText) {
-        traceOut() << "ffTemp" << dependencyText;
-        ff.assign(static_cast<std::size_t>(ffNum), FF{});
-        fillFF(dependencyText);
-        std::string().swap(dependencyText);
-        traceOut() << line;
-        traceLineEnd();
-    }
-
-    const std::string verdict = judge();
-    if (isDebugEnabled()) {
-        traceOut() << verdict;
-        traceLineEnd();
-    }
+RunResult copyAndJudge(std::istream& input, std::ostream& output, Judge& judge) {
+    if (const RunResult read = readBlocks(input, &output, judge.reader()); read != RunResult::kComplete) return read;
+    const std::string verdict = judge.verdict();
     output.put('\n');
     output.write(verdict.data(), static_cast<std::streamsize>(verdict.size()));
-    if (isDebugEnabled()) traceDump();
+    judge.verdictWritten(verdict);
     return output ? RunResult::kComplete : RunResult::kWriteFailed;
 }
 
@@ -171,10 +220,9 @@ std::ifstream openInput(const char* path) {
     return std::ifstream(path, std::ios::binary);
 }
 
-int runProgram(int argc, const char* const argv[], Console console, Judge judge) {
+int runProgram(int argc, const char* const argv[], Console console,
+               const std::function<std::unique_ptr<Judge>()>& makeJudge) {
     if (argc != 3) return fail(console, kUsageMessage, kExitUsage);
-    const Keep keep = judge ? Keep::kRecords : Keep::kNumbers;
-    if (!judge) judge = doChaseVerdictOnly;
     const int status = failOnLackOfMemory(console, [&]() -> int {
         std::ifstream input = openInput(argv[1]);
         // Opening the output empties it, so a file named twice would be lost
@@ -183,7 +231,8 @@ int runProgram(int argc, const char* const argv[], Console console, Judge judge)
         std::ofstream output(argv[2]);
         if (!input || !output) return fail(console, kNotFoundMessage, kExitFile);
 
-        if (const RunResult result = copyAndJudge(input, output, judge, keep); result != RunResult::kComplete)
+        const std::unique_ptr<Judge> judge = makeJudge();
+        if (const RunResult result = copyAndJudge(input, output, *judge); result != RunResult::kComplete)
             return failedRun(console, result);
         input.close();
         output.close();
@@ -196,4 +245,8 @@ int runProgram(int argc, const char* const argv[], Console console, Judge judge)
     });
     if (status == kExitComplete) pauseConsole();
     return status;
+}
+
+int runTool(int argc, const char* const argv[], Console console) {
+    return runProgram(argc, argv, console, isDebugEnabled() ? recordsJudge : verdictJudge);
 }

@@ -1,15 +1,16 @@
 // The run of the tool: command line, files, the copy of the input, the two
-// blocks, the readers, the chase and the verdict.
+// blocks, the verdict, the exit paths.
 #pragma once
 
 #include <fstream>
+#include <functional>
 #include <iosfwd>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
 
-#include "chase/do_chase.h"
-#include "state/globals.h"
+#include "readers/block_syntax.h"
 
 // Exit statuses of the tool.
 enum ExitStatus : int {
@@ -39,54 +40,62 @@ extern const char kMemoryMessage[];
 // end) and returns status.
 int fail(Console console, const char* message, int status);
 
-// Runs body, which returns an exit status; a lack of memory on the way
-// clears the shared state and ends in its message and status instead.
+// Runs body, which returns an exit status; a lack of memory on the way ends
+// in its message and status instead, once what body held is let go.
 template <class Body>
-int failOnLackOfMemory(Console console, Body&& body);
+int failOnLackOfMemory(Console console, Body&& body) {
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    return fail(console, kMemoryMessage, kExitMemory);
+}
 
 // The input file, opened the way every executable of the tool reads it.
 std::ifstream openInput(const char* path);
 
 enum class RunResult { kComplete, kReadFailed, kWriteFailed };
 
+// Reads the input line by line: each line as read, then a line end, goes to
+// copy (when not null), and the line without its blanks and tabs to the
+// blocks (block_syntax.h). Stops at the first failed read or write.
+RunResult readBlocks(std::istream& input, std::ostream* copy, BlockSink& sink);
+
+// What a run reads the blocks into, and how it comes to its verdict once
+// they are read.
+class Judge {
+public:
+    virtual ~Judge() = default;
+    virtual BlockSink& reader() = 0;
+    virtual std::string verdict() = 0;
+    // The verdict has been written after the copy.
+    virtual void verdictWritten(const std::string& verdict) { (void)verdict; }
+};
+
 // Everything between opening and closing the two files: every input line is
-// copied to output, the two blocks are read, the chase decides, and a line end
-// and the verdict follow the copy. Stops at the first failed read or write.
-// Uses and fills the shared state, which must be as before a run. judge
-// gives the verdict from the filled state; benchmarks and tests may pass
-// another way to it.
-//
-// What is kept of the blocks: the records (dekk, ff and columnNames), which
-// the trace, lossless-explain, the chase as written and the tests read, or,
-// for a judge that needs only the numeric problem (doChaseVerdictOnly),
-// the numbers of their names (NumberedRecords) and columnNames, which cost
-// a fraction of the records and are made at a fraction of their cost. The
-// trace always keeps the records.
-using Judge = std::string (*)();
-enum class Keep { kRecords, kNumbers };
-RunResult copyAndJudge(std::istream& input, std::ostream& output, Judge judge = doChase,
-                       Keep keep = Keep::kRecords);
+// copied to output, the judge reads the blocks and gives the verdict, and a
+// line end and the verdict follow the copy. Stops at the first failed read
+// or write.
+RunResult copyAndJudge(std::istream& input, std::ostream& output, Judge& judge);
+
+// The tool's own judge: the numbers of the names, the fast engines.
+std::unique_ptr<Judge> verdictJudge();
+// The trace build's: the records in the shared state (dekk, ff,
+// columnNames), the chase as written, its trace.
+std::unique_ptr<Judge> recordsJudge();
 
 // The message and status of a run that did not complete: its read or its
 // write failed.
 int failedRun(Console console, RunResult result);
 
-// The whole run for argv[1] (input) and argv[2] (output); returns the exit
-// status. Every failure writes its one message, without a line end, and waits
-// for a character from console.in before returning. Without a judge, the
-// tool's own: the run needs nothing but the verdict, so it keeps only the
-// numbers of the names (Keep::kNumbers, or the records for the trace) and
-// frees them once the chase has its problem.
-int runProgram(int argc, const char* const argv[], Console console, Judge judge = nullptr);
+// The whole run for argv[1] (input) and argv[2] (output), judged by what
+// makeJudge makes; returns the exit status. Every failure writes its one
+// message, without a line end, and waits for a character from console.in
+// before returning.
+int runProgram(int argc, const char* const argv[], Console console,
+               const std::function<std::unique_ptr<Judge>()>& makeJudge);
 
-template <class Body>
-int failOnLackOfMemory(Console console, Body&& body) {
-    try {
-        return body();
-    } catch (const std::bad_alloc&) {
-        resetRunState();
-    } catch (const std::length_error&) {
-        resetRunState();
-    }
-    return fail(console, kMemoryMessage, kExitMemory);
-}
+// runProgram with the judge of the build: the records and the chase as
+// written for the trace, the fast engines otherwise.
+int runTool(int argc, const char* const argv[], Console console);

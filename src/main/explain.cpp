@@ -7,10 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "explain/explanation.h"
 #include "explain/page.h"
 #include "explain/page_text.h"
 #include "explain/report.h"
-#include "state/globals.h"
+#include "problem/problem.h"
+#include "readers/design.h"
 
 namespace {
 
@@ -38,8 +40,6 @@ protected:
 private:
     Utf8Check* check_;
 };
-
-std::string noVerdict() { return std::string(); }
 
 bool isOption(const char* argument) { return std::strncmp(argument, "--", 2) == 0; }
 
@@ -82,12 +82,15 @@ int runExplain(int argc, const char* const argv[], Console console, std::ostream
 
 int explainInput(std::istream& input, bool html, Console console, std::ostream& report) {
     Utf8Check utf8;
-    Discard discard(html ? &utf8 : nullptr);
+    Discard discard(&utf8);
     std::ostream copy(&discard);
-    if (copyAndJudge(input, copy, noVerdict) != RunResult::kComplete)
+    Design design;
+    DesignReader reader(design);
+    if (readBlocks(input, html ? &copy : nullptr, reader) != RunResult::kComplete)
         return fail(console, kReadMessage, kExitFile);
-    if (html) pageState(report, utf8.valid());
-    else explainState(report);
+    const Explanation explanation = explain(takeProblem(design.numbers));
+    if (html) writePage(report, design, explanation, utf8.valid());
+    else writeReport(report, design, explanation);
     report.flush();
     if (!report) return fail(console, kWriteMessage, kExitWrite);
     return kExitComplete;

@@ -17,6 +17,5 @@ extern const char kExplainHelp[];
 int runExplain(int argc, const char* const argv[], Console console, std::ostream& report);
 
 // The report (or, with html, the page) of an input already open, read as
-// runExplain reads a file; the caller catches a lack of memory. Uses and
-// fills the shared state, which must be as before a run.
+// runExplain reads a file; the caller catches a lack of memory.
 int explainInput(std::istream& input, bool html, Console console, std::ostream& report);

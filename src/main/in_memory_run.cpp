@@ -5,7 +5,6 @@
 #include <streambuf>
 
 #include "main/explain.h"
-#include "state/globals.h"
 
 namespace {
 
@@ -23,13 +22,11 @@ public:
 
 template <class Body>
 InMemoryRun runFresh(Body&& body) {
-    resetRunState();
     InMemoryRun run;
     std::ostringstream messages;
     std::istringstream noKeys;  // the failure's wait for a character ends at once
     std::ostringstream text;
     run.status = failOnLackOfMemory(Console{messages, noKeys}, [&] { return body(Console{messages, noKeys}, text); });
-    resetRunState();
     run.message = messages.str();
     // These runs write to memory alone, so a write that failed is memory
     // that was refused: the output string could not grow.
@@ -48,7 +45,8 @@ InMemoryRun losslessInMemory(std::string_view input) {
         HeldBytes bytes(input);
         std::istream stream(&bytes);
         // As the tool's own run: the verdict needs the numbers of the names only.
-        const RunResult result = copyAndJudge(stream, output, doChaseVerdictOnly, Keep::kNumbers);
+        const std::unique_ptr<Judge> judge = verdictJudge();
+        const RunResult result = copyAndJudge(stream, output, *judge);
         return result == RunResult::kComplete ? static_cast<int>(kExitComplete) : failedRun(console, result);
     });
 }

@@ -1,8 +1,7 @@
 // The two runs of the tool on an input held in memory rather than in a file:
-// what the browser page does with the bytes it is given. Each run starts
-// from the state of a fresh process and leaves the shared state empty again,
-// so that runs one after another in one process answer as separate
-// processes do.
+// what the browser page does with the bytes it is given. A run keeps
+// nothing of its own past its end, so that runs one after another in one
+// process answer as separate processes do.
 #pragma once
 
 #include <string>

@@ -24,7 +24,7 @@
 
 int main(int argc, char* argv[]) {
     ignoreWriteSignals();
-    const int status = runProgram(argc, argv, Console{std::cout, std::cin});
+    const int status = runTool(argc, argv, Console{std::cout, std::cin});
     if (status != kExitComplete) std::exit(status);
     return kExitComplete;
 }

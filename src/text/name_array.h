@@ -22,6 +22,10 @@ public:
     NamePool() = default;
     NamePool(const NamePool&) = delete;
     NamePool& operator=(const NamePool&) = delete;
+    // A move keeps every block where it is, so arrays made from the pool
+    // stay valid with the pool they moved to.
+    NamePool(NamePool&&) noexcept = default;
+    NamePool& operator=(NamePool&&) noexcept = default;
 
     std::uint32_t* allocate(std::size_t words);
     // Every array made from the pool must be gone by then.

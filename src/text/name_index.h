@@ -16,7 +16,7 @@ class NameIndex {
 public:
     // names must outlive the index and only grow; each name once. expected
     // names are indexed without growing the table.
-    explicit NameIndex(const std::vector<std::string>& names, std::size_t expected = 0) : names_(names) {
+    explicit NameIndex(const std::vector<std::string>& names, std::size_t expected = 0) : names_(&names) {
         std::size_t slots = 64;
         while (slots < 2 * std::max(expected, names.size())) slots *= 2;
         slots_.assign(slots, Slot{});
@@ -31,7 +31,7 @@ public:
         for (std::size_t s = h & mask;; s = (s + 1) & mask) {
             const Slot& slot = slots_[s];
             if (slot.at == kEmpty) return -1;
-            if (slot.hash == h && same(names_[slot.at], name)) return slot.at;
+            if (slot.hash == h && same((*names_)[slot.at], name)) return slot.at;
         }
     }
 
@@ -57,6 +57,10 @@ public:
 #endif
     }
 
+    // The list is now names, which holds what the old one held (it was
+    // moved there).
+    void rebind(const std::vector<std::string>& names) { names_ = &names; }
+
     // Forgets every name; for a list that has been emptied.
     void clear() {
         std::vector<Slot>(64).swap(slots_);
@@ -66,7 +70,7 @@ public:
     // Indexes the name at position i of the list.
     void add(std::size_t i) {
         if ((count_ + 1) * 2 > slots_.size()) grow();
-        place(Slot{static_cast<std::uint32_t>(i), hash(names_[i])});
+        place(Slot{static_cast<std::uint32_t>(i), hash((*names_)[i])});
         ++count_;
     }
 
@@ -140,7 +144,7 @@ private:
             if (slot.at != kEmpty) place(slot);
     }
 
-    const std::vector<std::string>& names_;
+    const std::vector<std::string>* names_;
     std::vector<Slot> slots_;
     std::size_t count_ = 0;
 };
@@ -152,6 +156,16 @@ public:
     NameNumbering() : index_(names_) {}
     NameNumbering(const NameNumbering&) = delete;
     NameNumbering& operator=(const NameNumbering&) = delete;
+    NameNumbering(NameNumbering&& other) noexcept
+        : names_(std::move(other.names_)), index_(std::move(other.index_)) {
+        index_.rebind(names_);
+    }
+    NameNumbering& operator=(NameNumbering&& other) noexcept {
+        names_ = std::move(other.names_);
+        index_ = std::move(other.index_);
+        index_.rebind(names_);
+        return *this;
+    }
 
     std::int32_t number(std::string_view name) {
         const std::int64_t k = index_.find(name);
@@ -163,6 +177,7 @@ public:
     // The number of name, or -1.
     std::int64_t find(std::string_view name) const { return index_.find(name); }
     std::size_t size() const { return names_.size(); }
+    const std::vector<std::string>& names() const { return names_; }
 
     void clear() {
         std::vector<std::string>().swap(names_);

@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "explain/report.h"
+#include "main/driver.h"
 #include "state/globals.h"
 
 namespace certificate {
@@ -506,14 +506,17 @@ std::optional<std::string> checkReport(const std::string& report) {
 
 namespace certificate {
 
-std::optional<std::string> explainAndCheck(std::optional<std::uint64_t> boundCellsBudget) {
-    std::ostringstream report;
-    if (boundCellsBudget)
-        writeReport(report, certify(boundCellsBudget));
-    else
-        explainState(report);
-    if (auto problem = checkReport(report.str())) return *problem + "\nreport:\n" + report.str();
-    return std::nullopt;
+std::optional<std::string> checkCertificate(const std::string& input, const std::string& report) {
+    std::istringstream in(input);
+    readBlocks(in, nullptr, recordsJudge()->reader());
+    std::optional<std::string> wrong = checkReport(report);
+    dekNum = 0;
+    ffNum = 0;
+    std::vector<Dekk>().swap(dekk);
+    std::vector<FF>().swap(ff);
+    std::vector<std::string>().swap(columnNames);
+    recordNames.clear();
+    return wrong;
 }
 
 }  // namespace certificate

@@ -19,10 +19,7 @@ std::optional<std::string> checkReport(const std::string& report);
 
 namespace certificate {
 
-// The report of lossless-explain for the records in the shared state, put to
-// checkReport: what is wrong with it, or nothing when it holds. With a
-// budget, the certificate keeps the agreement bound's cells only within it
-// (0: never, so that the chased tableau is the counterexample).
-std::optional<std::string> explainAndCheck(std::optional<std::uint64_t> boundCellsBudget = std::nullopt);
+// checkReport of the report of this input.
+std::optional<std::string> checkCertificate(const std::string& input, const std::string& report);
 
 }  // namespace certificate

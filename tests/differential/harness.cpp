@@ -9,17 +9,16 @@
 #include <set>
 #include <sstream>
 
+#include "analysis/preservation.h"
 #include "chase/agreement_bound.h"
-#include "chase/chase_loop.h"
-#include "chase/fast_chase.h"
-#include "chase/problem.h"
-#include "chase/row_partitions.h"
+#include "chase/do_chase.h"
+#include "chase/pipeline.h"
 #include "chase/step_log.h"
 #include "chase/tableau.h"
-#include "explain/preservation.h"
-#include "explain/report.h"
 #include "main/driver.h"
-#include "state/globals.h"
+#include "problem/problem.h"
+#include "readers/design.h"
+#include "support.h"
 
 namespace differential {
 
@@ -108,7 +107,7 @@ private:
 // Checks a run's step log and, for a lossy verdict, its chased tableau
 // against the chase as written's (chased is that tableau, one row per
 // component). Nothing when both hold.
-std::optional<std::string> hookProblem(const FastChaseRun& run, const StepLog& steps,
+std::optional<std::string> hookProblem(const ChaseRun& run, const StepLog& steps,
                                        const Tableau& chased) {
     const Problem& problem = run.problem();
     Replay replay(problem);
@@ -127,21 +126,21 @@ std::optional<std::string> hookProblem(const FastChaseRun& run, const StepLog& s
     for (Index first = 0, size = 1; first < rows; first += size, size = 2 * size + 1) {
         size = std::min(size, rows - first);
         block.assign(static_cast<std::size_t>(size) * columns, -1);
-        run.rowSymbols(first, size, block.data());
+        run.tableau().rowSymbols(first, size, block.data());
         for (Index r = 0; r < size; ++r)
             for (std::size_t c = 0; c < columns; ++c)
                 if (block[static_cast<std::size_t>(r) * columns + c] !=
-                    run.symbolOf(first + r, static_cast<Index>(c)))
+                    run.tableau().symbolOf(first + r, static_cast<Index>(c)))
                     return "rowSymbols and symbolOf differ in row " + std::to_string(first + r);
     }
-    if (run.path() == FastChasePath::kRowsApart) {
+    if (run.decidedBy() == Stage::kAgreementBound) {
         // The bound's tableau joins at least what the chase joins, gives
         // each row "a" on its component, has no full row, and satisfies
         // every dependency: a counterexample of its own.
         for (Index c = 0; c < problem.columns; ++c) {
             std::map<Symbol, Index> bound;  // the chase as written's symbol -> the bound's
             for (std::size_t r = 0; r < problem.rows.size(); ++r) {
-                const Index symbol = run.symbolOf(static_cast<Index>(r), c);
+                const Index symbol = run.tableau().symbolOf(static_cast<Index>(r), c);
                 const Symbol plain =
                     chased.rows[static_cast<std::size_t>(problem.component[r])][static_cast<std::size_t>(c)];
                 if (plain == kDistinguished && symbol != 0)
@@ -152,7 +151,7 @@ std::optional<std::string> hookProblem(const FastChaseRun& run, const StepLog& s
         }
         std::vector<std::vector<Index>> cells(problem.rows.size());
         for (std::size_t r = 0; r < problem.rows.size(); ++r) {
-            for (Index c = 0; c < problem.columns; ++c) cells[r].push_back(run.symbolOf(static_cast<Index>(r), c));
+            for (Index c = 0; c < problem.columns; ++c) cells[r].push_back(run.tableau().symbolOf(static_cast<Index>(r), c));
             if (std::count(cells[r].begin(), cells[r].end(), 0) == problem.columns)
                 return "the bound has a full row, " + std::to_string(r);
             for (const Index* c = problem.rows.begin(r); c != problem.rows.end(r); ++c)
@@ -195,13 +194,13 @@ std::optional<std::string> hookProblem(const FastChaseRun& run, const StepLog& s
         }
         return std::nullopt;
     }
-    if (run.path() == FastChasePath::kNoSuperkey) {
+    if (run.decidedBy() == Stage::kSuperkeys) {
         // Each row holds "a" on its component's closure, which holds what the
         // chase gives it, and its own symbol elsewhere.
         for (Index c = 0; c < problem.columns; ++c) {
             for (std::size_t r = 0; r < problem.rows.size(); ++r) {
                 const auto row = static_cast<Index>(r);
-                const Index symbol = run.symbolOf(row, c);
+                const Index symbol = run.tableau().symbolOf(row, c);
                 const Symbol plain =
                     chased.rows[static_cast<std::size_t>(problem.component[r])][static_cast<std::size_t>(c)];
                 if (symbol != 0 && symbol != row + 1) return "a row without a superkey shares a symbol";
@@ -219,7 +218,7 @@ std::optional<std::string> hookProblem(const FastChaseRun& run, const StepLog& s
         std::map<Symbol, Index> fast;
         for (std::size_t r = 0; r < problem.rows.size(); ++r) {
             const auto row = static_cast<Index>(r);
-            const Index symbol = run.symbolOf(row, c);
+            const Index symbol = run.tableau().symbolOf(row, c);
             if (replay.symbolOf(row, c) != symbol) return "the step log misses a merge in column " + std::to_string(c);
             const Symbol plain = chased.rows[static_cast<std::size_t>(problem.component[r])][static_cast<std::size_t>(c)];
             if ((symbol == 0) != (plain == kDistinguished)) return "symbolOf and the chased tableau differ on \"a\"";
@@ -233,56 +232,56 @@ std::optional<std::string> hookProblem(const FastChaseRun& run, const StepLog& s
 
 struct Way {
     const char* name;
-    FastChaseOptions options;
+    Tuning tuning;
     bool checkHooks;
 };
 
 // An engine alone: the superkey test would decide most small lossy inputs
 // before it runs.
-FastChaseOptions alone(ClosureFirst closure, std::uint64_t budget, RowSetShape shape) {
-    FastChaseOptions options;
-    options.closure = closure;
-    options.closureBudget = budget;
-    options.rowSets = shape;
-    options.superkeys = false;
-    options.agreementBound = false;
-    options.linkedColumns = false;
-    return options;
+Tuning alone(ClosureFirst closure, std::uint64_t budget, RowSetShape shape) {
+    Tuning tuning;
+    tuning.closure = closure;
+    tuning.closureBudget = budget;
+    tuning.rowSets = shape;
+    tuning.superkeys = false;
+    tuning.agreementBound = false;
+    tuning.linkedColumns = false;
+    return tuning;
 }
 
-FastChaseOptions linked(FastChaseOptions options) {
-    options.linkedColumns = true;
-    return options;
+Tuning linked(Tuning tuning) {
+    tuning.linkedColumns = true;
+    return tuning;
 }
 
-FastChaseOptions noPairs(FastChaseOptions options) {
-    options.rowPairs = false;
-    return options;
+Tuning noPairs(Tuning tuning) {
+    tuning.rowPairs = false;
+    return tuning;
 }
 
-FastChaseOptions pairsWithin(FastChaseOptions options, std::uint64_t budget) {
-    options.rowPairsBudget = budget;
-    return options;
+Tuning pairsWithin(Tuning tuning, std::uint64_t budget) {
+    tuning.rowPairsBudget = budget;
+    return tuning;
 }
 
-FastChaseOptions bulk(FastChaseOptions options) {
-    options.bulkGainRows = 1;
-    return options;
+Tuning bulk(Tuning tuning) {
+    tuning.bulkGainRows = 1;
+    return tuning;
 }
 
-FastChaseOptions splitEvery(FastChaseOptions options) {
-    options.signatureSplitRows = 1;
-    return options;
+Tuning splitEvery(Tuning tuning) {
+    tuning.signatureSplitRows = 1;
+    return tuning;
 }
 
-FastChaseOptions wholeLogs(FastChaseOptions options) {
-    options.wholeLogAbove = 1;
-    return options;
+Tuning wholeLogs(Tuning tuning) {
+    tuning.wholeLogAbove = 1;
+    return tuning;
 }
 
-FastChaseOptions scanUpTo(FastChaseOptions options, std::uint64_t rows) {
-    options.signatureScanRows = rows;
-    return options;
+Tuning scanUpTo(Tuning tuning, std::uint64_t rows) {
+    tuning.signatureScanRows = rows;
+    return tuning;
 }
 
 const Way kWays[] = {
@@ -320,42 +319,45 @@ const Way kWays[] = {
      scanUpTo(alone(ClosureFirst::kNever, 0, RowSetShape::kChosen), UINT64_MAX), true},
 };
 
-void tallyRun(PathTally& tally, const std::string& way, const FastChaseRun& run) {
+void tallyRun(PathTally& tally, const std::string& way, const ChaseRun& run, const Probes& probes) {
     const bool lossless = run.lossless();
     // Rarely on the tool's own way, whose quick closure waits for 64 rows.
-    if (run.closureLinked()) tally.add("any way: quick closure took linked columns", lossless);
+    if (probes.closureLinked) tally.add("any way: quick closure took linked columns", lossless);
     // What came after it, the agreement bound or the fixpoint, is counted
     // below.
-    if (run.closureRan() && run.path() != FastChasePath::kClosure)
-        tally.add(way + (run.closureOverBudget() ? ": quick closure over budget" : ": quick closure, no full row"),
+    const StageOutcome closure = run.outcome(Stage::kQuickClosure);
+    if (closure == StageOutcome::kUndecided || closure == StageOutcome::kOverBudget)
+        tally.add(way + (closure == StageOutcome::kOverBudget ? ": quick closure over budget"
+                                                               : ": quick closure, no full row"),
                   lossless);
     // A lossless design that no pair of rows fills but the fixpoint does
     // needs symbols three rows share, which few inputs of the tool's own
     // size show.
     // The fixpoint after it, likewise, is counted over every way that took
     // it.
-    if (run.rowPairsRan() && run.path() != FastChasePath::kRowPairs)
+    const StageOutcome pairs = run.outcome(Stage::kRowPairs);
+    const bool pairsRan = pairs != StageOutcome::kNotRun;
+    if (pairsRan && pairs != StageOutcome::kDecided)
         tally.add("any way: closure over pairs of rows, no full row", lossless);
-    const std::string fixpointWay = run.rowPairsRan() ? std::string("any way after pairs of rows") : way;
-    switch (run.path()) {
-        case FastChasePath::kMarking: tally.add(way + ": marking", lossless); return;
-        case FastChasePath::kClosure: tally.add(way + ": quick closure finds a full row", lossless); return;
-        case FastChasePath::kNoSuperkey: tally.add(way + ": no superkey, so not lossless", lossless); return;
-        case FastChasePath::kRowsApart: tally.add(way + ": rows apart, so not lossless", lossless); return;
-        case FastChasePath::kRowPairs: tally.add(way + ": closure over pairs of rows finds a full row", lossless); return;
-        case FastChasePath::kPartitions: break;
+    const std::string fixpointWay = pairsRan ? std::string("any way after pairs of rows") : way;
+    switch (run.decidedBy()) {
+        case Stage::kMarking: tally.add(way + ": marking", lossless); return;
+        case Stage::kQuickClosure: tally.add(way + ": quick closure finds a full row", lossless); return;
+        case Stage::kSuperkeys: tally.add(way + ": no superkey, so not lossless", lossless); return;
+        case Stage::kAgreementBound: tally.add(way + ": rows apart, so not lossless", lossless); return;
+        case Stage::kRowPairs: tally.add(way + ": closure over pairs of rows finds a full row", lossless); return;
+        case Stage::kFixpoint: break;
     }
     tally.add(fixpointWay + ": full fixpoint", lossless);
-    const RowPartitions::Usage& usage = run.partitions()->usage();
     const struct {
         bool used;
         const char* name;
     } features[] = {
-        {usage.denseSets, "sets in bits"},
-        {!usage.denseSets, "sets in lists only"},
-        {usage.sharedSymbols, "shared symbols"},
-        {usage.denseClasses, "shared symbols in bits"},
-        {usage.emptyLeftSides, "empty left sides"},
+        {probes.denseSets, "sets in bits"},
+        {!probes.denseSets, "sets in lists only"},
+        {probes.sharedSymbols, "shared symbols"},
+        {probes.denseClasses, "shared symbols in bits"},
+        {probes.emptyLeftSides, "empty left sides"},
     };
     for (const auto& feature : features)
         if (feature.used) tally.add(fixpointWay + ": full fixpoint, " + feature.name, lossless);
@@ -364,22 +366,22 @@ void tallyRun(PathTally& tally, const std::string& way, const FastChaseRun& run)
         bool used;
         const char* name;
     } anyWay[] = {
-        {usage.rowsPassedOn, "a row's new \"a\" passed on"},
-        {usage.unitsActivated, "a column made active by a row's new \"a\""},
-        {usage.pairsPassedOn, "one-column left sides passed a pair"},
-        {usage.cellArrays, "shared cells in an array"},
-        {usage.wordsPassedOn, "rows that gained \"a\" together took a column together"},
-        {usage.bulkGains, "rows gained in bulk passed on by looks"},
-        {usage.signaturesSplit, "changed rows split into signatures before lookup"},
-        {usage.groupsByRow, "changed rows split row by row"},
-        {usage.groupsByClass, "changed rows split class by class"},
-        {usage.signaturesMet, "a row took a signature another row held on a left side of several columns"},
-        {usage.signaturesScanned, "a signature looked for among its smallest class's rows"},
-        {usage.classesOutgrewScan, "a class grown past that size looked up again"},
-        {usage.wholeColumns, "a long log read as its whole column"},
-        {usage.rightRepeated, "a right column repeated within a round left alone"},
-        {usage.repeatsLeftOut, "a dependency repeating an earlier one left out"},
-        {usage.leftSidesShared, "dependencies of one left side looked at as one"},
+        {probes.rowsPassedOn, "a row's new \"a\" passed on"},
+        {probes.unitsActivated, "a column made active by a row's new \"a\""},
+        {probes.pairsPassedOn, "one-column left sides passed a pair"},
+        {probes.cellArrays, "shared cells in an array"},
+        {probes.wordsPassedOn, "rows that gained \"a\" together took a column together"},
+        {probes.bulkGains, "rows gained in bulk passed on by looks"},
+        {probes.signaturesSplit, "changed rows split into signatures before lookup"},
+        {probes.groupsByRow, "changed rows split row by row"},
+        {probes.groupsByClass, "changed rows split class by class"},
+        {probes.signaturesMet, "a row took a signature another row held on a left side of several columns"},
+        {probes.signaturesScanned, "a signature looked for among its smallest class's rows"},
+        {probes.classesOutgrewScan, "a class grown past that size looked up again"},
+        {probes.wholeColumns, "a long log read as its whole column"},
+        {probes.rightRepeated, "a right column repeated within a round left alone"},
+        {probes.repeatsLeftOut, "a dependency repeating an earlier one left out"},
+        {probes.leftSidesShared, "dependencies of one left side looked at as one"},
     };
     // Each is expected on both verdicts, so one never reached is named too.
     for (const auto& feature : anyWay) {
@@ -397,7 +399,8 @@ void tallyRun(PathTally& tally, const std::string& way, const FastChaseRun& run)
 // pass adds nothing; a kept one lists the components of the passes that
 // gave Y, and what they found of Z, and so on back. The section's lines as
 // the report must give them, up to their free text.
-std::vector<std::string> plainPreservation() {
+std::vector<std::string> plainPreservation(const Design& design) {
+    const std::vector<std::string>& columnNames = design.attributes();
     std::map<std::string, int> columnOf;
     for (std::size_t c = 0; c < columnNames.size(); ++c) columnOf.emplace(columnNames[c], static_cast<int>(c));
     using Set = std::vector<bool>;
@@ -415,8 +418,8 @@ std::vector<std::string> plainPreservation() {
         return true;
     };
     std::vector<Set> components, left, right;
-    for (const Dekk& component : dekk) components.push_back(setOf(component.columns));
-    for (const FF& dependency : ff) {
+    for (const NameArray& component : design.components) components.push_back(setOf(component));
+    for (const Dependency& dependency : design.dependencies) {
         left.push_back(setOf(dependency.left));
         right.push_back(setOf(dependency.right));
     }
@@ -429,7 +432,7 @@ std::vector<std::string> plainPreservation() {
         Set set = of;
         for (bool fired = true; fired;) {
             fired = false;
-            for (std::size_t d = 0; d < ff.size(); ++d)
+            for (std::size_t d = 0; d < design.dependencies.size(); ++d)
                 if (within(left[d], set) && !within(right[d], set)) {
                     for (std::size_t c = 0; c < set.size(); ++c) set[c] = set[c] || right[d][c];
                     fired = true;
@@ -440,7 +443,7 @@ std::vector<std::string> plainPreservation() {
     };
     std::vector<std::string> lines;
     bool every = true;
-    for (std::size_t d = 0; d < ff.size(); ++d) {
+    for (std::size_t d = 0; d < design.dependencies.size(); ++d) {
         const std::string record = "F" + std::to_string(d + 1);
         if (within(right[d], left[d])) {
             lines.push_back("kept " + record + ": trivially");
@@ -529,8 +532,10 @@ std::vector<std::string> reportedPreservation(const std::string& report) {
 // The report's certificates put to the checker, and its preservation
 // section compared with expected, Ullman's test as written: what is wrong,
 // or nothing.
-std::optional<std::string> reportProblem(const std::string& report, const std::vector<std::string>& expected) {
-    if (const auto wrong = certificate::checkReport(report)) return "certificate: " + *wrong + "\nreport:\n" + report;
+std::optional<std::string> reportProblem(const Input& input, const std::string& report,
+                                        const std::vector<std::string>& expected) {
+    if (const auto wrong = certificate::checkCertificate(input, report))
+        return "certificate: " + *wrong + "\nreport:\n" + report;
     if (reportedPreservation(report) == expected) return std::nullopt;
     std::string lines;
     for (const std::string& line : expected) lines += line + "\n";
@@ -578,37 +583,35 @@ std::vector<std::string> PathTally::oneSided() const {
 }
 
 std::optional<std::string> disagreement(const Input& input, PathTally* tally) {
-    const bool wasDebug = debug;
-    debug = false;
-    resetRunState();
     std::istringstream in(input);
     std::ostringstream out;
-    const RunResult result = copyAndJudge(in, out);
+    const RunResult result = copyAndJudge(in, out, *verdictJudge());
     std::optional<std::string> problem;
     if (result != RunResult::kComplete) {
         problem = "the run did not complete\n";
     } else {
-        Tableau chased = buildMarkedTableau();
-        runChaseLoop(chased, static_cast<std::int32_t>(chased.rows.size() + 1),
-                     static_cast<std::int32_t>(chased.header.size()));
-        const bool plain = isVesztesegmentes(chased, static_cast<std::int32_t>(chased.rows.size() + 1),
-                                             static_cast<std::int32_t>(chased.header.size()));
+        const Design design = support::designOf(input);
+        const PlainChase answer = chaseAsWritten(design);
+        const Tableau& chased = answer.tableau;
+        const bool plain = answer.lossless;
+        const Problem numbers = buildProblem(design);
         std::string verdicts;
         bool differs = false;
         for (const Way& way : kWays) {
             StepLog steps;
-            FastChaseOptions options = way.options;
-            if (way.checkHooks) options.steps = &steps;
-            const FastChaseRun run = runFastChase(options);
+            Probes probes;
+            Tuning tuning = way.tuning;
+            tuning.probes = &probes;
+            const ChaseRun run = decide(numbers, tuning, way.checkHooks ? &steps : nullptr);
             differs = differs || run.lossless() != plain;
             verdicts += std::string("; ") + way.name + ": " + verdictName(run.lossless());
-            if (tally) tallyRun(*tally, way.name, run);
+            if (tally) tallyRun(*tally, way.name, run, probes);
             if (!problem && way.checkHooks && run.lossless() == plain)
                 if (const auto hook = hookProblem(run, steps, chased))
                     problem = std::string(way.name) + ": " + *hook + "\n";
             if (!problem && run.lossless() && run.fullRow() >= 0) {
                 const auto& row = chased.rows[static_cast<std::size_t>(
-                    run.problem().component[static_cast<std::size_t>(run.fullRow())])];
+                    numbers.component[static_cast<std::size_t>(run.fullRow())])];
                 if (std::any_of(row.begin(), row.end(), [](Symbol s) { return s != kDistinguished; }))
                     problem = std::string(way.name) + ": the row it found full is not full in the chased tableau\n";
             }
@@ -618,19 +621,18 @@ std::optional<std::string> disagreement(const Input& input, PathTally* tally) {
         // from its log, the log must reach the full row.
         for (const ClosureFirst closure : {ClosureFirst::kChosen, ClosureFirst::kAlways}) {
             if (problem) break;
-            FastChaseOptions options;
-            options.agreementBound = false;
-            options.closure = closure;  // always: the closures with linked columns and without, on every input
-            const FastChaseRun bare = runFastChase(options);
+            Tuning tuning;
+            tuning.agreementBound = false;
+            tuning.closure = closure;  // always: the closures with linked columns and without, on every input
+            const ChaseRun bare = decide(numbers, tuning);
             StepLog quiet;
-            options.quietSteps = &quiet;
-            const FastChaseRun logged = runFastChase(options);
-            if (logged.lossless() != bare.lossless() || logged.path() != bare.path() ||
+            quiet.quietly(8 * numbers.size() + (1u << 20));
+            const ChaseRun logged = decide(numbers, tuning, &quiet);
+            if (logged.lossless() != bare.lossless() || logged.decidedBy() != bare.decidedBy() ||
                 logged.fullRow() != bare.fullRow())
                 problem = std::string("a quiet log changes the run\n");
-            else if (logged.lossless() &&
-                     ((logged.path() == FastChasePath::kClosure && logged.closureLogged()) ||
-                      (logged.path() == FastChasePath::kPartitions && !quiet.gaveUp())))
+            else if (logged.lossless() && logged.decision().logged &&
+                     (logged.decidedBy() == Stage::kQuickClosure || logged.decidedBy() == Stage::kFixpoint))
                 if (const auto hook = hookProblem(logged, quiet, chased))
                     problem = "the quiet log: " + *hook + "\n";
         }
@@ -646,12 +648,11 @@ std::optional<std::string> disagreement(const Input& input, PathTally* tally) {
         // The certificate of lossless-explain, put to the checker that trusts
         // no engine.
         if (!problem) {
-            std::ostringstream report;
-            explainState(report);
-            problem = reportProblem(report.str(), plainPreservation());
+            const std::string report = support::reportOf(input);
+            problem = reportProblem(input, report, plainPreservation(design));
             if (!problem && tally) {
                 std::set<std::string> kinds;
-                for (const std::string& line : reportedPreservation(report.str())) {
+                for (const std::string& line : reportedPreservation(report)) {
                     const std::size_t how = line.find(": ");
                     if (line.compare(0, 5, "lost ") == 0) kinds.insert("lost");
                     else if (line.compare(0, 5, "kept ") == 0) kinds.insert(line.substr(how + 2, line.find(' ', how + 2) - how - 2));
@@ -660,14 +661,12 @@ std::optional<std::string> disagreement(const Input& input, PathTally* tally) {
             }
         }
     }
-    resetRunState();
-    debug = wasDebug;
     if (problem) *problem += pasteable(input);
     return problem;
 }
 
 // A preservation result as the report's lines, up to their free text.
-std::vector<std::string> linesOf(const Preservation& preservation) {
+std::vector<std::string> linesOf(const Preservation& preservation, const std::vector<std::string>& attributes) {
     std::vector<std::string> lines = {preservation.everyKept ? "preservation: every dependency is preserved"
                                                              : "preservation: not every dependency is preserved"};
     for (std::size_t r = 0; r < preservation.kinds.size(); ++r) {
@@ -677,7 +676,7 @@ std::vector<std::string> linesOf(const Preservation& preservation) {
         for (const Index* item = preservation.begin(r); item != preservation.end(r); ++item) {
             items += separator;
             separator = ", ";
-            items += preservation.kinds[r] == Preservation::Kind::kLost ? columnNames[static_cast<std::size_t>(*item)]
+            items += preservation.kinds[r] == Preservation::Kind::kLost ? attributes[static_cast<std::size_t>(*item)]
                                                                         : "R" + std::to_string(*item + 1);
         }
         switch (preservation.kinds[r]) {
@@ -691,19 +690,11 @@ std::vector<std::string> linesOf(const Preservation& preservation) {
 }
 
 std::optional<std::string> preservationDisagreement(const Input& input) {
-    const bool wasDebug = debug;
-    debug = false;
-    resetRunState();
-    std::istringstream in(input);
-    std::ostringstream out;
     std::optional<std::string> problem;
-    if (copyAndJudge(in, out) != RunResult::kComplete) {
-        problem = "the run did not complete\n";
-    } else {
-        std::ostringstream report;
-        explainState(report);
-        const std::vector<std::string> expected = plainPreservation();
-        problem = reportProblem(report.str(), expected);
+    {
+        const Design design = support::designOf(input);
+        const std::vector<std::string> expected = plainPreservation(design);
+        problem = reportProblem(input, support::reportOf(input), expected);
         if (!problem) {
             // Tables of a few sets, started afresh again and again, and
             // used for every component, closures for one component stopped
@@ -719,7 +710,7 @@ std::optional<std::string> preservationDisagreement(const Input& input) {
             tight.closureSlack = 0;
             tight.holders = PreservationLimits::Holders::kEachCandidate;
             tight.wakes = PreservationLimits::Wakes::kEachComponent;
-            if (linesOf(testPreservation(buildProblem(), ff.size(), tight)) != expected)
+            if (linesOf(testPreservation(buildProblem(design), tight), design.attributes()) != expected)
                 problem = std::string("preservation with the tables kept small differs from Ullman's test as written\n");
             // Every dependency's holder found by the bits of its rarest
             // column's components, however few they are, and the
@@ -734,12 +725,10 @@ std::optional<std::string> preservationDisagreement(const Input& input) {
             filed.tableItems = 64;
             filed.closureSlack = 0;
             filed.wide = 2;
-            if (!problem && linesOf(testPreservation(buildProblem(), ff.size(), filed)) != expected)
+            if (!problem && linesOf(testPreservation(buildProblem(design), filed), design.attributes()) != expected)
                 problem = std::string("preservation with holders found by bits differs from Ullman's test as written\n");
         }
     }
-    resetRunState();
-    debug = wasDebug;
     if (problem) *problem += pasteable(input);
     return problem;
 }

@@ -90,8 +90,8 @@ private:
     std::map<std::string, Counts> counts_;
 };
 
-// Loads input into the shared state as the tool does, takes the verdict of
-// the chase as written and of each way of the fast fixpoint, checks each
+// Reads input as the tool does, takes the verdict of the chase as written
+// and of each way of the fast engines, checks each
 // way's step log and chased tableau against the chase as written, and
 // describes any disagreement; nothing when they agree. Counts the paths
 // taken into tally when given.

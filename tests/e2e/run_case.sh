@@ -57,8 +57,6 @@
 # LOSSLESS_E2E_WRAPPER, when set, is a command put before the executable
 # (valgrind, say); cases marked large or with a memory or file-size limit are
 # then skipped (the wrapper's own memory and files would count against it).
-# LOSSLESS_E2E_NO_MEMORY_LIMIT=1 skips the cases with a memory limit (a
-# sanitizer's shadow memory does not fit under one).
 set -u
 
 trace=0
@@ -85,9 +83,6 @@ if [ "$windows" = 1 ] && { [ -f "$case_dir/linux-only" ] || [ -f "$case_dir/larg
 fi
 wrapper=${LOSSLESS_E2E_WRAPPER:-}
 if [ -n "$wrapper" ] && { [ -f "$case_dir/large" ] || [ -f "$case_dir/memory-kb" ] || [ -f "$case_dir/file-size-kb" ]; }; then
-  exit $skip
-fi
-if [ "${LOSSLESS_E2E_NO_MEMORY_LIMIT:-0}" = 1 ] && [ -f "$case_dir/memory-kb" ]; then
   exit $skip
 fi
 

@@ -10,15 +10,17 @@
 #include <string>
 
 #include "chase/do_chase.h"
-#include "chase/fast_chase.h"
+#include "chase/pipeline.h"
 #include "chase/tableau.h"
+#include "checker.h"
+#include "explain/explanation.h"
 #include "explain/page.h"
 #include "explain/page_text.h"
-#include "main/driver.h"
-#include "state/globals.h"
-#include "checker.h"
-#include "page_check.h"
 #include "harness.h"
+#include "main/driver.h"
+#include "page_check.h"
+#include "problem/problem.h"
+#include "support.h"
 
 namespace {
 
@@ -48,24 +50,29 @@ std::string expectedCopy(const std::string& input) {
 
 // The chase as written takes passes of pairs of rows; only on small tableaux
 // is it quick enough to be the answer key for every input.
-bool plainIsAffordable() {
-    return dekNum <= 12 && ffNum <= 24 && columnNames.size() <= 12;
+bool plainIsAffordable(const Design& design) {
+    return design.components.size() <= 12 && design.dependencies.size() <= 24 && design.attributes().size() <= 12;
+}
+
+Tuning fastWay(ClosureFirst closure, std::uint64_t closureBudget, RowSetShape rowSets) {
+    Tuning tuning;
+    tuning.closure = closure;
+    tuning.closureBudget = closureBudget;
+    tuning.rowSets = rowSets;
+    return tuning;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
-    debug = false;
-    resetRunState();
     std::istringstream in(input);
     std::ostringstream out;
-    const RunResult result = copyAndJudge(in, out);
+    const RunResult result = copyAndJudge(in, out, *verdictJudge());
     // Text in two-byte units is refused before a byte of it is copied.
     const bool utf16 = input.size() >= 2 && (input.compare(0, 2, "\xFF\xFE") == 0 || input.compare(0, 2, "\xFE\xFF") == 0);
     if (utf16) {
         if (result != RunResult::kReadFailed || !out.str().empty()) fail("a UTF-16 input was read", input);
-        resetRunState();
         return 0;
     }
     if (result != RunResult::kComplete) fail("the run did not complete", input);
@@ -86,45 +93,47 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // so that every path sees the fuzzer's inputs. The last two skip the
     // superkey test and the agreement bound, which would decide most lossy
     // inputs before the fixpoint.
-    FastChaseOptions inBulk{ClosureFirst::kNever, 0, RowSetShape::kChosen, nullptr};
+    const Design design = support::designOf(input);
+    const Problem problem = buildProblem(design);
+    Tuning inBulk = fastWay(ClosureFirst::kNever, 0, RowSetShape::kChosen);
     inBulk.bulkGainRows = 1;
     inBulk.signatureSplitRows = 1;
     inBulk.wholeLogAbove = 1;
     inBulk.signatureScanRows = 2;
     inBulk.superkeys = false;
     inBulk.agreementBound = false;
-    FastChaseOptions tableAlone{ClosureFirst::kNever, 0, RowSetShape::kChosen, nullptr};
+    Tuning tableAlone = fastWay(ClosureFirst::kNever, 0, RowSetShape::kChosen);
     tableAlone.signatureScanRows = 1;
     tableAlone.superkeys = false;
     tableAlone.agreementBound = false;
-    FastChaseOptions pairsCutOff{ClosureFirst::kAlways, 1, RowSetShape::kChosen, nullptr};
+    Tuning pairsCutOff = fastWay(ClosureFirst::kAlways, 1, RowSetShape::kChosen);
     pairsCutOff.rowPairsBudget = 1;
-    const FastChaseOptions ways[] = {{ClosureFirst::kAlways, 0, RowSetShape::kChosen, nullptr},
-                                     {ClosureFirst::kAlways, 1, RowSetShape::kChosen, nullptr},
-                                     pairsCutOff,
-                                     {ClosureFirst::kNever, 0, RowSetShape::kChosen, nullptr},
-                                     {ClosureFirst::kNever, 0, RowSetShape::kAlwaysSparse, nullptr},
-                                     {ClosureFirst::kNever, 0, RowSetShape::kAlwaysDense, nullptr},
-                                     inBulk,
-                                     tableAlone};
-    for (const FastChaseOptions& way : ways)
-        if (fastChaseIsLossless(way) != lossless) fail("two fast ways disagree", input);
+    const Tuning ways[] = {fastWay(ClosureFirst::kAlways, 0, RowSetShape::kChosen),
+                           fastWay(ClosureFirst::kAlways, 1, RowSetShape::kChosen),
+                           pairsCutOff,
+                           fastWay(ClosureFirst::kNever, 0, RowSetShape::kChosen),
+                           fastWay(ClosureFirst::kNever, 0, RowSetShape::kAlwaysSparse),
+                           fastWay(ClosureFirst::kNever, 0, RowSetShape::kAlwaysDense),
+                           inBulk,
+                           tableAlone};
+    for (const Tuning& way : ways)
+        if (decide(problem, way).lossless() != lossless) fail("two fast ways disagree", input);
     // The tool's own way may end at the agreement bound or the superkey
     // test; the fixpoint must agree without either.
-    FastChaseOptions fixpointOnly{ClosureFirst::kNever, 0, RowSetShape::kChosen, nullptr};
+    Tuning fixpointOnly = fastWay(ClosureFirst::kNever, 0, RowSetShape::kChosen);
     fixpointOnly.superkeys = false;
     fixpointOnly.agreementBound = false;
-    if (fastChaseIsLossless(fixpointOnly) != lossless) fail("the fixpoint without the bounds disagrees", input);
-    if (plainIsAffordable() && (doChasePlain() == kLossless) != lossless)
+    if (decide(problem, fixpointOnly).lossless() != lossless) fail("the fixpoint without the bounds disagrees", input);
+    if (plainIsAffordable(design) && chaseAsWritten(design).lossless != lossless)
         fail("the chase as written disagrees", input);
-    if (const auto wrong = certificate::explainAndCheck()) {
+    if (const auto wrong = support::explainAndCheck(input)) {
         std::fprintf(stderr, "%s\n", wrong->c_str());
         fail("the certificate does not hold", input);
     }
     // Where the agreement bound parts the rows, its tableau is the
     // counterexample; the chased tableau must be one too, as it is past
     // the bound's budget.
-    if (const auto wrong = certificate::explainAndCheck(0)) {
+    if (const auto wrong = support::explainAndCheck(input, 0)) {
         std::fprintf(stderr, "%s\n", wrong->c_str());
         fail("the certificate of the chased tableau does not hold", input);
     }
@@ -133,7 +142,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Utf8Check utf8;
         utf8.feed(input);
         std::ostringstream page;
-        pageState(page, utf8.valid());
+        Design named = support::designOf(input);
+        const Explanation explanation = explain(takeProblem(named.numbers));
+        writePage(page, named, explanation, utf8.valid());
         if (const auto wrong = certificate::checkPage(page.str(), lossless)) {
             std::fprintf(stderr, "%s\n", wrong->c_str());
             fail("the page is not well-formed", input);
@@ -141,21 +152,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // The preservation section against Ullman's test as written, which
     // takes passes over every component with closures taken naively.
-    if (dekNum <= 40 && ffNum <= 40 && columnNames.size() <= 40)
+    if (design.components.size() <= 40 && design.dependencies.size() <= 40 && design.attributes().size() <= 40)
         if (const auto wrong = differential::preservationDisagreement(input)) {
             std::fprintf(stderr, "%s\n", wrong->c_str());
             fail("the preservation section differs from the test as written", input);
         }
-    // The tool's own run, which keeps only the numbers of the names: the
-    // same output file.
-    resetRunState();
-    {
+    // The trace build's run, on the records of the shared state and the
+    // chase as written: the same output file.
+    if (plainIsAffordable(design)) {
         std::istringstream again(input);
-        std::ostringstream numbersOnly;
-        if (copyAndJudge(again, numbersOnly, doChaseVerdictOnly, Keep::kNumbers) != RunResult::kComplete ||
-            numbersOnly.str() != written)
-            fail("the run without records differs", input);
+        std::ostringstream records;
+        if (copyAndJudge(again, records, *recordsJudge()) != RunResult::kComplete || records.str() != written)
+            fail("the run on the shared records differs", input);
     }
-    resetRunState();
     return 0;
 }

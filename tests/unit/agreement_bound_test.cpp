@@ -5,15 +5,14 @@
 #include <vector>
 
 #include "chase/agreement_bound.h"
-#include "chase/fast_chase.h"
 #include "chase/linked_columns.h"
+#include "chase/pipeline.h"
 #include "harness.h"
-#include "main/driver.h"
 #include "test_support.h"
 
 namespace {
 
-class AgreementBoundTest : public CleanState {};
+class AgreementBoundTest : public ::testing::Test {};
 
 // Components Ai,Ai+1 and dependencies Ai->Ai+step, for i < n; mod n when a
 // ring. extra is added to every component and every left side, extraLeft to
@@ -32,68 +31,59 @@ differential::Input skipping(int n, int step, bool ring, const std::string& extr
     return text;
 }
 
-// Reads input into the shared state as the tool does; true when it did.
-bool load(const differential::Input& input) {
-    resetRunState();
-    std::istringstream in(input);
-    std::ostringstream out;
-    return copyAndJudge(in, out) == RunResult::kComplete;
-}
-
 TEST_F(AgreementBoundTest, DecidesWhereNoRowCanEndFullAndOnlyThere) {
     const struct {
         const char* name;
         differential::Input input;
         bool lossless;
-        FastChasePath path;
+        Stage path;
     } cases[] = {
         // Two parts of the ring, each with its "a" rows in pairs apart.
-        {"even ring skipping a component", skipping(10, 2, true), false, FastChasePath::kRowsApart},
+        {"even ring skipping a component", skipping(10, 2, true), false, Stage::kAgreementBound},
         {"even ring skipping a component, past the quick closure's threshold", skipping(100, 2, true), false,
-         FastChasePath::kRowsApart},
+         Stage::kAgreementBound},
         // One part, every row linked to the next: lossless, so the bound
         // must leave it open; the quick closure's linked columns fill a row.
-        {"odd ring skipping a component", skipping(101, 2, true), true, FastChasePath::kClosure},
+        {"odd ring skipping a component", skipping(101, 2, true), true, Stage::kQuickClosure},
         // U on every left side, which only one component holds and ->U
         // gives every row: the same ring; without ->U nothing fires.
         {"odd ring skipping a component, a column every row gets on each left side",
-         "U\n" + skipping(101, 2, true, "", ",U") + "->U\n", true, FastChasePath::kClosure},
+         "U\n" + skipping(101, 2, true, "", ",U") + "->U\n", true, Stage::kQuickClosure},
         {"odd ring skipping a component, a column one row holds on each left side",
-         "U\n" + skipping(101, 2, true, "", ",U"), false, FastChasePath::kNoSuperkey},
-        {"chain skipping a component", skipping(100, 2, false), false, FastChasePath::kRowsApart},
+         "U\n" + skipping(101, 2, true, "", ",U"), false, Stage::kSuperkeys},
+        {"chain skipping a component", skipping(100, 2, false), false, Stage::kAgreementBound},
         // A left side of two columns as well: its columns lead to A7.
         {"chain skipping a component, and a left side of two columns",
-         skipping(100, 2, false) + "A0,A2->A7\n", false, FastChasePath::kRowsApart},
+         skipping(100, 2, false) + "A0,A2->A7\n", false, Stage::kAgreementBound},
         // Every row holds B, but each left side's Ai, held by two rows, is
         // the column that leads on.
         {"chain skipping a component, a common column on every left side", skipping(100, 2, false, ",B"), false,
-         FastChasePath::kRowsApart},
+         Stage::kAgreementBound},
         // No two rows agree on A and C, so nothing changes; but the bound
         // follows A alone, whose "a" rows A,B and A,C it links, and A,C
         // keeps every column's "a" class: the fixpoint decides.
         {"a left side of two columns that no two rows agree on", "A,B\nC\nA,C\n\nA,C->B\n", false,
-         FastChasePath::kPartitions},
+         Stage::kFixpoint},
         // The complete chain is lossless through its first row.
-        {"complete chain", skipping(100, 1, false), true, FastChasePath::kClosure},
+        {"complete chain", skipping(100, 1, false), true, Stage::kQuickClosure},
         // A dependency of no left column joins every row in its right
         // column and all it leads to; the "a" rows of A0 and A3 still part.
         {"an empty left side",
          "A0,A1\nA1,A2\nA2,A3\nA3\n\n->A1\nA1->A2\nA0->A3\nA2->A1\nA3->A0\n", false,
-         FastChasePath::kRowsApart},
+         Stage::kAgreementBound},
     };
     for (const auto& c : cases) {
         const auto wrong = differential::disagreement(c.input);
         EXPECT_FALSE(wrong) << c.name << ": " << *wrong;
-        ASSERT_TRUE(load(c.input)) << c.name;
-        const FastChaseRun run = runFastChase();
+        const Problem problem = buildProblem(designOf(c.input));
+        const ChaseRun run = decide(problem);
         EXPECT_EQ(run.lossless(), c.lossless) << c.name;
-        EXPECT_EQ(run.path(), c.path) << c.name;
+        EXPECT_EQ(run.decidedBy(), c.path) << c.name;
     }
 }
 
 TEST_F(AgreementBoundTest, StaysOpenPastItsBudget) {
-    ASSERT_TRUE(load(skipping(200, 2, true)));
-    const Problem problem = buildProblem();
+    const Problem problem = buildProblem(designOf(skipping(200, 2, true)));
     const Lists byRight = dependenciesByRightColumn(problem);
     AgreementBound bound(problem, dependenciesByLeftColumn(problem), byRight);
     // The rows still possible cost 200 to set out, the first part of 100
@@ -134,17 +124,17 @@ TEST_F(AgreementBoundTest, KeepsItsCellsForTheRowsOfACounterexample) {
         {"an empty left side", "A0,A1\nA1,A2\nA2,A3\nA3\n\n->A1\nA1->A2\nA0->A3\nA2->A1\nA3->A0\n"},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(load(c.input)) << c.name;
-        FastChaseRun run = runFastChase();
-        ASSERT_EQ(run.path(), FastChasePath::kRowsApart) << c.name;
-        ASSERT_TRUE(run.keepBoundCells()) << c.name;
-        const auto rows = static_cast<Index>(run.problem().rows.size());
-        const auto columns = static_cast<std::size_t>(run.problem().columns);
+        const Problem problem = buildProblem(designOf(c.input));
+        ChaseRun run = decide(problem);
+        ASSERT_EQ(run.decidedBy(), Stage::kAgreementBound) << c.name;
+        ASSERT_TRUE(run.tableau().prepareForRows(defaultBoundCellsBudget(problem))) << c.name;
+        const auto rows = static_cast<Index>(problem.rows.size());
+        const auto columns = static_cast<std::size_t>(problem.columns);
         std::vector<Index> cells(columns);
         for (Index r = 0; r < rows; ++r) {
-            run.distinguishedCells(r, cells.data());
+            run.tableau().distinguishedCells(r, cells.data());
             for (std::size_t col = 0; col < columns; ++col)
-                EXPECT_EQ(cells[col] == 0, run.symbolOf(r, static_cast<Index>(col)) == 0)
+                EXPECT_EQ(cells[col] == 0, run.tableau().symbolOf(r, static_cast<Index>(col)) == 0)
                     << c.name << ": row " << r << ", column " << col;
         }
         // Every row; every third; the last alone.
@@ -156,11 +146,11 @@ TEST_F(AgreementBoundTest, KeepsItsCellsForTheRowsOfACounterexample) {
         asked[2].push_back(rows - 1);
         for (const std::vector<Index>& some : asked) {
             ShownCells shown;
-            run.boundCells(some, shown);
+            ASSERT_TRUE(run.tableau().shownCells(some, shown));
             for (std::size_t i = 0; i < some.size(); ++i) {
                 shown.rowInto(i, some[i] + 1, cells.data(), columns);
                 for (std::size_t col = 0; col < columns; ++col) {
-                    const Index symbol = run.symbolOf(some[i], static_cast<Index>(col));
+                    const Index symbol = run.tableau().symbolOf(some[i], static_cast<Index>(col));
                     ASSERT_EQ(cells[col], symbol) << c.name << ": row " << some[i] << " of " << some.size()
                                                   << ", column " << col;
                     ASSERT_EQ(shown.at(i, some[i] + 1, static_cast<Index>(col)), symbol) << c.name;
@@ -181,20 +171,20 @@ TEST_F(AgreementBoundTest, KeepsNoCellsPastItsBudget) {
         {"one part, no budget at all", "A\nB\nC\n\nA->B\nB->C\nC->A\n", 0},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(load(c.input)) << c.name;
-        FastChaseRun run = runFastChase();
-        ASSERT_EQ(run.path(), FastChasePath::kRowsApart) << c.name;
-        EXPECT_FALSE(run.keepBoundCells(c.budget)) << c.name;
+        const Problem problem = buildProblem(designOf(c.input));
+        ChaseRun run = decide(problem);
+        ASSERT_EQ(run.decidedBy(), Stage::kAgreementBound) << c.name;
+        EXPECT_FALSE(run.tableau().prepareForRows(c.budget)) << c.name;
         // Nothing kept: a row's cells come from the parts made again.
-        const auto columns = static_cast<std::size_t>(run.problem().columns);
+        const auto columns = static_cast<std::size_t>(problem.columns);
         std::vector<Index> cells(columns);
         std::vector<Index> made(columns);
-        for (Index r = 0; r < static_cast<Index>(run.problem().rows.size()); r += 7) {
-            run.distinguishedCells(r, cells.data());
-            run.rowSymbols(r, 1, made.data());
+        for (Index r = 0; r < static_cast<Index>(problem.rows.size()); r += 7) {
+            run.tableau().distinguishedCells(r, cells.data());
+            run.tableau().rowSymbols(r, 1, made.data());
             EXPECT_EQ(cells, made) << c.name << ": row " << r;
         }
-        EXPECT_TRUE(run.keepBoundCells()) << c.name;
+        EXPECT_TRUE(run.tableau().prepareForRows(defaultBoundCellsBudget(problem))) << c.name;
     }
 }
 
@@ -227,8 +217,7 @@ TEST_F(AgreementBoundTest, LinksColumnsOfOnePartThroughTheirRows) {
     for (const auto& c : cases) {
         const auto wrong = differential::disagreement(c.input);
         EXPECT_FALSE(wrong) << c.name << ": " << *wrong;
-        ASSERT_TRUE(load(c.input)) << c.name;
-        const Problem problem = buildProblem();
+        const Problem problem = buildProblem(designOf(c.input));
         const LinkedColumns linked = linkedColumns(problem, dependenciesByLeftColumn(problem));
         std::vector<std::vector<Index>> groups;
         for (std::size_t g = 0; g < linked.groups.size(); ++g) {
@@ -256,8 +245,7 @@ TEST_F(AgreementBoundTest, FindsTheColumnsEveryRowEndsWithAIn) {
         {"a left side not every row agrees on", "A,B\nA,C\n\nA,B->C\n", {1, 0, 0}},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(load(c.input)) << c.name;
-        const Problem problem = buildProblem();
+        const Problem problem = buildProblem(designOf(c.input));
         EXPECT_EQ(columnsOfEveryRow(problem, dependenciesByLeftColumn(problem)), c.full) << c.name;
     }
 }

@@ -5,6 +5,7 @@
 
 #include "chase/do_chase.h"
 #include "chase/chase_loop.h"
+#include "chase/pipeline.h"
 #include "chase/projection.h"
 #include "chase/tableau.h"
 #include "state/globals.h"
@@ -38,7 +39,7 @@ TEST_F(Marking, RowSymbolsThenDistinguishedCells) {
     loadBlocks({"A,B", "B,C"}, {});
     EXPECT_EQ(texts(buildMarkedTableau()),
               (std::vector<std::vector<std::string>>{{"a", "a", "b"}, {"bb", "a", "a"}}));
-    resetRunState();
+    clearSharedRecords();
     loadBlocks({"A", "B", "C"}, {});
     EXPECT_EQ(texts(buildMarkedTableau()),
               (std::vector<std::vector<std::string>>{
@@ -159,8 +160,12 @@ TEST_P(Chase, FinalTableauAndVerdict) {
     EXPECT_EQ(texts(t), c.finalRows);
     EXPECT_EQ(isVesztesegmentes(t, rows, columns), c.lossless);
     const std::string verdict = c.lossless ? kLossless : kNotLossless;
-    EXPECT_EQ(doChasePlain(), verdict);
-    EXPECT_EQ(doChaseFast(), verdict);
+    EXPECT_EQ(doChase(), verdict);
+    const Design design = designOf(inputOf(c.components, c.dependencies));
+    EXPECT_EQ(chaseAsWritten(design).lossless, c.lossless);
+    EXPECT_EQ(texts(chaseAsWritten(design).tableau), c.finalRows);
+    const Problem problem = buildProblem(design);
+    EXPECT_EQ(decide(problem).lossless(), c.lossless);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "chase/problem.h"
+#include "problem/column_order.h"
 
 namespace {
 

@@ -2,15 +2,16 @@
 
 #include <random>
 
-#include "chase/chase_loop.h"
-#include "chase/fast_chase.h"
-#include "chase/tableau.h"
+#include "chase/do_chase.h"
+#include "chase/pipeline.h"
 #include "harness.h"
+#include "problem/problem.h"
+#include "support.h"
 #include "test_support.h"
 
 namespace {
 
-class Differential : public CleanState {};
+class Differential : public ::testing::Test {};
 
 TEST_F(Differential, EverySmallInputAgrees) {
     long checked = 0;
@@ -47,20 +48,20 @@ TEST_F(Differential, KnownHardInputsAgree) {
 // X->K gives rows 1 and 3 the symbol b, then Y->K makes rows 2 and 3 agree
 // and row 2's bb replaces b in rows 1 and 3 alike.
 TEST_F(Differential, ChasedTableauNamesAClassAfterItsLowestRow) {
-    loadBlocks({"X", "Y", "X,Y", "K"}, {"X->K", "Y->K"});
-    Tableau chased = buildMarkedTableau();
-    runChaseLoop(chased, 5, 3);
-    FastChaseOptions fixpoint;
+    const Design design = support::designOf(inputOf({"X", "Y", "X,Y", "K"}, {"X->K", "Y->K"}));
+    const Tableau chased = chaseAsWritten(design).tableau;
+    Tuning fixpoint;
     fixpoint.agreementBound = false;
-    const FastChaseRun run = runFastChase(fixpoint);
-    ASSERT_EQ(run.path(), FastChasePath::kPartitions);
+    const Problem problem = buildProblem(design);
+    const ChaseRun run = decide(problem, fixpoint);
+    ASSERT_EQ(run.decidedBy(), Stage::kFixpoint);
     ASSERT_FALSE(run.lossless());
     for (Index row = 0; row < 3; ++row) {
         EXPECT_EQ(chased.rows[static_cast<std::size_t>(row)][2], 2) << "row " << row;
-        EXPECT_EQ(run.symbolOf(row, 2), 1) << "row " << row;
+        EXPECT_EQ(run.tableau().symbolOf(row, 2), 1) << "row " << row;
     }
-    EXPECT_EQ(run.symbolOf(3, 2), 0);
-    EXPECT_EQ(run.symbolOf(3, 0), 4);  // its own symbol
+    EXPECT_EQ(run.tableau().symbolOf(3, 2), 0);
+    EXPECT_EQ(run.tableau().symbolOf(3, 0), 4);  // its own symbol
 }
 
 // Preservation's closures for one component spread only from columns that

@@ -9,11 +9,12 @@
 #include <string>
 
 #include "chase/do_chase.h"
-#include "chase/problem.h"
 #include "chase/tableau.h"
 #include "main/driver.h"
 #include "main/explain.h"
 #include "main/in_memory_run.h"
+#include "problem/problem.h"
+#include "readers/design.h"
 #include "state/globals.h"
 #include "test_support.h"
 
@@ -26,12 +27,20 @@ const std::string N = kNotLossless;
 
 class Driver : public CleanState {
 protected:
-    // The output file a run writes for this input.
+    // The output file a run writes for this input: the tool's own run, and
+    // the same bytes from the trace build's run on the shared records, which
+    // it leaves filled.
     std::string outputFor(const std::string& input) {
-        resetRunState();
+        const std::string output = outputOf(input, *verdictJudge());
+        clearSharedRecords();
+        EXPECT_EQ(outputOf(input, *recordsJudge()), output) << "the two runs differ on " << input;
+        return output;
+    }
+
+    static std::string outputOf(const std::string& input, Judge& judge) {
         std::istringstream in(input);
         std::ostringstream out;
-        EXPECT_EQ(copyAndJudge(in, out), RunResult::kComplete);
+        EXPECT_EQ(copyAndJudge(in, out, judge), RunResult::kComplete);
         return out.str();
     }
 };
@@ -87,10 +96,9 @@ TEST_F(Driver, AUtf16InputIsNotRead) {
         {"A\n\xFF\xFE", false},
     };
     for (const Case& c : cases) {
-        resetRunState();
         std::istringstream in(c.input);
         std::ostringstream out;
-        const RunResult result = copyAndJudge(in, out);
+        const RunResult result = copyAndJudge(in, out, *verdictJudge());
         if (c.utf16) {
             EXPECT_EQ(result, RunResult::kReadFailed) << c.input;
             EXPECT_EQ(out.str(), "") << "nothing of a UTF-16 input is copied";
@@ -101,7 +109,7 @@ TEST_F(Driver, AUtf16InputIsNotRead) {
 }
 
 // The browser page's runs: the same bytes as the file runs, whatever ran
-// before them in the process, and nothing left behind.
+// before them in the process, and the shared records left alone.
 TEST_F(Driver, InMemoryRunsAnswerAsFreshProcesses) {
     struct Case {
         const char* what;
@@ -120,13 +128,15 @@ TEST_F(Driver, InMemoryRunsAnswerAsFreshProcesses) {
     for (int round = 0; round < 2; ++round) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
-            // Left over from an earlier run that failed half-way.
+            // Left over from a run of the trace build.
+            clearSharedRecords();
             dekNum = 3;
             columnNames.assign({"A", "B"});
 
             const InMemoryRun run = losslessInMemory(c.input);
             EXPECT_EQ(run.status, c.status);
-            EXPECT_TRUE(dekk.empty() && ff.empty() && columnNames.empty() && dekNum == 0 && ffNum == 0);
+            EXPECT_TRUE(dekk.empty() && ff.empty() && dekNum == 3 && ffNum == 0 &&
+                        columnNames == std::vector<std::string>({"A", "B"}));
             if (c.status == kExitComplete) {
                 EXPECT_EQ(run.text, outputFor(c.input));
                 EXPECT_EQ(verdictOf(run.text), c.verdict);
@@ -137,7 +147,6 @@ TEST_F(Driver, InMemoryRunsAnswerAsFreshProcesses) {
             }
 
             { std::ofstream(file, std::ios::binary) << c.input; }
-            resetRunState();
             const std::string path = file.string();
             const char* const argv[] = {"lossless-explain", "--html", path.c_str()};
             std::ostringstream console;
@@ -224,15 +233,14 @@ TEST_F(Driver, AFailedWriteAnywhereIsReported) {
     {
         std::istringstream in(input);
         std::ostream out(&counting);
-        ASSERT_EQ(copyAndJudge(in, out), RunResult::kComplete);
+        ASSERT_EQ(copyAndJudge(in, out, *verdictJudge()), RunResult::kComplete);
     }
     ASSERT_GT(counting.writes(), 10);
     for (int n = 1; n <= counting.writes(); ++n) {
-        resetRunState();
         std::istringstream in(input);
         FailingBuffer failing(n);
         std::ostream out(&failing);
-        EXPECT_EQ(copyAndJudge(in, out), RunResult::kWriteFailed) << "write " << n << " failed";
+        EXPECT_EQ(copyAndJudge(in, out, *verdictJudge()), RunResult::kWriteFailed) << "write " << n << " failed";
     }
 }
 
@@ -253,11 +261,10 @@ private:
 
 TEST_F(Driver, AFailedReadStopsTheRun) {
     for (const std::string& before : {""s, "A,B\n"s, "A,B\n\nA->B"s}) {
-        resetRunState();
         BrokenInput broken(before);
         std::istream in(&broken);
         std::ostringstream out;
-        EXPECT_EQ(copyAndJudge(in, out), RunResult::kReadFailed) << before;
+        EXPECT_EQ(copyAndJudge(in, out, *verdictJudge()), RunResult::kReadFailed) << before;
         EXPECT_EQ(out.str().find(V), std::string::npos) << "no verdict after a failed read";
     }
 }
@@ -300,10 +307,10 @@ TEST_F(Driver, ATraceThatCannotBeWrittenFailsTheRunAfterTheOutputFile) {
         std::ostringstream console;
         std::istringstream keyboard;
         const char* argv[] = {"lossless-trace", input.path(), output.path()};
-        const int status = runProgram(3, argv, Console{console, keyboard});
+        const int status = runTool(3, argv, Console{console, keyboard});
         debug = false;
         redirectTrace(nullptr);
-        resetRunState();
+        clearSharedRecords();
         EXPECT_EQ(status, traceFails ? kExitWrite : kExitComplete);
         EXPECT_EQ(console.str(), traceFails ? "A kimeneti fajl irasa nem sikerult!" : "");
         EXPECT_EQ(output.read(), "A,B\nB,C\n\nB->C\n\n\n" + V) << "the output file is complete";
@@ -314,58 +321,67 @@ TEST_F(Driver, WrongArgumentCountWaitsAndCreatesNothing) {
     std::ostringstream console;
     std::istringstream keyboard("x");
     const char* argv[] = {"lossless", "only-one"};
-    EXPECT_EQ(runProgram(2, argv, Console{console, keyboard}), kExitUsage);
+    EXPECT_EQ(runTool(2, argv, Console{console, keyboard}), kExitUsage);
     EXPECT_EQ(console.str(), "Hianyzo parameter vagy nulla hosszu blokk");
     EXPECT_TRUE(keyboard.eof() || keyboard.peek() == std::char_traits<char>::eof())
         << "the character wait read the typed character";
 }
 
-// The tool's own run keeps only the numbers of the names: the problem it
-// builds from them must be the one built from the records, name for name,
-// on every odd way of writing a line.
-struct Read {
-    std::string output;
-    std::vector<std::string> columns;
-    Problem problem;
-};
-
-Read readProblem;
-std::string captureProblem() {
-    readProblem.columns = columnNames;
-    readProblem.problem = buildProblem();
-    return "x";
-}
-
-Read readKeeping(const std::string& input, Keep keep) {
-    resetRunState();
-    std::istringstream in(input);
-    std::ostringstream out;
-    EXPECT_EQ(copyAndJudge(in, out, captureProblem, keep), RunResult::kComplete);
-    readProblem.output = out.str();
-    resetRunState();
-    return std::move(readProblem);
-}
-
+// Every reader of the tool reads one design: the trace build's records,
+// the design of lossless-explain with its numbers, and the numbers alone of
+// the tool's own run, whose problem must be the design's, name for name, on
+// every odd way of writing a line.
 void expectSameLists(const Lists& a, const Lists& b, const char* what, const std::string& input) {
     EXPECT_EQ(a.items, b.items) << what << " of " << input;
     EXPECT_EQ(a.start, b.start) << what << " of " << input;
 }
 
+class NumbersOnly : public Judge {
+public:
+    BlockSink& reader() override { return reader_; }
+    std::string verdict() override { return "x"; }
+    DesignNumbers numbers;
+
+private:
+    NumbersReader reader_{numbers};
+};
+
 void expectSameReading(const std::string& input) {
-    const Read records = readKeeping(input, Keep::kRecords);
-    const Read numbers = readKeeping(input, Keep::kNumbers);
-    EXPECT_EQ(records.output, numbers.output) << input;
-    EXPECT_EQ(records.columns, numbers.columns) << input;
-    EXPECT_EQ(records.problem.columns, numbers.problem.columns) << input;
-    expectSameLists(records.problem.rows, numbers.problem.rows, "rows", input);
-    expectSameLists(records.problem.left, numbers.problem.left, "left sides", input);
-    expectSameLists(records.problem.right, numbers.problem.right, "right sides", input);
-    EXPECT_EQ(records.problem.component, numbers.problem.component) << input;
-    EXPECT_EQ(records.problem.record, numbers.problem.record) << input;
-    EXPECT_EQ(records.problem.rowOfComponent, numbers.problem.rowOfComponent) << input;
+    clearSharedRecords();
+    {
+        std::istringstream in(input);
+        std::ostringstream out;
+        ASSERT_EQ(copyAndJudge(in, out, *recordsJudge()), RunResult::kComplete);
+    }
+    const Design design = designOf(input);
+    EXPECT_EQ(design.attributes(), columnNames) << input;
+    ASSERT_EQ(design.components.size(), dekk.size()) << input;
+    for (std::size_t i = 0; i < dekk.size(); ++i) EXPECT_EQ(design.components[i], dekk[i].columns) << input;
+    ASSERT_EQ(design.dependencies.size(), ff.size()) << input;
+    for (std::size_t d = 0; d < ff.size(); ++d) {
+        EXPECT_EQ(design.dependencies[d].left, ff[d].left) << input;
+        EXPECT_EQ(design.dependencies[d].right, ff[d].right) << input;
+    }
+    clearSharedRecords();
+
+    NumbersOnly numbersOnly;
+    std::istringstream in(input);
+    std::ostringstream out;
+    ASSERT_EQ(copyAndJudge(in, out, numbersOnly), RunResult::kComplete);
+    EXPECT_EQ(numbersOnly.numbers.attributes, design.attributes()) << input;
+    const Problem fromDesign = buildProblem(design);
+    const Problem fromNumbers = takeProblem(numbersOnly.numbers);
+    EXPECT_EQ(fromDesign.columns, fromNumbers.columns) << input;
+    expectSameLists(fromDesign.rows, fromNumbers.rows, "rows", input);
+    expectSameLists(fromDesign.left, fromNumbers.left, "left sides", input);
+    expectSameLists(fromDesign.right, fromNumbers.right, "right sides", input);
+    EXPECT_EQ(fromDesign.component, fromNumbers.component) << input;
+    EXPECT_EQ(fromDesign.record, fromNumbers.record) << input;
+    EXPECT_EQ(fromDesign.rowOfComponent, fromNumbers.rowOfComponent) << input;
+    EXPECT_EQ(fromDesign.listedDependencies, fromNumbers.listedDependencies) << input;
 }
 
-TEST_F(Driver, NumbersOnlyReadTheProblemOfTheRecords) {
+TEST_F(Driver, EveryReaderReadsTheSameDesign) {
     const std::vector<std::string> cases = {
         "",
         "A,B\n",

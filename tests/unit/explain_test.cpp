@@ -6,35 +6,21 @@
 #include <tuple>
 #include <vector>
 
-#include "chase/problem.h"
+#include "chase/cell_table.h"
 #include "chase/step_log.h"
 #include "checker.h"
 #include "explain/certificate.h"
 #include "explain/proof.h"
-#include "explain/report.h"
-#include "main/driver.h"
-#include "state/globals.h"
+#include "problem/problem.h"
+#include "support.h"
 #include "test_support.h"
 
 namespace {
 
 using namespace std::string_literals;
+using support::reportOf;
 
-std::string noVerdict() { return std::string(); }
-
-class Explain : public CleanState {
-protected:
-    // Loads the input as the tool reads it and returns the report.
-    std::string reportFor(const std::string& input) {
-        resetRunState();
-        std::istringstream in(input);
-        std::ostringstream copy;
-        EXPECT_EQ(copyAndJudge(in, copy, noVerdict), RunResult::kComplete);
-        std::ostringstream report;
-        explainState(report);
-        return report.str();
-    }
-};
+class Explain : public ::testing::Test {};
 
 const char kProofHead[] =
     " below; in each, two rows that agree on the left side of a dependency get equal symbols in its"
@@ -122,20 +108,22 @@ TEST_F(Explain, WholeReports) {
              lost(5, "D, E") + "kept F6: trivially\nkept F7: trivially\n"},
     };
     for (const Case& c : cases) {
-        const std::string report = reportFor(c.input);
+        const std::string report = reportOf(c.input);
         EXPECT_EQ(report, c.report) << c.what;
-        EXPECT_EQ(certificate::checkReport(report), std::nullopt) << c.what;
+        EXPECT_EQ(certificate::checkCertificate(c.input, report), std::nullopt) << c.what;
     }
 }
 
 TEST_F(Explain, ProofStepsSayWhatChanges) {
     // Rule 2 beyond the pair, then "a" for a whole class.
-    const std::string report = reportFor("A\nA\nA,B\n\nA->B\n");
+    const std::string input = "A\nA\nA,B\n\nA->B\n";
+    const std::string report = reportOf(input);
     EXPECT_NE(report.find("verdict: lossless\n"), std::string::npos) << report;
-    EXPECT_EQ(certificate::checkReport(report), std::nullopt) << report;
+    EXPECT_EQ(certificate::checkCertificate(input, report), std::nullopt) << report;
     // Shared symbols on the left side lead to the full row.
-    const std::string shared = reportFor("A,B\nA,C\nB,C,D\n\nA->E\nE->D\nB,C->E\nA,D->C\n");
-    EXPECT_EQ(certificate::checkReport(shared), std::nullopt) << shared;
+    const std::string sharedInput = "A,B\nA,C\nB,C,D\n\nA->E\nE->D\nB,C->E\nA,D->C\n";
+    const std::string shared = reportOf(sharedInput);
+    EXPECT_EQ(certificate::checkCertificate(sharedInput, shared), std::nullopt) << shared;
 }
 
 // Each broken report names what is wrong with it.
@@ -202,10 +190,10 @@ TEST_F(Explain, CheckerRejectsBrokenCertificates) {
          "lines after the preservation section"},
     };
     for (const Case& c : cases) {
-        std::string report = reportFor(c.input);
-        ASSERT_EQ(certificate::checkReport(report), std::nullopt) << c.what << "\n" << report;
+        std::string report = reportOf(c.input);
+        ASSERT_EQ(certificate::checkCertificate(c.input, report), std::nullopt) << c.what << "\n" << report;
         c.breakIt(report);
-        const auto error = certificate::checkReport(report);
+        const auto error = certificate::checkCertificate(c.input, report);
         ASSERT_TRUE(error.has_value()) << c.what << "\n" << report;
         EXPECT_EQ(error->substr(0, c.error.size()), c.error) << c.what;
     }
@@ -238,21 +226,18 @@ TEST_F(Explain, CounterexampleOfTheAgreementBoundOrOfTheChase) {
     };
     for (const auto& c : cases) {
         for (const bool bound : {true, false}) {
-            resetRunState();
-            std::istringstream in(c.input);
-            std::ostringstream copy;
-            ASSERT_EQ(copyAndJudge(in, copy, noVerdict), RunResult::kComplete) << c.what;
-            const Certificate certificate = bound ? certify() : certify(0);
-            EXPECT_EQ(certificate.run->path(), bound ? FastChasePath::kRowsApart : FastChasePath::kPartitions)
-                << c.what;
+            const std::optional<std::uint64_t> budget = bound ? std::nullopt : std::optional<std::uint64_t>(0);
+            const Problem problem = buildProblem(support::designOf(c.input));
+            const Certificate certificate = certify(problem, budget);
+            EXPECT_EQ(certificate.run->decidedBy(), bound ? Stage::kAgreementBound : Stage::kFixpoint) << c.what;
             EXPECT_EQ(certificate.counterexampleCells.empty(), !bound) << c.what;
-            std::ostringstream out;
-            writeReport(out, certificate);
+            const std::string report = reportOf(c.input, budget);
             const std::string& expected = bound ? c.bound : c.chased;
             if (!expected.empty()) {
-                EXPECT_EQ(out.str(), expected) << c.what << (bound ? ", bound" : ", chased");
+                EXPECT_EQ(report, expected) << c.what << (bound ? ", bound" : ", chased");
             }
-            EXPECT_EQ(certificate::checkReport(out.str()), std::nullopt) << c.what << (bound ? ", bound" : ", chased");
+            EXPECT_EQ(certificate::checkCertificate(c.input, report), std::nullopt)
+                << c.what << (bound ? ", bound" : ", chased");
         }
     }
 }
@@ -274,8 +259,8 @@ TEST_F(Explain, RowsForSeveralComponentsAcrossBlocks) {
         }
     input += "\n";
     for (int i = 0; i < n; ++i) input += "s0,s1->p" + std::to_string(i) + ",q" + std::to_string(i) + "\n";
-    const std::string report = reportFor(input);
-    ASSERT_EQ(certificate::checkReport(report), std::nullopt);
+    const std::string report = reportOf(input);
+    ASSERT_EQ(certificate::checkCertificate(input, report), std::nullopt);
     std::istringstream lines(report.substr(report.find("\ncounterexample: ") + 1));
     std::string line;
     std::getline(lines, line);  // the counterexample's header
@@ -301,8 +286,7 @@ TEST_F(Explain, RowsForSeveralComponentsAcrossBlocks) {
 TEST_F(Explain, SliceKeepsOnlyWhatTheFullRowNeeds) {
     // Rows A,B / B,C / C,D; F0 = B->C, F1 = C->D. The first step gives row 1
     // its D, which the full row 0 never uses: it takes D from row 2.
-    loadBlocks({"A,B", "B,C", "C,D"}, {"B->C", "C->D"});
-    const Problem problem = buildProblem();
+    const Problem problem = buildProblem(support::designOf(inputOf({"A,B", "B,C", "C,D"}, {"B->C", "C->D"})));
     auto log = std::make_shared<StepLog>();
     log->add(1, 1, 2, 3);
     log->add(0, 0, 1, 2);
@@ -349,7 +333,7 @@ TEST(CellTable, KeepsEveryNumberThroughGrowth) {
 // a run must not prove its verdict from half a log.
 TEST(StepLog, GivesUpPastItsLimitForGood) {
     StepLog log;
-    log.limit(5);
+    log.quietly(5);
     log.add(0, 0, 1, 3);
     log.add(0, 0, 1, 4);  // one step of two columns
     log.add(1, 1, 2, 0);

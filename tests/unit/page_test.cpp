@@ -6,15 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "explain/certificate.h"
+#include "explain/explanation.h"
 #include "explain/page.h"
 #include "explain/page_text.h"
-#include "explain/report.h"
 #include "main/driver.h"
 #include "main/explain.h"
 #include "page_check.h"
-#include "state/globals.h"
-#include "test_support.h"
+#include "problem/problem.h"
+#include "support.h"
 
 namespace {
 
@@ -93,33 +92,21 @@ TEST(PageText, Utf8CheckTakesTheWholeInputInPieces) {
     }
 }
 
-class Page : public CleanState {
+class Page : public ::testing::Test {
 protected:
-    static std::string noVerdict() { return std::string(); }
-    void load(const std::string& input) {
-        resetRunState();
-        std::istringstream in(input);
-        std::ostringstream copy;
-        ASSERT_EQ(copyAndJudge(in, copy, noVerdict), RunResult::kComplete);
-    }
     std::string page(const std::string& input, const PageLimits& limits = {}) {
-        load(input);
+        Design design = support::designOf(input);
+        const Explanation explanation = explain(takeProblem(design.numbers));
         Utf8Check utf8;
         utf8.feed(input);
         std::ostringstream out;
-        const Certificate certificate = certify();
-        writePage(out, certificate, utf8.valid(), limits);
+        writePage(out, design, explanation, utf8.valid(), limits);
         const std::string text = out.str();
-        if (const auto wrong = certificate::checkPage(text, certificate.lossless))
+        if (const auto wrong = certificate::checkPage(text, explanation.certificate.lossless))
             ADD_FAILURE() << *wrong << "\n" << text;
         return text;
     }
-    std::string report(const std::string& input) {
-        load(input);
-        std::ostringstream out;
-        explainState(out);
-        return out.str();
-    }
+    std::string report(const std::string& input) { return support::reportOf(input); }
     static std::size_t count(const std::string& text, const std::string& what) {
         std::size_t n = 0;
         for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;

@@ -3,25 +3,18 @@
 #include <sstream>
 #include <string>
 
-#include "chase/fast_chase.h"
 #include "chase/pair_closure.h"
-#include "chase/problem.h"
-#include "checker.h"
+#include "chase/pipeline.h"
 #include "explain/certificate.h"
 #include "harness.h"
-#include "main/driver.h"
-#include "test_support.h"
+#include "problem/problem.h"
+#include "support.h"
 
 namespace {
 
-class PairClosureTest : public CleanState {};
+using support::designOf;
 
-bool load(const std::string& input) {
-    resetRunState();
-    std::istringstream in(input);
-    std::ostringstream out;
-    return copyAndJudge(in, out) == RunResult::kComplete;
-}
+class PairClosureTest : public ::testing::Test {};
 
 // A,B and B,D agree on B, so by B->C they share a symbol in C and by C->D
 // agree on D, where B,D holds "a"; then A,B and A,C,D agree on A and D, so
@@ -41,61 +34,61 @@ std::string twoRowsSharePastThreshold() {
     return components + "\n" + dependencies;
 }
 
-FastChaseOptions closureFirst() {
-    FastChaseOptions options;
-    options.closure = ClosureFirst::kAlways;
-    return options;
+Tuning closureFirst() {
+    Tuning tuning;
+    tuning.closure = ClosureFirst::kAlways;
+    return tuning;
 }
 
 TEST_F(PairClosureTest, FillsARowThroughSymbolsTwoRowsShareAndLeavesTheRestToTheFixpoint) {
-    FastChaseOptions cutOff = closureFirst();
+    Tuning cutOff = closureFirst();
     cutOff.rowPairsBudget = 1;
-    FastChaseOptions off = closureFirst();
+    Tuning off = closureFirst();
     off.rowPairs = false;
     const struct {
         const char* name;
         std::string input;
-        FastChaseOptions options;
+        Tuning tuning;
         bool lossless;
-        FastChasePath path;
+        Stage stage;
     } cases[] = {
-        {"two rows share a symbol", kTwoRowsShare, closureFirst(), true, FastChasePath::kRowPairs},
+        {"two rows share a symbol", kTwoRowsShare, closureFirst(), true, Stage::kRowPairs},
         {"two rows share a symbol, the tool's own way", twoRowsSharePastThreshold(), {}, true,
-         FastChasePath::kRowPairs},
-        {"cut off by its budget", kTwoRowsShare, cutOff, true, FastChasePath::kPartitions},
-        {"not tried", kTwoRowsShare, off, true, FastChasePath::kPartitions},
+         Stage::kRowPairs},
+        {"cut off by its budget", kTwoRowsShare, cutOff, true, Stage::kFixpoint},
+        {"not tried", kTwoRowsShare, off, true, Stage::kFixpoint},
         // A,C takes B from A,B, and D only from C,D by B,C->D, once C,D
         // holds "a" in B: C,D and B,D agree on D, so by D->A share a symbol
         // in A, and so by A->B C,D takes B,D's "a" in B. That takes three
         // rows: no pair shows it.
         {"three rows share a symbol", "A,B\nA,C\nB,D\nC,D\n\nD->A\nA->B\nB,C->D\n", closureFirst(), true,
-         FastChasePath::kPartitions},
+         Stage::kFixpoint},
         // Lossy: every row tried fails, and the fixpoint decides. A,B and
         // B,C agree on B and so on D, A,B gaining no column of B,C; B,C and
         // C,D agree on C and so on A, B,C gaining no column of C,D.
-        {"no row fills", "A,B\nB,C\nC,D\n\nB->D\nC->A\n", closureFirst(), false, FastChasePath::kPartitions},
+        {"no row fills", "A,B\nB,C\nC,D\n\nB->D\nC->A\n", closureFirst(), false, Stage::kFixpoint},
     };
     for (const auto& c : cases) {
         const auto wrong = differential::disagreement(c.input);
         EXPECT_FALSE(wrong) << c.name << ": " << *wrong;
-        ASSERT_TRUE(load(c.input)) << c.name;
-        FastChaseOptions options = c.options;
-        options.agreementBound = false;
-        options.superkeys = false;
-        const FastChaseRun run = runFastChase(options);
+        const Problem problem = buildProblem(designOf(c.input));
+        Tuning tuning = c.tuning;
+        tuning.agreementBound = false;
+        tuning.superkeys = false;
+        const ChaseRun run = decide(problem, tuning);
         EXPECT_EQ(run.lossless(), c.lossless) << c.name;
-        EXPECT_EQ(run.path(), c.path) << c.name;
+        EXPECT_EQ(run.decidedBy(), c.stage) << c.name;
     }
 }
 
 // The steps it logs are the proof lossless-explain gives, which the checker
 // that trusts no engine replays.
 TEST_F(PairClosureTest, ItsStepsProveTheVerdict) {
-    ASSERT_TRUE(load(twoRowsSharePastThreshold()));
-    const Certificate certificate = certify();
+    const Problem problem = buildProblem(designOf(twoRowsSharePastThreshold()));
+    const Certificate certificate = certify(problem);
     ASSERT_TRUE(certificate.lossless);
-    EXPECT_EQ(certificate.run->path(), FastChasePath::kRowPairs);
-    const auto wrong = certificate::explainAndCheck();
+    EXPECT_EQ(certificate.run->decidedBy(), Stage::kRowPairs);
+    const auto wrong = support::explainAndCheck(twoRowsSharePastThreshold());
     EXPECT_FALSE(wrong) << *wrong;
 }
 
@@ -120,8 +113,8 @@ TEST_F(PairClosureTest, StopsAtItsBudgetWhenNoRowIsLookedAt) {
     for (int step = 1; step <= 2; ++step)
         for (int j = 0; j < n; ++j)
             components += "G1,G2,G3,Y" + std::to_string(j) + ",Y" + std::to_string((j + step) % n) + "\n";
-    ASSERT_TRUE(load(components + "\nH,G1,G2,G3->" + all + "\nY0,Y1,Y2,Y3->G1,G2,G3\n"));
-    const Problem problem = buildProblem();
+    const Problem problem =
+        buildProblem(designOf(components + "\nH,G1,G2,G3->" + all + "\nY0,Y1,Y2,Y3->G1,G2,G3\n"));
     const Lists byLeft = dependenciesByLeftColumn(problem);
     EXPECT_EQ(closeOverRowPairs(problem, byLeft, 8 * problem.size(), nullptr).outcome, Outcome::kOverBudget);
     // With room for all of it, every row is closed and none fills.

@@ -3,6 +3,15 @@
 #include "readers/decomposition_reader.h"
 #include "readers/dependency_reader.h"
 
+void clearSharedRecords() {
+    dekNum = 0;
+    ffNum = 0;
+    std::vector<Dekk>().swap(dekk);
+    std::vector<FF>().swap(ff);
+    std::vector<std::string>().swap(columnNames);
+    recordNames.clear();
+}
+
 void loadBlocks(const std::vector<std::string>& components,
                 const std::vector<std::string>& dependencies) {
     std::string text;
@@ -22,4 +31,8 @@ std::string lines(const std::vector<std::string>& each) {
     std::string text;
     for (const std::string& line : each) text += line + "\n";
     return text;
+}
+
+std::string inputOf(const std::vector<std::string>& components, const std::vector<std::string>& dependencies) {
+    return lines(components) + "\n" + lines(dependencies);
 }

@@ -1,6 +1,7 @@
-// Helpers shared by the unit tests: a clean shared state for every test, the
-// trace captured into a string, and the globals loaded from block lines the
-// way the driver loads them.
+// Helpers shared by the unit tests: a clean shared state for every test of
+// the code that reads it (the readers, the chase as written, the trace
+// build's run), the trace captured into a string, and the shared records
+// loaded from block lines the way the driver loads them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,7 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "readers/design.h"
 #include "state/globals.h"
+#include "support.h"
+
+// Empties the shared records, as before a run.
+void clearSharedRecords();
 
 class CleanState : public ::testing::Test {
 protected:
@@ -18,7 +24,7 @@ protected:
 
 private:
     static void reset() {
-        resetRunState();
+        clearSharedRecords();
         debug = false;
         redirectTrace(nullptr);
     }
@@ -50,3 +56,9 @@ void loadBlocks(const std::vector<std::string>& components,
 
 // Lines joined by a line feed after each.
 std::string lines(const std::vector<std::string>& each);
+
+using support::designOf;
+
+// The input file of these component and dependency lines, an empty line
+// between the blocks.
+std::string inputOf(const std::vector<std::string>& components, const std::vector<std::string>& dependencies);

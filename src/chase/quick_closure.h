@@ -16,9 +16,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "chase/engine.h"
 #include "chase/linked_columns.h"
-#include "chase/problem.h"
 #include "chase/step_log.h"
+#include "problem/problem.h"
 
 enum class Outcome { kFullRowFound, kUndecided, kOverBudget };
 
@@ -42,3 +43,19 @@ struct ClosureResult {
 ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& byLeft, std::uint64_t budget,
                                           StepLog* steps, const std::vector<Index>& firstRows = {},
                                           const LinkedColumns* linked = nullptr);
+
+// Above this many distinct rows the quick closure runs first: on fewer, every
+// row set fits a word and the full fixpoint is as cheap.
+constexpr std::size_t kClosureAboveRows = 64;
+
+// The quick closure's work limit for a problem: a small multiple of its size.
+std::uint64_t defaultClosureBudget(const Problem& problem);
+
+// The engine: lossless when a row ends full, undecided otherwise. Where the
+// closure finds none, and no proof is being logged, it runs once more with
+// linked columns (linked_columns.h), which it finds only then: most rows
+// it fills, it fills without them. That run closes the likeliest rows first,
+// which they fill at once where they fill any; after a closure cut off by its
+// budget it has a quarter of that budget, so as not to cost the whole budget
+// again. The log, if any, follows the first run alone.
+Decision closeQuickly(ChaseInput& input, std::uint64_t budget, StepLog* steps);

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "chase/problem.h"
+#include "problem/problem.h"
 
 struct Preservation {
     enum class Kind : std::uint8_t {
@@ -28,7 +28,7 @@ struct Preservation {
     };
     // One of each per dependency record, in record order; the items of
     // record r are items[at[r] .. at[r] + size[r]). Components are indices
-    // into dekk, the input's order. Dependencies that share their left side
+    // into the design's components, the input's order. Dependencies that share their left side
     // share one run of the test: a kept one lists the components of the run
     // that its right side needs, a lost one shares the run's Z.
     std::vector<Kind> kinds;
@@ -73,7 +73,6 @@ struct PreservationLimits {
     std::size_t wide = 64;
 };
 
-// For each of the first records dependency records of the input that
-// problem was built from: a record the problem dropped, as one that can
-// change nothing, is trivial.
-Preservation testPreservation(const Problem& problem, std::size_t records, const PreservationLimits& limits = {});
+// For each dependency record of the design the problem was built from: a
+// record the problem dropped, as one that can change nothing, is trivial.
+Preservation testPreservation(const Problem& problem, const PreservationLimits& limits = {});

@@ -1,4 +1,4 @@
-#include "main/line_reader.h"
+#include "readers/line_reader.h"
 
 #include <cstring>
 #include <istream>

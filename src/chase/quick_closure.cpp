@@ -1,4 +1,4 @@
-#include "chase/distinguished_closure.h"
+#include "chase/quick_closure.h"
 
 #include <algorithm>
 
@@ -275,4 +275,27 @@ ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& b
     }
     if (steps) steps->truncate(stepsBefore);
     return ClosureResult{Outcome::kUndecided, -1, linkedUsed};
+}
+
+std::uint64_t defaultClosureBudget(const Problem& problem) {
+    // A deep chain takes about one and a half times its size, a left side
+    // that names no column once its size.
+    return 8 * problem.size() + (1u << 18);
+}
+
+Decision closeQuickly(ChaseInput& input, std::uint64_t budget, StepLog* steps) {
+    const Problem& problem = input.problem;
+    ClosureResult closure = closeOverDistinguishedCells(problem, input.byLeft(), budget, steps, input.firstRows);
+    const bool logged = steps && !steps->gaveUp() && closure.outcome == Outcome::kFullRowFound;
+    const bool proofLogged = steps && !steps->quiet();
+    if (closure.outcome != Outcome::kFullRowFound && input.tuning.linkedColumns && !proofLogged) {
+        const LinkedColumns linked = linkedColumns(problem, input.byLeft());
+        if (!linked.empty()) {
+            const std::uint64_t again = closure.outcome == Outcome::kOverBudget ? budget / 4 : budget;
+            closure = closeOverDistinguishedCells(problem, input.byLeft(), again, nullptr, input.firstRows, &linked);
+            if (closure.linkedUsed) LOSSLESS_PROBE(input.tuning.probes, closureLinked);
+        }
+    }
+    if (closure.outcome == Outcome::kFullRowFound) return Decision::lossless(closure.fullRow, logged);
+    return Decision::undecided(closure.outcome == Outcome::kOverBudget);
 }

@@ -1,4 +1,4 @@
-#include "explain/preservation.h"
+#include "analysis/preservation.h"
 
 #include <algorithm>
 #include <iterator>
@@ -7,6 +7,9 @@
 #include <optional>
 #include <unordered_map>
 #include <utility>
+
+#include "problem/attribute_closure.h"
+#include "problem/column_order.h"
 
 namespace {
 
@@ -1307,7 +1310,8 @@ Lists groupsOfOneLeftSide(const Problem& problem, const std::vector<Index>& list
 
 }  // namespace
 
-Preservation testPreservation(const Problem& problem, std::size_t records, const PreservationLimits& limits) {
+Preservation testPreservation(const Problem& problem, const PreservationLimits& limits) {
+    const std::size_t records = problem.listedDependencies;
     Preservation result;
     result.kinds.assign(records, Preservation::Kind::kTrivial);
     result.at.assign(records, 0);

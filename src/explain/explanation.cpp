@@ -1,0 +1,11 @@
+#include "explain/explanation.h"
+
+#include <utility>
+
+Explanation explain(Problem problem, std::optional<std::uint64_t> boundCellsBudget) {
+    Explanation explanation;
+    explanation.problem = std::make_unique<const Problem>(std::move(problem));
+    explanation.certificate = certify(*explanation.problem, boundCellsBudget);
+    explanation.preservation = testPreservation(*explanation.problem);
+    return explanation;
+}

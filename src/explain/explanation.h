@@ -1,0 +1,23 @@
+// What lossless-explain says of a design, made once: the verdict with its
+// certificate, and whether each dependency is preserved. The report and
+// the page both write this one value.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "analysis/preservation.h"
+#include "explain/certificate.h"
+#include "problem/problem.h"
+
+struct Explanation {
+    // What the certificate's run reads, on the heap so that it stays where
+    // it is when the explanation moves.
+    std::unique_ptr<const Problem> problem;
+    Certificate certificate;
+    Preservation preservation;
+};
+
+// The explanation of a design's problem. boundCellsBudget: see certify.
+Explanation explain(Problem problem, std::optional<std::uint64_t> boundCellsBudget = std::nullopt);

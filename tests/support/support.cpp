@@ -1,0 +1,35 @@
+#include "support.h"
+
+#include <sstream>
+
+#include "checker.h"
+#include "explain/explanation.h"
+#include "explain/report.h"
+#include "main/driver.h"
+#include "problem/problem.h"
+
+namespace support {
+
+Design designOf(const std::string& input) {
+    Design design;
+    DesignReader reader(design);
+    std::istringstream in(input);
+    readBlocks(in, nullptr, reader);
+    return design;
+}
+
+std::string reportOf(const std::string& input, std::optional<std::uint64_t> boundCellsBudget) {
+    Design design = designOf(input);
+    const Explanation explanation = explain(takeProblem(design.numbers), boundCellsBudget);
+    std::ostringstream report;
+    writeReport(report, design, explanation);
+    return report.str();
+}
+
+std::optional<std::string> explainAndCheck(const std::string& input, std::optional<std::uint64_t> boundCellsBudget) {
+    const std::string report = reportOf(input, boundCellsBudget);
+    if (auto wrong = certificate::checkCertificate(input, report)) return *wrong + "\nreport:\n" + report;
+    return std::nullopt;
+}
+
+}  // namespace support
