@@ -66,7 +66,7 @@ Finding check(const Input& input, std::string_view report) {
 
 std::optional<std::string> checkCertificate(std::string_view input, std::string_view report) {
     const std::optional<Input> records = readInput(input);
-    if (!records) return std::string("the input starts with a UTF-16 byte order mark; lossless does not read it");
+    if (!records) return std::string(kUtf16Refused);
     return check(*records, report).wrong;
 }
 

@@ -16,6 +16,7 @@ struct Finding {
     bool lossless = false;             // when it holds: the verdict it proves
 };
 
+// What report proves for the input's records, or what is wrong with it.
 Finding check(const Input& input, std::string_view report);
 
 // What is wrong with report as a certificate for the input file's bytes, or

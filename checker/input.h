@@ -68,4 +68,6 @@ struct Input {
 // a UTF-16 byte order mark, which the tool refuses to read.
 std::optional<Input> readInput(std::string_view bytes);
 
+constexpr std::string_view kUtf16Refused = "the input starts with a UTF-16 byte order mark; lossless does not read it";
+
 }  // namespace checker

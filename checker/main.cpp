@@ -1,13 +1,15 @@
 // lossless-check INPUT REPORT: whether REPORT, as lossless-explain wrote it
 // for INPUT, is a certificate of its verdict. Status 0 and "certificate
 // holds: ..." on standard output when it is; 1 and the reason on standard
-// error when it is not; 2 on wrong arguments or a file that cannot be read.
+// error when it is not; 2 on wrong arguments, a file that cannot be read or
+// standard output that cannot be written.
 #include <cstdio>
 #include <iostream>
 #include <optional>
 #include <string>
 
 #include "checker/check.h"
+#include "checker/input.h"
 
 namespace {
 
@@ -44,19 +46,23 @@ int main(int argc, char* argv[]) {
         std::cerr << "usage: lossless-check INPUT REPORT\n";
         return 2;
     }
-    const std::optional<std::string> inputBytes = readFile(argv[1]);
-    if (!inputBytes) {
-        std::cerr << "lossless-check: cannot read the input " << argv[1] << "\n";
-        return 2;
+    std::optional<checker::Input> input;
+    {
+        // The records copy what they keep of the bytes.
+        const std::optional<std::string> bytes = readFile(argv[1]);
+        if (!bytes) {
+            std::cerr << "lossless-check: cannot read the input " << argv[1] << "\n";
+            return 2;
+        }
+        input = checker::readInput(*bytes);
+        if (!input) {
+            std::cerr << "lossless-check: " << checker::kUtf16Refused << "\n";
+            return 2;
+        }
     }
     const std::optional<std::string> report = readFile(argv[2]);
     if (!report) {
         std::cerr << "lossless-check: cannot read the report " << argv[2] << "\n";
-        return 2;
-    }
-    const std::optional<checker::Input> input = checker::readInput(*inputBytes);
-    if (!input) {
-        std::cerr << "lossless-check: the input starts with a UTF-16 byte order mark; lossless does not read it\n";
         return 2;
     }
     const checker::Finding finding = checker::check(*input, *report);
@@ -65,6 +71,9 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     std::cout << (finding.lossless ? "certificate holds: lossless\n" : "certificate holds: not lossless\n");
-    std::cout.flush();
-    return std::cout ? 0 : 2;
+    if (!std::cout.flush()) {
+        std::cerr << "lossless-check: cannot write standard output\n";
+        return 2;
+    }
+    return 0;
 }
