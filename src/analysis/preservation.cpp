@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "base/bits.h"
+#include "container/hash_table.h"
 #include "problem/attribute_closure.h"
 #include "problem/column_order.h"
 
@@ -35,7 +37,9 @@ void sortMarked(std::vector<Index>& list, const std::vector<std::uint32_t>& mark
 // afresh.
 class SetTable {
 public:
-    explicit SetTable(std::uint64_t budget) : budget_(budget), slots_(16) {}
+    explicit SetTable(std::uint64_t budget) : budget_(budget), slots_(16, Policy{&pool_}) {}
+    SetTable(const SetTable&) = delete;
+    SetTable& operator=(const SetTable&) = delete;
 
     struct Found {
         bool all;
@@ -44,12 +48,12 @@ public:
     };
 
     // What was kept for (tag, set), if anything.
-    std::optional<Found> find(Index tag, const std::vector<Index>& set) {
-        const Slot& slot = *place(hashOf(tag, set), tag, set);
-        if (slot.size == kFree) return std::nullopt;
-        if (slot.size == kAll) return Found{true, nullptr, nullptr};
-        const Index* begin = pool_.data() + slot.at + slot.setSize;
-        return Found{false, begin, begin + slot.size};
+    std::optional<Found> find(Index tag, const std::vector<Index>& set) const {
+        const Slot* slot = slots_.find(hashOf(tag, set), Key{tag, &set});
+        if (!slot) return std::nullopt;
+        if (slot->size == kAll) return Found{true, nullptr, nullptr};
+        const Index* begin = pool_.data() + slot->at + slot->setSize;
+        return Found{false, begin, begin + slot->size};
     }
 
     // Keeps values (or all) for (tag, set), which is not kept yet, when it
@@ -57,22 +61,17 @@ public:
     void put(Index tag, const std::vector<Index>& set, bool all, const std::vector<Index>& values) {
         const std::uint64_t items = set.size() + (all ? 0 : values.size());
         if (items > budget_ / 16) return;
-        if (pool_.size() + items > budget_ || 8 * (used_ + 1) > budget_) {
-            std::fill(slots_.begin(), slots_.end(), Slot{});
+        if (pool_.size() + items > budget_ || 8 * (slots_.size() + 1) > budget_) {
+            slots_.clear();
             pool_.clear();
-            used_ = 0;
         }
-        if (2 * (used_ + 1) > slots_.size()) grow();
         // The pool grows by doubling up to the budget, not past it.
         if (pool_.size() + items > pool_.capacity())
             pool_.reserve(std::min<std::uint64_t>(budget_, std::max<std::uint64_t>(2 * pool_.capacity(), pool_.size() + items)));
-        const std::uint32_t hash = hashOf(tag, set);
-        Slot* slot = place(hash, tag, set);
-        *slot = Slot{hash, static_cast<std::uint32_t>(pool_.size()), tag, static_cast<std::uint32_t>(set.size()),
-                     all ? kAll : static_cast<std::uint32_t>(values.size())};
+        slots_.add(Slot{hashOf(tag, set), static_cast<std::uint32_t>(pool_.size()), tag,
+                        static_cast<std::uint32_t>(set.size()), all ? kAll : static_cast<std::uint32_t>(values.size())});
         pool_.insert(pool_.end(), set.begin(), set.end());
         if (!all) pool_.insert(pool_.end(), values.begin(), values.end());
-        ++used_;
     }
 
 private:
@@ -86,39 +85,30 @@ private:
         std::uint32_t setSize = 0;
         std::uint32_t size = kFree;
     };
+    struct Key {
+        Index tag;
+        const std::vector<Index>* set;
+    };
+    struct Policy {
+        using Slot = SetTable::Slot;
+        using Key = SetTable::Key;
+        static constexpr TableGrowth kGrowth{16, 1, 2};
+        static bool isEmpty(const Slot& slot) { return slot.size == kFree; }
+        static std::uint32_t hashOfSlot(const Slot& slot) { return slot.hash; }
+        bool matches(const Slot& slot, std::uint32_t hash, const Key& key) const {
+            return slot.hash == hash && slot.tag == key.tag && slot.setSize == key.set->size() &&
+                   std::equal(key.set->begin(), key.set->end(), pool->begin() + static_cast<std::ptrdiff_t>(slot.at));
+        }
+        const std::vector<Index>* pool;
+    };
 
     static std::uint32_t hashOf(Index tag, const std::vector<Index>& set) {
-        std::uint64_t h = (0x9E3779B97F4A7C15ULL ^ set.size()) * 0x100000001B3ULL ^ static_cast<std::uint32_t>(tag);
-        for (const Index c : set) h = (h ^ static_cast<std::uint32_t>(c)) * 0x100000001B3ULL;
-        return static_cast<std::uint32_t>(h ^ (h >> 32));
-    }
-    // The slot of (tag, set), or the free one where it would go.
-    Slot* place(std::uint32_t hash, Index tag, const std::vector<Index>& set) {
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t at = static_cast<std::size_t>(hash) & mask;; at = (at + 1) & mask) {
-            Slot& slot = slots_[at];
-            if (slot.size == kFree) return &slot;
-            if (slot.hash == hash && slot.tag == tag && slot.setSize == set.size() &&
-                std::equal(set.begin(), set.end(), pool_.begin() + static_cast<std::ptrdiff_t>(slot.at)))
-                return &slot;
-        }
-    }
-    void grow() {
-        std::vector<Slot> old(slots_.size() * 2);
-        old.swap(slots_);
-        const std::size_t mask = slots_.size() - 1;
-        for (const Slot& slot : old) {
-            if (slot.size == kFree) continue;
-            std::size_t at = static_cast<std::size_t>(slot.hash) & mask;
-            while (slots_[at].size != kFree) at = (at + 1) & mask;
-            slots_[at] = slot;
-        }
+        return SequenceHash(set.size()).add(static_cast<std::uint32_t>(tag)).addAll(set.begin(), set.end()).value();
     }
 
     const std::uint64_t budget_;
-    std::vector<Slot> slots_;
-    std::size_t used_ = 0;
     std::vector<Index> pool_;
+    HashTable<Policy> slots_;
 };
 
 // Each column's level: that of its strongly connected part of the graph
@@ -234,9 +224,9 @@ Lists leftSidesByColumn(const Problem& problem) {
 // again (one key attribute's closure for every component that holds it),
 // so closures are kept by their set while they fit in a budget of a few
 // times the input, and the table starts afresh when they would not.
-class Closures {
+class ClosureCache {
 public:
-    Closures(const Problem& problem, const PreservationLimits& limits)
+    ClosureCache(const Problem& problem, const PreservationLimits& limits)
         : problem_(problem),
           slack_(limits.closureSlack),
           wide_(limits.wide),
@@ -269,7 +259,7 @@ public:
 
     // The closure of a set: every column, or the columns in [begin, end),
     // increasing; valid until the next call.
-    struct View {
+    struct ClosureColumns {
         bool all;
         const Index* begin;
         const Index* end;
@@ -277,15 +267,15 @@ public:
     };
 
     // The closure of set (increasing columns).
-    View of(const std::vector<Index>& set) {
-        if (const auto kept = closures_.find(0, set)) return View{kept->all, kept->begin, kept->end};
+    ClosureColumns of(const std::vector<Index>& set) {
+        if (const auto kept = closures_.find(0, set)) return ClosureColumns{kept->all, kept->begin, kept->end};
         const bool all = holdsKey(set) || compute(set) == Reach::kEveryColumn;
         if (!all) {
             includeBase();
             sortClosure();
         }
         closures_.put(0, set, all, closure_);
-        return View{all, closure_.data(), closure_.data() + closure_.size()};
+        return ClosureColumns{all, closure_.data(), closure_.data() + closure_.size()};
     }
 
     // What the closure of set, a set of columns of component's, gives the
@@ -293,13 +283,15 @@ public:
     // means every column of the component. Kept for the component and set
     // unless the caller keeps it (keep false), so a closure too large to
     // keep whole is not taken again for it.
-    View within(const std::vector<Index>& set, Index component, const Index* begin, const Index* end, bool keep = true) {
+    ClosureColumns within(const std::vector<Index>& set, Index component, const Index* begin, const Index* end,
+                          bool keep = true) {
         keep_ = keep;
         if (keep)
-            if (const auto kept = within_.find(component, set)) return View{kept->all, kept->begin, kept->end};
-        View closure{true, nullptr, nullptr};
+            if (const auto kept = within_.find(component, set))
+                return ClosureColumns{kept->all, kept->begin, kept->end};
+        ClosureColumns closure{true, nullptr, nullptr};
         if (const auto whole = closures_.find(0, set)) {
-            closure = View{whole->all, whole->begin, whole->end};
+            closure = ClosureColumns{whole->all, whole->begin, whole->end};
         } else if (!holdsKey(set)) {
             Index top = 0;
             for (const Index* c = begin; c != end; ++c) top = std::max(top, level_[static_cast<std::size_t>(*c)]);
@@ -309,7 +301,7 @@ public:
                 // to the chain's end to show it.
                 if (computeBelow(set, begin, end, top) == Reach::kPart) return givesMarked(set, component, begin, end);
                 remember(component, set, true);
-                return View{true, nullptr, nullptr};
+                return ClosureColumns{true, nullptr, nullptr};
             }
             // Taken only as far as the component needs: once it has every
             // column of the component, the rest is not asked for.
@@ -324,7 +316,7 @@ public:
             } else if (reach == Reach::kWhole) {
                 sortClosure();
                 closures_.put(0, set, false, closure_);
-                closure = View{false, closure_.data(), closure_.data() + closure_.size()};
+                closure = ClosureColumns{false, closure_.data(), closure_.data() + closure_.size()};
             } else if (reach == Reach::kEveryColumn) {
                 closures_.put(0, set, true, closure_);
             }
@@ -342,17 +334,17 @@ public:
             all = gives_.size() == static_cast<std::size_t>(end - begin);
         }
         remember(component, set, all);
-        return View{all, gives_.data(), gives_.data() + gives_.size()};
+        return ClosureColumns{all, gives_.data(), gives_.data() + gives_.size()};
     }
 
     // What the closure just taken gives component, read off its marks.
-    View givesMarked(const std::vector<Index>& set, Index component, const Index* begin, const Index* end) {
+    ClosureColumns givesMarked(const std::vector<Index>& set, Index component, const Index* begin, const Index* end) {
         gives_.clear();
         for (const Index* c = begin; c != end; ++c)
             if (reached(*c)) gives_.push_back(*c);
         const bool every = gives_.size() == static_cast<std::size_t>(end - begin);
         remember(component, set, every);
-        return View{every, gives_.data(), gives_.data() + gives_.size()};
+        return ClosureColumns{every, gives_.data(), gives_.data() + gives_.size()};
     }
 
     void remember(Index component, const std::vector<Index>& set, bool all) {
@@ -362,7 +354,7 @@ public:
     // The closure of the empty set: what the dependencies whose left side
     // names no column give every set.
     std::vector<Index> ofNothing() {
-        const View closure = of({});
+        const ClosureColumns closure = of({});
         if (!closure.all) return std::vector<Index>(closure.begin, closure.end);
         std::vector<Index> all(static_cast<std::size_t>(problem_.columns));
         for (std::size_t c = 0; c < all.size(); ++c) all[c] = static_cast<Index>(c);
@@ -372,7 +364,7 @@ public:
 private:
     void nextEpoch() {
         if (++epoch_ != 0) return;
-        for (Counter& counter : counters_) counter.epoch = 0;
+        for (DependencyCounter& counter : counters_) counter.epoch = 0;
         std::fill(columnEpoch_.begin(), columnEpoch_.end(), 0);
         std::fill(targetEpoch_.begin(), targetEpoch_.end(), 0);
         epoch_ = 1;
@@ -421,7 +413,7 @@ private:
             if (reached(item[0])) give(item[1]);
         for (++item; item < end; ++item) {
             const auto dep = static_cast<std::size_t>(*item);
-            Counter& counter = counters_[dep];
+            DependencyCounter& counter = counters_[dep];
             if (counter.epoch != epoch_) {
                 counter.epoch = epoch_;
                 counter.missing = lifted_ ? baseMissing_[dep] : counter.left;
@@ -430,9 +422,10 @@ private:
         }
     }
 
-    // How far a closure was taken: every column (then the shortest
-    // beginning of the set that gives every column is kept as a key), every
-    // column of the target, or the whole closure, in closure_, unsorted.
+    // How far a closure was taken: kEveryColumn (then the shortest
+    // beginning of the set that gives every column is kept as a key),
+    // kTarget, every column of the target, or kWhole, the whole closure, in
+    // closure_, unsorted.
     // kPart: of a closure taken only below a level (computeBelow), with the
     // columns it gives the target marked. Once lifted, closure_ and the
     // marks leave out the base's columns: reached() and includeBase() count
@@ -661,25 +654,27 @@ private:
     const Lists byLeft_;  // leftSidesByColumn
     Index highestLevel_ = 0;
     std::vector<Index> emptyLeft_;
-    // Per dependency, its left columns still missing, valid in its epoch,
-    // beside its left side's size and its right column when it has one
-    // only: a closure reaching a dependency among millions then reads one
-    // place in memory, not four.
-    struct Counter {
+    // Per dependency, its left columns still missing (missing, valid while
+    // epoch is the closure's epoch_), beside its left side's size (left)
+    // and its right column when it has one only (right, else -1): a closure
+    // reaching a dependency among millions then reads one place in memory,
+    // not four.
+    struct DependencyCounter {
         std::uint32_t epoch = 0;
         Index missing = 0;
         Index left = 0;
         Index right = -1;
     };
-    std::vector<Counter> counters_;
+    std::vector<DependencyCounter> counters_;
     std::vector<std::uint32_t> columnEpoch_, targetEpoch_;
     const RightColumns onRight_;
     std::size_t reachedTarget_ = 0;
     std::uint32_t epoch_ = 0;
     std::vector<Index> closure_;
 
-    // The base (takeBase): per column, whether its closure holds it or its
-    // part; per dependency, its left columns the base left missing.
+    // The base (takeBase): per column, inBase_, whether the base's closure
+    // holds it (kInBase) or its part does (kInPart); per dependency,
+    // baseMissing_, its left columns the base left missing.
     static constexpr std::uint8_t kInBase = 1, kInPart = 2;
     std::vector<std::uint8_t> inBase_;
     std::vector<Index> baseMissing_, baseColumns_;
@@ -695,9 +690,12 @@ private:
     std::vector<Index> keyItems_;
     std::unordered_map<Index, std::vector<KeyAt>> keysByLast_;
 
+    // Whole closures by their set (under tag 0, for of() and within()), and
+    // what a closure gives a component by the component and the set (for
+    // within(), unless keep_ is false).
     SetTable closures_, within_;
     bool keep_ = true;
-    std::vector<Index> gives_;
+    std::vector<Index> gives_;  // what within() found the closure gives
 };
 
 // Components waiting to be looked at again, taken in the order of a pass
@@ -710,9 +708,9 @@ private:
 // columns held by thousands of components in each of 190,000 runs, and
 // looks at about 40 components in each); one that reads every word costs
 // what waking them all at once would.
-class Waiting {
+class ComponentQueue {
 public:
-    explicit Waiting(std::size_t components)
+    explicit ComponentQueue(std::size_t components)
         : words_((components + 63) / 64, 0), synced_(words_.size(), 0), epochOf_(words_.size(), 0) {}
 
     std::size_t words() const { return words_.size(); }
@@ -763,11 +761,11 @@ private:
     Index from(std::size_t cursor) {
         std::size_t w = cursor / 64;
         if (w >= words_.size()) return -1;
-        std::uint64_t bits = word(w) & (~std::uint64_t{0} << (cursor % 64));
+        std::uint64_t waiting = word(w) & (~std::uint64_t{0} << (cursor % 64));
         for (;;) {
-            if (bits != 0) return static_cast<Index>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits)));
+            if (waiting != 0) return static_cast<Index>(w * 64 + static_cast<std::size_t>(bits::lowestBit(waiting)));
             if (++w == words_.size()) return -1;
-            bits = word(w);
+            waiting = word(w);
         }
     }
 
@@ -778,9 +776,13 @@ private:
     std::vector<const std::uint64_t*> woken_;  // the bits of the columns woken this run
 };
 
-class Test {
+// Ullman's test over the problem: first, for every dependency, the
+// component that holds it whole (holders()); then, for each group of the
+// other dependencies that share a left side, one run of the test
+// (runGroup()), its closures taken by closures_.
+class UllmanTest {
 public:
-    Test(const Problem& problem, const PreservationLimits& limits)
+    UllmanTest(const Problem& problem, const PreservationLimits& limits)
         : problem_(problem),
           components_(problem.rowOfComponent.size()),
           closures_(problem, limits),
@@ -829,7 +831,7 @@ public:
 
     // Ullman's test for the dependencies of the problem in group, which
     // share their left side X and lie in no one component: the result of
-    // each goes to results, in group order.
+    // each goes to out, at its record.
     //
     // The test as written passes over every component until a pass adds
     // nothing. A component adds something only when Z ∩ R has grown since
@@ -843,13 +845,13 @@ public:
     // dependency of the group, each taking of the components used those
     // its right side needs.
     // recordOf: the record of each dependency of the problem.
-    void test(const std::vector<Index>& group, const std::vector<Index>& recordOf, Preservation& out) {
+    void runGroup(const std::vector<Index>& group, const std::vector<Index>& recordOf, Preservation& out) {
         if (!prepared_) {
             prepared_ = true;
             closures_.prepareRuns(limits_);
             if (limits_.small) fileSmallComponents();
         }
-        nextTest();
+        nextRun();
         z_.clear();
         used_.clear();
         const auto first = static_cast<std::size_t>(group.front());
@@ -886,7 +888,7 @@ public:
                 continue;
             }
             if (!zKept) {
-                sortMarked(z_, inZ_, test_);
+                sortMarked(z_, inZ_, run_);
                 zAt = out.items.size();
                 out.items.insert(out.items.end(), z_.begin(), z_.end());
                 zKept = true;
@@ -899,7 +901,7 @@ public:
     }
 
 private:
-    // The columns whose components wake as bits (Waiting::addAll): every
+    // The columns whose components wake as bits (ComponentQueue::addAll): every
     // column held by two components a word of them, whose bits take no
     // more than its list (half a word per item at most); then, the most
     // held first, those held by one for every eight words, while all of
@@ -1062,7 +1064,7 @@ private:
                 for (const std::uint64_t* bits : rows)
                     if ((common &= bits[w]) == 0) break;
                 if (common) {
-                    result[dependency] = byColumn_.begin(c)[w * 64 + static_cast<std::size_t>(__builtin_ctzll(common))];
+                    result[dependency] = byColumn_.begin(c)[w * 64 + static_cast<std::size_t>(bits::lowestBit(common))];
                     break;
                 }
             }
@@ -1129,22 +1131,22 @@ private:
         return problem_.rows.end(static_cast<std::size_t>(problem_.rowOfComponent[component]));
     }
 
-    bool inZ(Index column) const { return inZ_[static_cast<std::size_t>(column)] == test_; }
+    bool inZ(Index column) const { return inZ_[static_cast<std::size_t>(column)] == run_; }
 
 
-    void nextTest() {
-        if (++test_ != 0) return;
+    void nextRun() {
+        if (++run_ != 0) return;
         std::fill(inZ_.begin(), inZ_.end(), 0);
-        test_ = 1;
+        run_ = 1;
     }
 
-    // Z gains column, by the look used_.size() + 1 (0: X itself); every
-    // component that holds it, but the one that gave it, waits to be looked
-    // at again if it can still add something.
+    // Z gains column, by the look used_.size() + 1 (0: X itself, from -1);
+    // every component that holds it, but from, the one that gave it, waits
+    // to be looked at again if it can still add something.
     void join(Index column, Index from) {
         const auto c = static_cast<std::size_t>(column);
-        if (inZ_[c] == test_) return;
-        inZ_[c] = test_;
+        if (inZ_[c] == run_) return;
+        inZ_[c] = run_;
         stepOf_[c] = from < 0 ? 0 : static_cast<Index>(used_.size() + 1);
         z_.push_back(column);
         if (std::binary_search(wanted_.begin(), wanted_.end(), column)) --missing_;
@@ -1176,7 +1178,7 @@ private:
                 if (inZ(*c)) w_.push_back(*c);
         }
         if (w_.size() == static_cast<std::size_t>(end - begin)) return false;  // inside Z: nothing to add
-        const Closures::View gives = closures_.within(w_, static_cast<Index>(component), begin, end);
+        const ClosureCache::ClosureColumns gives = closures_.within(w_, static_cast<Index>(component), begin, end);
         const std::size_t before = z_.size();
         const auto componentIndex = static_cast<Index>(component);
         if (gives.all) {
@@ -1202,7 +1204,8 @@ private:
             w_.clear();
             for (unsigned i = 0; i < r; ++i)
                 if (w >> i & 1) w_.push_back(begin[i]);
-            const Closures::View view = closures_.within(w_, static_cast<Index>(component), begin, begin + r, false);
+            const ClosureCache::ClosureColumns view =
+                closures_.within(w_, static_cast<Index>(component), begin, begin + r, false);
             unsigned found = every;
             if (!view.all) {
                 found = w;
@@ -1221,16 +1224,16 @@ private:
 
     const Problem& problem_;
     const std::size_t components_;
-    Closures closures_;
+    ClosureCache closures_;
     const PreservationLimits limits_;
     bool prepared_ = false;
     const PreservationLimits::Holders holderSearch_;
     const PreservationLimits::Wakes wakes_;
     Lists byColumn_;
     std::vector<Index> nothing_;
-    std::vector<std::uint32_t> inZ_;  // holds test_ for the columns in Z
+    std::vector<std::uint32_t> inZ_;  // holds run_ for the columns in Z
     std::vector<Index> wanted_;  // the right sides of the group, each column once
-    std::uint32_t test_ = 0;
+    std::uint32_t run_ = 0;  // the run under way, numbered by nextRun()
     std::vector<Index> stepOf_;  // for the columns in Z, the look that gave it
     // Where in dense_ the bits of a column's components are, for the
     // columns fileDenseColumns chose, else kSparse.
@@ -1244,12 +1247,40 @@ private:
     static constexpr std::uint8_t kUnknown = 0xFF;
     std::vector<std::uint32_t> smallAt_;
     std::vector<std::uint8_t> smallGives_;
+    // X, Z and a component's Z ∩ R of the run under way (w_), sides()' both
+    // sides of a dependency, and the components the run used, in order.
     std::vector<Index> x_, z_, w_, both_, used_;
     std::vector<std::uint32_t> needed_;  // looks the slice needs, marked sliceMark_
     std::uint32_t sliceMark_ = 0;
     std::vector<Index> pending_, taken_;
-    std::size_t missing_ = 0;
-    Waiting waiting_;
+    std::size_t missing_ = 0;  // the columns of wanted_ not yet in Z
+    ComponentQueue waiting_;
+};
+
+std::uint32_t leftSideHash(const Problem& problem, std::size_t d) {
+    return SequenceHash().addAll(problem.left.begin(d), problem.left.end(d)).value();
+}
+
+// The groups of one left side by their first dependency's left side: a
+// slot holds a group's number, and its hash is its first dependency's.
+struct LeftSidePolicy {
+    struct Slot {
+        Index group = -1;
+    };
+    using Key = std::size_t;  // a dependency
+    static constexpr TableGrowth kGrowth = kFixedSize;
+    static bool isEmpty(Slot slot) { return slot.group < 0; }
+    std::uint32_t hashOfSlot(Slot slot) const { return leftSideHash(*problem, first(slot)); }
+    bool matches(Slot slot, std::uint32_t, std::size_t d) const {
+        const std::size_t other = first(slot);
+        return std::equal(problem->left.begin(d), problem->left.end(d), problem->left.begin(other),
+                          problem->left.end(other));
+    }
+    std::size_t first(Slot slot) const {
+        return static_cast<std::size_t>((*firstOf)[static_cast<std::size_t>(slot.group)]);
+    }
+    const Problem* problem;
+    const std::vector<Index>* firstOf;
 };
 
 // The dependencies of list grouped by their left sides, each group in list
@@ -1261,34 +1292,20 @@ private:
 // (a sort by left side reads them at random, a cache miss for each of a
 // million dependencies).
 Lists groupsOfOneLeftSide(const Problem& problem, const std::vector<Index>& list) {
-    auto hashOf = [&](std::size_t d) {
-        std::uint64_t h = 0x9E3779B97F4A7C15ULL;
-        for (const Index* c = problem.left.begin(d); c != problem.left.end(d); ++c)
-            h = (h ^ static_cast<std::uint32_t>(*c)) * 0xBF58476D1CE4E5B9ULL;
-        return h ^ (h >> 31);
-    };
-    std::size_t size = 16;
-    while (size < 2 * list.size()) size *= 2;
-    std::vector<Index> slots(size, -1);  // the group, by the left side's hash
-    std::vector<Index> firstOf;          // each group's first dependency
+    std::vector<Index> firstOf;  // each group's first dependency
     std::vector<Index> groupOf(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const auto d = static_cast<std::size_t>(list[i]);
-        for (std::size_t s = hashOf(d) & (size - 1);; s = (s + 1) & (size - 1)) {
-            if (slots[s] < 0) {
-                slots[s] = static_cast<Index>(firstOf.size());
-                firstOf.push_back(list[i]);
-            } else {
-                const auto first = static_cast<std::size_t>(firstOf[static_cast<std::size_t>(slots[s])]);
-                if (!std::equal(problem.left.begin(d), problem.left.end(d), problem.left.begin(first),
-                                problem.left.end(first)))
-                    continue;
-            }
-            groupOf[i] = slots[s];
-            break;
+    {
+        std::size_t size = 16;
+        while (size < 2 * list.size()) size *= 2;
+        HashTable<LeftSidePolicy> groups(size, LeftSidePolicy{&problem, &firstOf});
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const auto d = static_cast<std::size_t>(list[i]);
+            const auto found =
+                groups.findOrAdd(leftSideHash(problem, d), d, LeftSidePolicy::Slot{static_cast<Index>(firstOf.size())});
+            if (found.second) firstOf.push_back(list[i]);
+            groupOf[i] = found.first->group;
         }
     }
-    slots = std::vector<Index>();
     // The groups renumbered in the order of their first columns.
     std::vector<Index>& placeOf = firstOf;
     {
@@ -1316,7 +1333,7 @@ Preservation testPreservation(const Problem& problem, const PreservationLimits& 
     result.kinds.assign(records, Preservation::Kind::kTrivial);
     result.at.assign(records, 0);
     result.size.assign(records, 0);
-    Test test(problem, limits);
+    UllmanTest ullman(problem, limits);
     // The component that holds each dependency, else the dependencies that
     // need the test, by their left sides: one run for each left side. The
     // lists are let go as soon as they are read, before the runs' tables
@@ -1325,7 +1342,7 @@ Preservation testPreservation(const Problem& problem, const PreservationLimits& 
     {
         std::vector<Index> tested;
         {
-            const std::vector<Index> holders = test.holders();
+            const std::vector<Index> holders = ullman.holders();
             for (std::size_t d = 0; d < problem.dependencies(); ++d) {
                 const Index holder = holders[d];
                 if (holder < 0) {
@@ -1344,7 +1361,7 @@ Preservation testPreservation(const Problem& problem, const PreservationLimits& 
     std::vector<Index> group;
     for (std::size_t g = 0; g < groups.size(); ++g) {
         group.assign(groups.begin(g), groups.end(g));
-        test.test(group, problem.record, result);
+        ullman.runGroup(group, problem.record, result);
     }
     return result;
 }

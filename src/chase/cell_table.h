@@ -13,6 +13,7 @@
 #include <new>
 #include <vector>
 
+#include "container/hash_table.h"
 #include "problem/problem.h"
 
 // A cell's number: rows times columns overflow 32 bits.
@@ -23,39 +24,26 @@ inline std::uint64_t cellKey(const Problem& problem, Index row, Index column) {
 
 // Key: a cell's number, or a narrower key where the table is of one
 // column's rows (their slots take half the room).
-template <class Key>
+template <class CellKey>
 class BasicCellTable {
+    using Key = CellKey;
+
 public:
     // The cell's value, or -1 when it has none.
     Index find(Key key) const {
-        if (slots_.empty()) return -1;
-        const Slot& slot = slots_[place(key)];
-        return slot.key == key ? slot.value : -1;
+        const Slot* slot = table_.find(hashOf(key), key);
+        return slot ? slot->value : -1;
     }
     // Gives a key that is in the table the value; the table never grows.
     void replace(Key key, Index value) {
-        if (slots_.empty()) return;
-        Slot& slot = slots_[place(key)];
-        if (slot.key == key) slot.value = value;
+        if (Slot* slot = table_.find(hashOf(key), key)) slot->value = value;
     }
     // Starts loading the slot where a probe for key begins.
-    void prefetch(Key key) const {
-        if (!slots_.empty()) __builtin_prefetch(&slots_[start(key)]);
-    }
+    void prefetch(Key key) const { table_.prefetch(hashOf(key)); }
     // Gives the cell value, in place of any it had.
-    void insert(Key key, Index value) {
-        Slot& slot = slotFor(key);
-        if (slot.key != key) ++size_;
-        slot = Slot{key, value};
-    }
+    void insert(Key key, Index value) { table_.findOrAdd(hashOf(key), key, Slot{key, value}).first->value = value; }
     // The cell's value; a cell met for the first time gets next.
-    Index numberOf(Key key, Index next) {
-        Slot& slot = slotFor(key);
-        if (slot.key == key) return slot.value;
-        slot = Slot{key, next};
-        ++size_;
-        return next;
-    }
+    Index numberOf(Key key, Index next) { return table_.findOrAdd(hashOf(key), key, Slot{key, next}).first->value; }
 
 private:
     static constexpr Key kEmpty = static_cast<Key>(~Key{0});
@@ -63,32 +51,17 @@ private:
         Key key = kEmpty;
         Index value = -1;
     };
-    // Where key is, or the empty slot where it would go; the table has one.
-    std::size_t start(Key key) const {
-        std::uint64_t x = key;
-        x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
-        return static_cast<std::size_t>(x ^ (x >> 31)) & (slots_.size() - 1);
-    }
-    std::size_t place(Key key) const {
-        const std::size_t mask = slots_.size() - 1;
-        std::size_t s = start(key);
-        while (slots_[s].key != kEmpty && slots_[s].key != key) s = (s + 1) & mask;
-        return s;
-    }
-    // The slot for key, the table grown first so that at most half of it is
-    // taken once the key is in.
-    Slot& slotFor(Key key) {
-        if ((size_ + 1) * 2 > slots_.size()) {
-            std::vector<Slot> old = std::move(slots_);
-            slots_.assign(std::max<std::size_t>(64, old.size() * 2), Slot{});
-            for (const Slot& slot : old)
-                if (slot.key != kEmpty) slots_[place(slot.key)] = slot;
-        }
-        return slots_[place(key)];
-    }
-    std::vector<Slot> slots_;
-    std::size_t size_ = 0;
+    // The key is its own check, and its hash is taken again when the table
+    // grows (at most half of it taken once a key is in).
+    struct Policy {
+        using Slot = BasicCellTable::Slot;
+        using Key = BasicCellTable::Key;
+        static constexpr TableGrowth kGrowth = kAtHalf;
+        static bool isEmpty(const Slot& slot) { return slot.key == kEmpty; }
+        static std::uint32_t hashOfSlot(const Slot& slot) { return hashOf(slot.key); }
+        static bool matches(const Slot& slot, std::uint32_t, Key key) { return slot.key == key; }
+    };
+    HashTable<Policy> table_;
 };
 using CellTable = BasicCellTable<std::uint64_t>;
 

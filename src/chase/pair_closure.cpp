@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "container/hash_table.h"
 #include "problem/attribute_closure.h"
 
 namespace {
@@ -187,14 +188,7 @@ private:
     static std::uint64_t key(Index a, Index b, Index c) {
         return (key(a, b) * 0x9E3779B97F4A7C15u) ^ static_cast<std::uint32_t>(c) ^ (std::uint64_t{1} << 63);
     }
-    std::uint64_t filterBit(std::uint64_t k) const {
-        k ^= k >> 33;
-        k *= 0xFF51AFD7ED558CCDu;
-        k ^= k >> 33;
-        k *= 0xC4CEB9FE1A85EC53u;
-        k ^= k >> 33;
-        return k & smallMask_;
-    }
+    std::uint64_t filterBit(std::uint64_t k) const { return mixBits(k) & smallMask_; }
     void noteSmall(std::uint64_t k) {
         const std::uint64_t bit = filterBit(k);
         smallLeft_[bit >> 6] |= std::uint64_t{1} << (bit & 63);

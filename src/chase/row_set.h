@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/bits.h"
 #include "problem/problem.h"
 
 // Which side of the list/bits threshold sets take. The tool takes the chosen
@@ -105,13 +106,7 @@ public:
     }
 
     // The rows of a word.
-    static Index popcount(std::uint64_t m) {
-        // Without a target flag the builtin is a library call per word.
-        m = m - ((m >> 1) & 0x5555555555555555ULL);
-        m = (m & 0x3333333333333333ULL) + ((m >> 2) & 0x3333333333333333ULL);
-        m = (m + (m >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
-        return static_cast<Index>((m * 0x0101010101010101ULL) >> 56);
-    }
+    static Index popcount(std::uint64_t m) { return static_cast<Index>(bits::popcount(m)); }
 
     // Visits the rows in increasing order while visit returns true.
     template <class Visit>
@@ -348,18 +343,7 @@ public:
     }
 
     // The lowest set bit of m, m not 0.
-    static std::size_t lowestBit(std::uint64_t m) {
-#if defined(__GNUC__) || defined(__clang__)
-        return static_cast<std::size_t>(__builtin_ctzll(m));
-#else
-        std::size_t r = 0;
-        while (!(m & 1)) {
-            m >>= 1;
-            ++r;
-        }
-        return r;
-#endif
-    }
+    static std::size_t lowestBit(std::uint64_t m) { return static_cast<std::size_t>(bits::lowestBit(m)); }
 
 private:
     const Index* list() const { return mode_ == 0 ? inline_ : rows_; }
@@ -453,7 +437,7 @@ private:
         Index k = total - 1;
         for (std::size_t w = static_cast<std::size_t>(-other.mode_); w-- > 0;) {
             for (std::uint64_t m = other.words_[w]; m;) {
-                const std::size_t bit = highestBit(m);
+                const std::size_t bit = static_cast<std::size_t>(bits::highestBit(m));
                 m &= ~(std::uint64_t{1} << bit);
                 const Index row = static_cast<Index>(w * 64 + bit);
                 while (i >= 0 && mine[i] > row) mine[k--] = mine[i--];
@@ -465,17 +449,6 @@ private:
             }
         }
         count_ = total;
-    }
-
-    // The index of the highest set bit of m, which is not 0.
-    static std::size_t highestBit(std::uint64_t m) {
-#if defined(__GNUC__) || defined(__clang__)
-        return 63 - static_cast<std::size_t>(__builtin_clzll(m));
-#else
-        std::size_t n = 63;
-        while (!(m & (std::uint64_t{1} << n))) --n;
-        return n;
-#endif
     }
 
     // Merges a list of rows into this list, in place.

@@ -19,34 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "container/chunked_array.h"
 #include "container/lists.h"
-
-// Items in chunks of a fixed size, indexed like an array; growing never
-// moves an item. T is trivial: a chunk's items are written before they are
-// read.
-template <class T>
-class ChunkedArray {
-public:
-    void push_back(const T& item) {
-        if ((size_ >> kShift) == chunks_.size()) chunks_.emplace_back(new T[kChunk]);
-        (*this)[size_++] = item;
-    }
-    T& operator[](std::size_t i) { return chunks_[i >> kShift][i & (kChunk - 1)]; }
-    const T& operator[](std::size_t i) const { return chunks_[i >> kShift][i & (kChunk - 1)]; }
-    T& back() { return (*this)[size_ - 1]; }
-    std::size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
-    void shrink(std::size_t size) {
-        size_ = std::min(size_, size);
-        chunks_.resize((size_ + kChunk - 1) >> kShift);
-    }
-
-private:
-    static constexpr std::size_t kShift = 12;
-    static constexpr std::size_t kChunk = std::size_t{1} << kShift;
-    std::vector<std::unique_ptr<T[]>> chunks_;
-    std::size_t size_ = 0;
-};
 
 // One chase step in the problem's numbers: rows earlier and later agree on
 // every left-side column of the dependency, given the steps before it, so

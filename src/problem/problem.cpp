@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "container/hash_table.h"
 #include "text/name_index.h"
 
 namespace {
@@ -43,61 +44,31 @@ void checkOffsets(std::size_t items) {
     if (items > UINT32_MAX) throw std::bad_alloc();  // as Lists::close
 }
 
-// The distinct rows, by their columns: an open-addressing table of row
-// numbers and hashes, eight bytes a slot, sized once for every component
-// (at most three quarters full). A node per row would cost five times that.
-// Its slots are far apart in memory, so each lookup's slot is asked for a
-// few rows ahead (prefetch) and the wait for it overlaps the rows between.
-class RowTable {
-public:
-    RowTable(const Lists& rows, std::size_t expected) : rows_(rows) {
-        // Any number of slots: a hash's place is its fraction of them.
-        slots_.assign(std::max<std::size_t>(64, expected + expected / 3 + 1), Slot{});
-    }
-
-    static std::uint32_t hash(const Index* begin, const Index* end) {
-        std::uint64_t h = 1469598103934665603ULL;
-        for (const Index* c = begin; c != end; ++c) h = (h ^ static_cast<std::uint64_t>(*c)) * 1099511628211ULL;
-        h ^= h >> 32;
-        return static_cast<std::uint32_t>(h * 0x9E3779B97F4A7C15ULL >> 32);
-    }
-
-    void prefetch(std::uint32_t h) const {
-#if defined(__GNUC__) || defined(__clang__)
-        __builtin_prefetch(&slots_[place(h)]);
-#else
-        (void)h;
-#endif
-    }
-
-    // The kept row with the columns [begin, end) of hash h, or, when there
-    // is none, next, which is then kept. At most expected rows are kept.
-    std::size_t insert(const Index* begin, const Index* end, std::uint32_t h, std::size_t next) {
-        for (std::size_t s = place(h);; s = s + 1 == slots_.size() ? 0 : s + 1) {
-            Slot& slot = slots_[s];
-            if (slot.row == kEmpty) {
-                slot = Slot{static_cast<std::uint32_t>(next), h};
-                return next;
-            }
-            if (slot.hash == h && std::equal(begin, end, rows_.begin(slot.row), rows_.end(slot.row)))
-                return slot.row;
-        }
-    }
-
-private:
+// The distinct rows, by their columns: row numbers and hashes, eight bytes
+// a slot, sized once for every component (at most three quarters full). A
+// node per row would cost five times that. Its slots are far apart in
+// memory, so each lookup's slot is asked for a few rows ahead (prefetch)
+// and the wait for it overlaps the rows between.
+struct RowPolicy {
     static constexpr std::uint32_t kEmpty = ~std::uint32_t{0};
     struct Slot {
         std::uint32_t row = kEmpty;
         std::uint32_t hash = 0;
     };
-
-    std::size_t place(std::uint32_t h) const {
-        return static_cast<std::size_t>((static_cast<std::uint64_t>(h) * slots_.size()) >> 32);
+    struct Key {
+        const Index* begin;
+        const Index* end;
+    };
+    static constexpr TableGrowth kGrowth = kFixedSize;
+    static bool isEmpty(const Slot& slot) { return slot.row == kEmpty; }
+    static std::uint32_t hashOfSlot(const Slot& slot) { return slot.hash; }
+    bool matches(const Slot& slot, std::uint32_t hash, const Key& key) const {
+        return slot.hash == hash && std::equal(key.begin, key.end, rows->begin(slot.row), rows->end(slot.row));
     }
-
-    const Lists& rows_;
-    std::vector<Slot> slots_;
+    const Lists* rows;
 };
+
+std::uint32_t rowHash(const Index* begin, const Index* end) { return SequenceHash().addAll(begin, end).value(); }
 
 // Room for what a list will hold at most, so that it never grows by doubling
 // (which holds the old array and the new one at once); and, once filled,
@@ -141,11 +112,12 @@ void finishProblem(Problem& problem, std::size_t components, ComponentSize&& com
     // nothing. A row kept moves down over the ones dropped before it, so
     // what is still to be looked at is never overwritten.
     {
-        RowTable seen(problem.rows, components);
+        HashTable<RowPolicy> seen(std::max<std::size_t>(64, components + components / 3 + 1),
+                                  RowPolicy{&problem.rows});
         constexpr std::size_t kAhead = 16;
         std::uint32_t hashes[kAhead] = {};
         auto hashAhead = [&](std::size_t row) {
-            const std::uint32_t h = RowTable::hash(items.data() + start[row], items.data() + start[row + 1]);
+            const std::uint32_t h = rowHash(items.data() + start[row], items.data() + start[row + 1]);
             hashes[row % kAhead] = h;
             seen.prefetch(h);
         };
@@ -156,8 +128,10 @@ void finishProblem(Problem& problem, std::size_t components, ComponentSize&& com
             const std::uint32_t to = start[i + 1];
             const std::uint32_t h = hashes[i % kAhead];
             if (i + kAhead < components) hashAhead(i + kAhead);
-            const std::size_t row = seen.insert(items.data() + from, items.data() + to, h, kept);
-            if (row == kept) {
+            const auto found = seen.findOrAdd(h, RowPolicy::Key{items.data() + from, items.data() + to},
+                                              RowPolicy::Slot{static_cast<std::uint32_t>(kept), h});
+            const std::size_t row = found.first->row;
+            if (found.second) {
                 const std::uint32_t at = start[kept];
                 if (at != from) std::copy(items.begin() + from, items.begin() + to, items.begin() + at);
                 start[kept + 1] = at + (to - from);

@@ -12,83 +12,71 @@
 #include <string_view>
 #include <vector>
 
+#include "container/hash_table.h"
+
 class NameIndex {
 public:
     // names must outlive the index and only grow; each name once. expected
     // names are indexed without growing the table.
-    explicit NameIndex(const std::vector<std::string>& names, std::size_t expected = 0) : names_(&names) {
-        std::size_t slots = 64;
-        while (slots < 2 * std::max(expected, names.size())) slots *= 2;
-        slots_.assign(slots, Slot{});
+    explicit NameIndex(const std::vector<std::string>& names, std::size_t expected = 0)
+        : table_(0, Policy{&names}) {
+        table_.reserve(std::max(expected, names.size()));
         for (std::size_t i = 0; i < names.size(); ++i) add(i);
     }
 
     // The position of name in the list, or -1.
     std::int64_t find(std::string_view name) const {
-        if (slots_.empty()) return -1;
-        const std::size_t mask = slots_.size() - 1;
-        const std::uint32_t h = hash(name);
-        for (std::size_t s = h & mask;; s = (s + 1) & mask) {
-            const Slot& slot = slots_[s];
-            if (slot.at == kEmpty) return -1;
-            if (slot.hash == h && same((*names_)[slot.at], name)) return slot.at;
-        }
+        const Slot* slot = table_.find(hash(name), name);
+        return slot ? std::int64_t{slot->at} : -1;
     }
 
     // Room for expected names without growing the table again.
-    void reserve(std::size_t expected) {
-        if (2 * expected <= slots_.size()) return;
-        std::size_t slots = slots_.size();
-        while (slots < 2 * expected) slots *= 2;
-        std::vector<Slot> old;
-        old.swap(slots_);
-        slots_.assign(slots, Slot{});
-        for (const Slot& slot : old)
-            if (slot.at != kEmpty) place(slot);
-    }
+    void reserve(std::size_t expected) { table_.reserve(expected); }
 
     // Asks the processor for the slot a lookup of name will read first, so
     // that a run of lookups waits for memory once rather than once each.
-    void prefetch(std::string_view name) const {
-#if defined(__GNUC__) || defined(__clang__)
-        if (!slots_.empty()) __builtin_prefetch(&slots_[hash(name) & (slots_.size() - 1)]);
-#else
-        (void)name;
-#endif
-    }
+    void prefetch(std::string_view name) const { table_.prefetch(hash(name)); }
 
     // The list is now names, which holds what the old one held (it was
     // moved there).
-    void rebind(const std::vector<std::string>& names) { names_ = &names; }
+    void rebind(const std::vector<std::string>& names) { table_.policy().names = &names; }
 
     // Forgets every name; for a list that has been emptied.
-    void clear() {
-        std::vector<Slot>(64).swap(slots_);
-        count_ = 0;
-    }
+    void clear() { table_.reset(Policy::kGrowth.least); }
 
     // Indexes the name at position i of the list.
     void add(std::size_t i) {
-        if ((count_ + 1) * 2 > slots_.size()) grow();
-        place(Slot{static_cast<std::uint32_t>(i), hash((*names_)[i])});
-        ++count_;
+        const std::vector<std::string>& names = *table_.policy().names;
+        table_.add(Slot{static_cast<std::uint32_t>(i), hash(names[i])});
     }
 
 private:
     static constexpr std::uint32_t kEmpty = ~std::uint32_t{0};
     struct Slot {
         std::uint32_t at = kEmpty;
-        std::uint32_t hash = 0;  // its low bits place it: tables stay below 2^32 slots
+        std::uint32_t hash = 0;
+    };
+    // Each slot keeps its name's hash: a probe reads a name only when the
+    // hashes match, and a regrowth reads none.
+    struct Policy {
+        using Slot = NameIndex::Slot;
+        using Key = std::string_view;
+        static constexpr TableGrowth kGrowth = kAtHalf;
+        static bool isEmpty(const Slot& slot) { return slot.at == kEmpty; }
+        static std::uint32_t hashOfSlot(const Slot& slot) { return slot.hash; }
+        bool matches(const Slot& slot, std::uint32_t hash, std::string_view name) const {
+            return slot.hash == hash && same((*names)[slot.at], name);
+        }
+        const std::vector<std::string>* names;
     };
 
     static std::uint32_t hash(std::string_view name) {
-        std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ name.size();
+        SequenceHash h(name.size());
         std::size_t i = 0;
         for (; i + 8 <= name.size(); i += 8) {
             std::uint64_t word;
             std::memcpy(&word, name.data() + i, 8);
-            h = (h ^ word) * 0xBF58476D1CE4E5B9ULL;
-            h ^= h >> 29;
+            h.add(word);
         }
         // The last bytes in loads of a fixed size: attribute names are
         // mostly a few bytes, and a copy of a variable length is a call.
@@ -106,8 +94,7 @@ private:
                    (static_cast<std::uint64_t>(static_cast<unsigned char>(rest[left / 2])) << 8) |
                    static_cast<unsigned char>(rest[left - 1]);
         }
-        h = (h ^ tail) * 0x94D049BB133111EBULL;
-        return static_cast<std::uint32_t>((h ^ (h >> 31)) >> 32);
+        return h.add(tail).value();
     }
 
     // Equal names. Short ones, as most attribute names are, by loads of a
@@ -129,24 +116,7 @@ private:
         return a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1];
     }
 
-    void place(const Slot& slot) {
-        const std::size_t mask = slots_.size() - 1;
-        std::size_t s = slot.hash & mask;
-        while (slots_[s].at != kEmpty) s = (s + 1) & mask;
-        slots_[s] = slot;
-    }
-
-    void grow() {
-        std::vector<Slot> old;
-        old.swap(slots_);
-        slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
-        for (const Slot& slot : old)
-            if (slot.at != kEmpty) place(slot);
-    }
-
-    const std::vector<std::string>* names_;
-    std::vector<Slot> slots_;
-    std::size_t count_ = 0;
+    HashTable<Policy> table_;
 };
 
 // Numbers for names, 0, 1, ... in order of first appearance: the names and

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "container/hash_table.h"
+
+namespace {
+
+// Slots that keep a hash the test chooses, so that it can put many keys in
+// one place, or at the last slot, from which a probe goes round to the first.
+struct Slot {
+    std::uint32_t key = ~std::uint32_t{0};
+    std::uint32_t hash = 0;
+    int value = 0;
+};
+template <TableGrowth const& Growth>
+struct TestPolicy {
+    using Slot = ::Slot;
+    using Key = std::uint32_t;
+    static constexpr TableGrowth kGrowth = Growth;
+    static bool isEmpty(const Slot& slot) { return slot.key == ~std::uint32_t{0}; }
+    static std::uint32_t hashOfSlot(const Slot& slot) { return slot.hash; }
+    static bool matches(const Slot& slot, std::uint32_t hash, Key key) { return slot.hash == hash && slot.key == key; }
+};
+using Fixed = HashTable<TestPolicy<kFixedSize>>;
+using Growing = HashTable<TestPolicy<kAtHalf>>;
+
+struct HashCase {
+    const char* name;
+    std::function<std::uint32_t(std::uint32_t key)> hash;
+};
+const std::vector<HashCase>& hashCases() {
+    static const std::vector<HashCase> cases = {
+        {"spread", [](std::uint32_t key) { return hashOf(key); }},
+        {"all at the last slot", [](std::uint32_t) { return ~std::uint32_t{0}; }},
+        {"all at the first slot", [](std::uint32_t) { return 0u; }},
+        {"a few places", [](std::uint32_t key) { return (key % 5) * 0x33333333u; }},
+    };
+    return cases;
+}
+
+// A table of a fixed number of slots, a power of two or not, filled to all
+// but one: every key is found with its value, found again rather than added
+// twice, and a key never added is not found.
+TEST(HashTable, FixedSizeHoldsAllButOneSlotWhateverItsSize) {
+    for (const HashCase& hashing : hashCases()) {
+        for (const std::uint32_t slots : {1u, 2u, 3u, 7u, 64u, 100u, 1001u}) {
+            Fixed table(slots);
+            for (std::uint32_t key = 0; key + 1 < slots; ++key) {
+                const auto added = table.findOrAdd(hashing.hash(key), key, Slot{key, hashing.hash(key), int(key) * 3});
+                ASSERT_TRUE(added.second) << hashing.name << ", " << slots << " slots, key " << key;
+            }
+            EXPECT_EQ(table.size(), slots - 1);
+            for (std::uint32_t key = 0; key + 1 < slots; ++key) {
+                const Slot* slot = table.find(hashing.hash(key), key);
+                ASSERT_NE(slot, nullptr) << hashing.name << ", " << slots << " slots, key " << key;
+                EXPECT_EQ(slot->value, int(key) * 3);
+                const auto again = table.findOrAdd(hashing.hash(key), key, Slot{key, hashing.hash(key), -1});
+                EXPECT_FALSE(again.second);
+                EXPECT_EQ(again.first, slot);
+            }
+            EXPECT_EQ(table.find(hashing.hash(slots), slots), nullptr) << hashing.name << ", " << slots << " slots";
+            EXPECT_EQ(table.size(), slots - 1);
+        }
+    }
+}
+
+// A growing table, from no slots at all, through many doublings: each
+// way of adding keeps every entry, a cleared or reset table holds none and
+// takes them all again, and a reserved one holds them.
+TEST(HashTable, GrowingKeepsEveryEntry) {
+    for (const HashCase& hashing : hashCases()) {
+        const std::uint32_t keys = hashing.hash(1) == hashing.hash(2) ? 300 : 5000;
+        auto fill = [&](Growing& table) {
+            for (std::uint32_t key = 0; key < keys; ++key) {
+                const Slot slot{key, hashing.hash(key), int(key) + 1};
+                if (key % 2 == 0) {
+                    ASSERT_TRUE(table.findOrAdd(slot.hash, key, slot).second) << hashing.name << ", key " << key;
+                } else {
+                    table.add(slot);
+                }
+            }
+        };
+        auto holdsAll = [&](const Growing& table) {
+            EXPECT_EQ(table.size(), keys);
+            for (std::uint32_t key = 0; key < keys; ++key) {
+                const Slot* slot = table.find(hashing.hash(key), key);
+                ASSERT_NE(slot, nullptr) << hashing.name << ", key " << key;
+                EXPECT_EQ(slot->value, int(key) + 1);
+            }
+            EXPECT_EQ(table.find(hashing.hash(keys), keys), nullptr);
+        };
+        Growing table;
+        EXPECT_EQ(table.find(hashing.hash(0), 0), nullptr);
+        fill(table);
+        holdsAll(table);
+        table.clear();
+        EXPECT_EQ(table.size(), 0u);
+        EXPECT_EQ(table.find(hashing.hash(0), 0), nullptr);
+        fill(table);
+        holdsAll(table);
+        table.reset(64);
+        EXPECT_EQ(table.find(hashing.hash(1), 1), nullptr);
+        Growing reserved;
+        reserved.reserve(keys);
+        fill(reserved);
+        holdsAll(reserved);
+    }
+}
+
+}  // namespace
