@@ -270,7 +270,7 @@ for run in "${runs[@]}"; do
   read -r ct _ _ < <("$measure" 600 cp "$data/$file.report" "$data/$file.report-copy")
   report_bytes=$(wc -c < "$data/$file.report")
   rm -f "$data/$file.report-copy"
-  "$build/tests/certificate/lossless-check" "$in" "$data/$file.report" || { echo "$name: the certificate does not hold"; exit 1; }
+  "$build/checker/lossless-check" "$in" "$data/$file.report" > /dev/null || { echo "$name: the certificate does not hold"; exit 1; }
   # The bound: three times lossless plus the copy where every dependency
   # lies in one component (the preservation section then runs no test), at
   # least a second where some dependency needs Ullman's test.

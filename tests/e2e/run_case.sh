@@ -50,7 +50,8 @@
 #          Cases marked linux-only or large are skipped.
 # --no-pause: the executable never ends with the PAUSE prompt (lossless-explain).
 # --check CHECKER: after a run with status 0, CHECKER in.txt REPORT must accept
-#          the standard output as the certificate of the input.
+#          the standard output as the certificate of the input, saying
+#          "certificate holds: " and the report's verdict.
 # Standard input is empty, so the character wait ends at once.
 #
 # LOSSLESS_E2E_WRAPPER, when set, is a command put before the executable
@@ -200,9 +201,15 @@ fi
 if [ -n "$checker" ] && [ "$status" = 0 ] && [ ! -f "$case_dir/no-check" ]; then
   check_command=("$checker")
   [ "$windows" = 1 ] && check_command=(env WINEDEBUG=-all wine "$checker")
-  if ! "${check_command[@]}" "$work/in.txt" "$work/.stdout"; then
+  if ! "${check_command[@]}" "$work/in.txt" "$work/.stdout" > "$work/.check"; then
     echo "the checker rejects the report"
     failed=1
+  else
+    # It says the verdict it found proved: the report's.
+    verdict=$(grep -a -m1 '^verdict: ' "$work/.stdout" | tr -d '\r')
+    printf 'certificate holds: %s\n' "${verdict#verdict: }" > "$work/.check-verdict"
+    expected_of "$work/.check-verdict" > "$work/.expected-check"
+    compare "the checker's standard output" "$work/.expected-check" "$work/.check"
   fi
 fi
 if [ -s "$work/.stderr" ]; then

@@ -1,0 +1,252 @@
+// lossless-check's library against reports the tool wrote (fixtures/, each
+// NAME.report written by lossless-explain for NAME.input, NAME.windows-report
+// by lossless-explain.exe) and against those reports changed where a checker
+// could go wrong.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "checker/check.h"
+#include "checker/input.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+std::string fixture(const std::string& name) {
+    std::ifstream file(std::string(LOSSLESS_CHECKER_FIXTURES) + "/" + name, std::ios::binary);
+    EXPECT_TRUE(file) << name;
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// As Windows text mode writes it: a carriage return before each line feed.
+std::string windowsText(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+// text with its first occurrence of from replaced by to.
+std::string changed(const std::string& text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at == std::string::npos) return text;
+    return text.substr(0, at) + to + text.substr(at + from.size());
+}
+
+checker::Finding check(const std::string& input, const std::string& report) {
+    const std::optional<checker::Input> records = checker::readInput(input);
+    EXPECT_TRUE(records);
+    if (!records) return checker::Finding{std::string("unread"), false};
+    return checker::check(*records, report);
+}
+
+struct Fixture {
+    const char* name;
+    bool lossless;
+};
+
+const std::vector<Fixture> kFixtures = {
+    {"crlf", true},                  // made on Windows: CR LF line ends
+    {"two-carriage-returns", true},  // CR CR LF: one CR stays, in a name
+    {"byte-order-mark", true},       // the UTF-8 mark, no part of the first name
+    {"nul-and-e9", true},            // NUL and 0xE9 in names
+    {"line-rules", false},           // ';', empty names, arrows, no final line feed
+    {"empty", true},                 // no components
+    {"road", true},
+    {"lossy", false},
+    {"preservation", false},  // kept in, via and trivially, lost
+    {"merges", true},         // steps that merge b's
+};
+
+TEST(CheckerReads, TheInputAsTheToolDoes) {
+    for (const Fixture& f : kFixtures) {
+        const checker::Finding finding = check(fixture(f.name + ".input"s), fixture(f.name + ".report"s));
+        EXPECT_EQ(finding.wrong, std::nullopt) << f.name;
+        EXPECT_EQ(finding.lossless, f.lossless) << f.name;
+        EXPECT_EQ(checker::checkCertificate(fixture(f.name + ".input"s), fixture(f.name + ".report"s)), std::nullopt)
+            << f.name;
+    }
+}
+
+TEST(CheckerReads, ReportsWrittenInWindowsTextMode) {
+    // As lossless-explain.exe wrote it: a name that ends in a carriage
+    // return ends its line in two.
+    EXPECT_EQ(check(fixture("two-carriage-returns.input"), fixture("two-carriage-returns.windows-report")).wrong,
+              std::nullopt);
+    for (const Fixture& f : kFixtures) {
+        const std::string report = windowsText(fixture(f.name + ".report"s));
+        EXPECT_EQ(check(fixture(f.name + ".input"s), report).wrong, std::nullopt) << f.name;
+        // A line cut at a bare line feed in such a report is no line of it.
+        const std::size_t feed = report.find("\r\n");
+        const std::string bare = report.substr(0, feed) + report.substr(feed + 1);
+        EXPECT_NE(check(fixture(f.name + ".input"s), bare).wrong, std::nullopt) << f.name;
+    }
+}
+
+// The records another reading of the same bytes would give: the report of
+// that reading does not hold for the input.
+TEST(CheckerReads, NotAsAnotherReaderWould) {
+    struct Case {
+        const char* fixture;
+        std::string from, to;
+    };
+    const std::vector<Case> cases = {
+        {"crlf", "R2: B, C\n", "R2: B, C\r\n"},                       // the carriage return kept
+        {"two-carriage-returns", "B\r, C\n", "B, C\n"},               // both carriage returns dropped
+        {"byte-order-mark", "attributes: A", "attributes: \xEF\xBB\xBF" "A"},  // the mark read as name bytes
+        {"nul-and-e9", "attributes: A\0B"s, "attributes: A"},         // a name cut at NUL
+        {"line-rules", "R2: \n", ""},                                 // an empty ';' piece skipped
+        {"line-rules", "F1: A -> B->\n", "F1: A->B -> \n"},           // split at the last arrow
+    };
+    for (const Case& c : cases) {
+        const std::string report = changed(fixture(c.fixture + ".report"s), c.from, c.to);
+        EXPECT_NE(check(fixture(c.fixture + ".input"s), report).wrong, std::nullopt) << c.fixture << ": " << c.to;
+    }
+}
+
+TEST(CheckerReads, RefusesUtf16) {
+    for (const std::string mark : {"\xFF\xFE", "\xFE\xFF"}) {
+        const std::string input = mark + "A\0,\0B\0"s;
+        EXPECT_FALSE(checker::readInput(input)) << mark;
+        EXPECT_NE(checker::checkCertificate(input, fixture("empty.report")), std::nullopt);
+    }
+}
+
+struct Wrong {
+    const char* fixture;
+    std::string from, to;
+    const char* reason;  // a part of what the checker says
+};
+
+void expectRejected(const std::vector<Wrong>& cases) {
+    for (const Wrong& c : cases) {
+        const std::string report = changed(fixture(c.fixture + ".report"s), c.from, c.to);
+        const checker::Finding finding = check(fixture(c.fixture + ".input"s), report);
+        ASSERT_NE(finding.wrong, std::nullopt) << c.fixture << ": " << c.to;
+        EXPECT_NE(finding.wrong->find(c.reason), std::string::npos)
+            << c.fixture << ": " << c.to << "\n  says: " << *finding.wrong;
+    }
+}
+
+// The holes the old checker had: a verdict that the input contradicts,
+// numbers read otherwise than written, symbols compared as numbers.
+TEST(CheckerRejects, WhatMutatedReportsFoundTheOldCheckerAccepting) {
+    const std::string lossy = "verdict: not lossless\ncounterexample: x\n\n";
+    expectRejected({
+        {"empty", "verdict: lossless\nproof: no attributes: the relation has no column, so nothing can be lost\n", lossy,
+         "no components"},
+        {"empty", "verdict: lossless\nproof: no attributes: the relation has no column, so nothing can be lost\n",
+         "verdict: not lossless\ncounterexample:\n\n", "no components"},
+        {"road", "proof: R1 ", "proof: R01 ", "proof line"},
+        {"road", "step 1:", "step 01:", "not step 1"},
+        {"road", "step 1: F1", "step 1: F01", "not step 1"},
+        {"road", "on R1, R2", "on R01, R2", "not step 1"},
+        {"road", "on R1, R2", "on R1, R02", "not step 1"},
+        {"road", "step 1:", "step +1:", "not step 1"},
+        {"road", "on R1, R2", "on R18446744073709551617, R2", "not step 1"},  // 2^64 + 1
+        {"road", "step 1:", "step 4294967297:", "not step 1"},                // 2^32 + 1
+        {"road", "kept F1: in R2", "kept F01: in R2", "F1"},
+        {"road", "kept F1: in R2", "kept F1: in R02", "not one component"},
+        {"lossy", "R2\ta\tb2\ta\tb1", "R02\ta\tb2\ta\tb1", "not a row"},
+        {"lossy", "R2\ta\tb2\ta\tb1", "R2\ta\tb2\ta\tb01", "neither a nor b<k>"},
+        {"lossy", "R2\ta\tb2\ta\tb1", "R2\ta\tb2\ta\tb-1", "neither a nor b<k>"},
+        {"lossy", "R2\ta\tb2\ta\tb1", "R2\ta\tb2\ta\tb4", "for no component"},
+        {"preservation", "via R2, R1", "via R02, R1", "not a list of components"},
+        {"preservation", "lost F5:", "lost F05:", "F5"},
+    });
+}
+
+TEST(CheckerRejects, WrongProofs) {
+    expectRejected({
+        // After steps 1 and 2, R1 shares b1 in C with R2 and R5, not R4's a.
+        {"merges", "step 3: F3 on R1, R5", "step 3: F3 on R1, R4", "step 3: the rows do not agree on C"},
+        {"merges", "step 3: F3 on R1, R5", "step 3: F3 on R4, R1", "step 3: the rows do not agree on C"},
+        // No right side names E: R4 holds "a" there, R1 its own b.
+        {"merges", "step 4: F4 on R4, R5", "step 4: F4 on R4, R1", "step 4: the rows do not agree on E"},
+        {"merges", "step 2: F1 on R1, R5", "step 2: F1 on R1, R2", "step 2 changes no cell"},
+        {"road", "step 1: F1 on R1, R2", "step 1: F1 on R2, R2", "step 1 changes no cell"},
+        {"merges", "step 5:", "step 6:", "not step 5"},
+        {"merges", "proof: R3 ", "proof: R4 ", "row R4 lacks \"a\" in A"},
+        {"merges", "step 7: F5 on R3, R5: they agree on E, C, so A of R3 becomes a\n", "",
+         "row R3 lacks \"a\" in A"},
+        {"road", "step 1: F1 on R1, R2", "step 1: F2 on R1, R2", "not step 1"},  // no F2
+        {"road", "step 1: F1 on R1, R2", "step 1: F1 on R1, R3", "not step 1"},  // no R3
+        {"road", "proof: R1 ", "proof: no attributes ", "has some"},
+        {"road", "verdict: lossless", "verdict: not lossless", "counterexample"},
+    });
+}
+
+TEST(CheckerRejects, WrongCounterexamples) {
+    expectRejected({
+        {"lossy", "R2\ta\tb2\ta\tb1", "R2\ta\tb2\ta\tb2", "F1 does not hold: R1 and R2 agree on its left side but not on D"},
+        {"lossy", "R3\tb3\tb2\ta\ta\n", "", "component R3 is covered by no row"},
+        {"lossy", "R1\ta\ta\tb1\tb1", "R1\ta\ta\ta\ta", "holds \"a\" in every column"},
+        {"lossy", "R1\ta\ta\tb1\tb1", "R1\ta\tb1\tb1\tb1", "lacks \"a\" in its own attribute B"},
+        {"lossy", "R3\tb3\tb2\ta\ta\n", "R3\tb3\tb2\ta\ta\nR3\tb3\tb2\ta\ta\n", "listed twice"},
+        {"lossy", "R1\ta\ta\tb1\tb1", "R1\ta\ta\tb1", "fewer cells"},
+        {"lossy", "R1\ta\ta\tb1\tb1", "R1\ta\ta\tb1\tb1\tb1", "more cells"},
+        {"lossy", "A\tB\tC\tD", "A\tC\tB\tD", "header"},
+        {"lossy", "verdict: not lossless", "verdict: lossless", "proof"},
+    });
+}
+
+TEST(CheckerRejects, WrongPreservationLines) {
+    expectRejected({
+        {"preservation", "kept F1: in R1", "kept F1: in R2", "R2 does not hold the whole dependency"},
+        {"preservation", "kept F1: in R1", "kept F1: trivially", "F1 is not trivial"},
+        {"preservation", "kept F3: via R2, R1", "kept F3: via R1, R2", "R1 adds no attribute"},
+        {"preservation", "kept F4: via R1, R2, R3", "kept F4: via R1, R2", "never give D"},
+        {"preservation", "lost F5: agree on D, E", "lost F5: agree on E", "inside R4 makes the rows agree on D"},
+        {"preservation", "lost F5: agree on D, E", "lost F5: agree on D", "left side's E"},
+        {"preservation", "lost F5: agree on D, E", "lost F5: agree on A, D, E", "whole right side"},
+        {"preservation", "lost F5: agree on D, E", "lost F5: agree on D, E, E", "named twice"},
+        {"preservation", "lost F5: agree on D, E", "lost F5: agree on D, Q", "Q is no attribute"},
+        {"preservation", "preservation: not every dependency is preserved",
+         "preservation: every dependency is preserved", "but one is lost"},
+        {"road", "preservation: every dependency is preserved", "preservation: not every dependency is preserved",
+         "but none is"},
+        {"preservation", "kept F7: trivially\n", "", "no preservation line for F7"},
+        {"preservation", "kept F7: trivially\n", "kept F7: trivially\nkept F8: trivially\n", "after the preservation"},
+    });
+}
+
+// The checker asks what a step means, not whether the tool would write it:
+// these proofs hold, though the tool takes other steps.
+TEST(CheckerAccepts, ProofsOfItsOwnMeaning) {
+    // K -> b0, b1, b2 and K -> b1: b1 is a column of both right sides, b0
+    // and b2 of the first only, so a step on F1 reaches two groups.
+    const std::string input = "K,b0\nK,b1\nK,b2\n\nK->b0,b1,b2\nK->b1\n";
+    const std::string records =
+        "attributes: K, b0, b1, b2\nR1: K, b0\nR2: K, b1\nR3: K, b2\nF1: K -> b0, b1, b2\nF2: K -> b1\n"
+        "verdict: lossless\n";
+    const std::string preservation = "preservation: every dependency is preserved\nkept F1: via R1, R2, R3\nkept F2: in R2\n";
+    const std::string proof =
+        "proof: R3\n"
+        "step 1: F2 on R2, R3\n"
+        "step 2: F1 on R1, R3: b0 of R3, and b2 of R1, become a\n";
+    EXPECT_EQ(check(input, records + proof + preservation).wrong, std::nullopt);
+    // The same step again is one class in both groups.
+    const checker::Finding again = check(input, records + proof + "step 3: F1 on R3, R1\n" + preservation);
+    ASSERT_NE(again.wrong, std::nullopt);
+    EXPECT_EQ(*again.wrong, "step 3 changes no cell");
+    // Step 2 made R1 full too; R2 still lacks "a" in b0.
+    EXPECT_EQ(check(input, records + changed(proof, "proof: R3", "proof: R1") + preservation).wrong, std::nullopt);
+    EXPECT_EQ(*check(input, records + changed(proof, "proof: R3", "proof: R2") + preservation).wrong,
+              "after the steps, row R2 lacks \"a\" in b0");
+    // Two rows both holding "a" in the whole right side: nothing to change.
+    const std::string same = "attributes: A, B\nR1: A, B\nR2: A, B\nF1: A -> B\nverdict: lossless\n";
+    EXPECT_EQ(*check("A,B\nA,B\n\nA->B\n", same + "proof: R1\nstep 1: F1 on R1, R2\npreservation: every dependency "
+                                                  "is preserved\nkept F1: in R1\n")
+                   .wrong,
+              "step 1 changes no cell");
+}
+
+}  // namespace
