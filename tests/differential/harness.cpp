@@ -1,6 +1,6 @@
 #include "harness.h"
 
-#include "checker.h"
+#include "checker/check.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -534,7 +534,7 @@ std::vector<std::string> reportedPreservation(const std::string& report) {
 // or nothing.
 std::optional<std::string> reportProblem(const Input& input, const std::string& report,
                                         const std::vector<std::string>& expected) {
-    if (const auto wrong = certificate::checkCertificate(input, report))
+    if (const auto wrong = checker::checkCertificate(input, report))
         return "certificate: " + *wrong + "\nreport:\n" + report;
     if (reportedPreservation(report) == expected) return std::nullopt;
     std::string lines;

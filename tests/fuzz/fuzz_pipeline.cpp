@@ -12,7 +12,6 @@
 #include "chase/do_chase.h"
 #include "chase/pipeline.h"
 #include "chase/tableau.h"
-#include "checker.h"
 #include "explain/explanation.h"
 #include "explain/page.h"
 #include "explain/page_text.h"
@@ -145,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Design named = support::designOf(input);
         const Explanation explanation = explain(takeProblem(named.numbers));
         writePage(page, named, explanation, utf8.valid());
-        if (const auto wrong = certificate::checkPage(page.str(), lossless)) {
+        if (const auto wrong = support::checkPage(page.str(), lossless)) {
             std::fprintf(stderr, "%s\n", wrong->c_str());
             fail("the page is not well-formed", input);
         }

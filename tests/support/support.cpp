@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "checker.h"
+#include "checker/check.h"
 #include "explain/explanation.h"
 #include "explain/report.h"
 #include "main/driver.h"
@@ -28,7 +28,7 @@ std::string reportOf(const std::string& input, std::optional<std::uint64_t> boun
 
 std::optional<std::string> explainAndCheck(const std::string& input, std::optional<std::uint64_t> boundCellsBudget) {
     const std::string report = reportOf(input, boundCellsBudget);
-    if (auto wrong = certificate::checkCertificate(input, report)) return *wrong + "\nreport:\n" + report;
+    if (auto wrong = checker::checkCertificate(input, report)) return *wrong + "\nreport:\n" + report;
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 // What the tests do again and again with an input file's bytes: read its
 // design as the tool does, write lossless-explain's report of it, and put
-// that report to the checker, which trusts no engine.
+// that report to lossless-check's checker, which shares no code with the
+// tool.
 #pragma once
 
 #include <cstdint>

@@ -8,7 +8,7 @@
 
 #include "chase/cell_table.h"
 #include "chase/step_log.h"
-#include "checker.h"
+#include "checker/check.h"
 #include "explain/certificate.h"
 #include "explain/proof.h"
 #include "problem/problem.h"
@@ -110,7 +110,7 @@ TEST_F(Explain, WholeReports) {
     for (const Case& c : cases) {
         const std::string report = reportOf(c.input);
         EXPECT_EQ(report, c.report) << c.what;
-        EXPECT_EQ(certificate::checkCertificate(c.input, report), std::nullopt) << c.what;
+        EXPECT_EQ(checker::checkCertificate(c.input, report), std::nullopt) << c.what;
     }
 }
 
@@ -119,11 +119,11 @@ TEST_F(Explain, ProofStepsSayWhatChanges) {
     const std::string input = "A\nA\nA,B\n\nA->B\n";
     const std::string report = reportOf(input);
     EXPECT_NE(report.find("verdict: lossless\n"), std::string::npos) << report;
-    EXPECT_EQ(certificate::checkCertificate(input, report), std::nullopt) << report;
+    EXPECT_EQ(checker::checkCertificate(input, report), std::nullopt) << report;
     // Shared symbols on the left side lead to the full row.
     const std::string sharedInput = "A,B\nA,C\nB,C,D\n\nA->E\nE->D\nB,C->E\nA,D->C\n";
     const std::string shared = reportOf(sharedInput);
-    EXPECT_EQ(certificate::checkCertificate(sharedInput, shared), std::nullopt) << shared;
+    EXPECT_EQ(checker::checkCertificate(sharedInput, shared), std::nullopt) << shared;
 }
 
 // Each broken report names what is wrong with it.
@@ -151,19 +151,19 @@ TEST_F(Explain, CheckerRejectsBrokenCertificates) {
          "step 1 changes no cell"},
         {"a step left out", road, replace("step 1: F1 on R1, R2: they agree on B, so C of R1 becomes a\n", ""),
          "after the steps, row R1 lacks \"a\" in C"},
-        {"the wrong dependency", road, replace("step 1: F1", "step 1: F2"), "step 1 names no dependency"},
+        {"the wrong dependency", road, replace("step 1: F1", "step 1: F2"), "not step 1: 'step 1: F2 on"},
         {"a cell changed", lossy, replace("R2\ta\tb2\ta\tb1", "R2\ta\tb2\ta\tb2"),
          "F1 does not hold: R1 and R2 agree on its left side but not on D"},
         {"a component's own cell", lossy, replace("R3\tb3\tb2\ta\ta", "R3\tb3\tb2\tb3\ta"),
          "row R3 lacks \"a\" in its own attribute C"},
         {"a row left out", lossy, replace("R3\tb3\tb2\ta\ta\n", ""), "component R3 is covered by no row of the counterexample"},
         {"a symbol that names no component", lossy, replace("R3\tb3", "R3\tb9"),
-         "row R3 has a cell that is neither a nor b<k>"},
+         "row R3 has a cell b<k> for no component R<k>"},
         {"the wrong verdict", lossy, replace("verdict: not lossless", "verdict: lossless"),
-         "the proof line names no component row: counterexample: the rows"},
+         "not a proof line naming a component's row: 'counterexample: the"},
         {"a record shown wrong", road, replace("F1: B -> C", "F1: B -> A"),
-         "expected the line 'F1: B -> C', found 'F1: B -> A'"},
-        {"no preservation section", road, replace("\npreservation: every", "\nnot: every"), "not a step line: not: every"},
+         "expected the line F1: ... of the input's records, "},
+        {"no preservation section", road, replace("\npreservation: every", "\nnot: every"), "not step 2: 'not: every dep"},
         {"a component that lacks a side", kept, replace("kept F1: in R1", "kept F1: in R2"),
          "F1: R2 does not hold the whole dependency"},
         {"a dependency called trivial", kept, replace("kept F1: in R1", "kept F1: trivially"), "F1 is not trivial"},
@@ -187,13 +187,13 @@ TEST_F(Explain, CheckerRejectsBrokenCertificates) {
          "the preservation line says every dependency is preserved, but one is lost"},
         {"a dependency's line left out", kept, replace("kept F7: trivially\n", ""), "no preservation line for F7"},
         {"a line too many", road, [](std::string& report) { report += "kept F2: trivially\n"; },
-         "lines after the preservation section"},
+         "a line after the preservation section"},
     };
     for (const Case& c : cases) {
         std::string report = reportOf(c.input);
-        ASSERT_EQ(certificate::checkCertificate(c.input, report), std::nullopt) << c.what << "\n" << report;
+        ASSERT_EQ(checker::checkCertificate(c.input, report), std::nullopt) << c.what << "\n" << report;
         c.breakIt(report);
-        const auto error = certificate::checkCertificate(c.input, report);
+        const auto error = checker::checkCertificate(c.input, report);
         ASSERT_TRUE(error.has_value()) << c.what << "\n" << report;
         EXPECT_EQ(error->substr(0, c.error.size()), c.error) << c.what;
     }
@@ -236,7 +236,7 @@ TEST_F(Explain, CounterexampleOfTheAgreementBoundOrOfTheChase) {
             if (!expected.empty()) {
                 EXPECT_EQ(report, expected) << c.what << (bound ? ", bound" : ", chased");
             }
-            EXPECT_EQ(certificate::checkCertificate(c.input, report), std::nullopt)
+            EXPECT_EQ(checker::checkCertificate(c.input, report), std::nullopt)
                 << c.what << (bound ? ", bound" : ", chased");
         }
     }
@@ -260,7 +260,7 @@ TEST_F(Explain, RowsForSeveralComponentsAcrossBlocks) {
     input += "\n";
     for (int i = 0; i < n; ++i) input += "s0,s1->p" + std::to_string(i) + ",q" + std::to_string(i) + "\n";
     const std::string report = reportOf(input);
-    ASSERT_EQ(certificate::checkCertificate(input, report), std::nullopt);
+    ASSERT_EQ(checker::checkCertificate(input, report), std::nullopt);
     std::istringstream lines(report.substr(report.find("\ncounterexample: ") + 1));
     std::string line;
     std::getline(lines, line);  // the counterexample's header

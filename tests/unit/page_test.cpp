@@ -102,7 +102,7 @@ protected:
         std::ostringstream out;
         writePage(out, design, explanation, utf8.valid(), limits);
         const std::string text = out.str();
-        if (const auto wrong = certificate::checkPage(text, explanation.certificate.lossless))
+        if (const auto wrong = support::checkPage(text, explanation.certificate.lossless))
             ADD_FAILURE() << *wrong << "\n" << text;
         return text;
     }

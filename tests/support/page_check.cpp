@@ -6,7 +6,7 @@
 
 #include "explain/page_text.h"
 
-namespace certificate {
+namespace support {
 
 namespace {
 
@@ -91,4 +91,4 @@ std::optional<std::string> checkPage(std::string_view page, bool lossless) {
     return std::nullopt;
 }
 
-}  // namespace certificate
+}  // namespace support

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-namespace certificate {
+namespace support {
 
 std::optional<std::string> checkPage(std::string_view page, bool lossless);
 
-}  // namespace certificate
+}  // namespace support
