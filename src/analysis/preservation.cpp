@@ -169,61 +169,13 @@ std::vector<Index> columnLevels(const Problem& problem, const Lists& byLeft) {
     return level;
 }
 
-// Ends a section of a column's list in leftSidesByColumn.
-constexpr Index kSection = std::numeric_limits<Index>::min();
-
-// Per column named on a left side, what a closure needs when it takes the
-// column, in three sections: what each dependency whose left side is the
-// column alone gives (its right column, or ~d for a dependency d whose
-// right side has several), kSection, for each whose left side is the
-// column and one other the other column and what it gives, kSection, and
-// the dependencies of longer left sides naming it. One list for all three,
-// so a column costs one offset as the left sides' lists would; its items are
-// at most twice the left sides' items plus two for each column named.
-Lists leftSidesByColumn(const Problem& problem) {
-    const auto columns = static_cast<std::size_t>(problem.columns);
-    const std::size_t dependencies = problem.dependencies();
-    // ~d of the last dependency an Index holds would be kSection.
-    if (dependencies >= static_cast<std::size_t>(std::numeric_limits<Index>::max())) throw std::bad_alloc();
-    std::vector<std::uint8_t> named(columns, 0);
-    for (const Index x : problem.left.items) named[static_cast<std::size_t>(x)] = 1;
-    auto gives = [&](std::size_t d) {
-        return problem.right.length(d) == 1 ? problem.right.begin(d)[0] : ~static_cast<Index>(d);
-    };
-    return groupInto(columns, [&](auto&& put) {
-        auto sections = [&]() {
-            for (std::size_t c = 0; c < columns; ++c)
-                if (named[c]) put(c, kSection);
-        };
-        for (std::size_t d = 0; d < dependencies; ++d)
-            if (problem.left.length(d) == 1) put(static_cast<std::size_t>(problem.left.begin(d)[0]), gives(d));
-        sections();
-        for (std::size_t d = 0; d < dependencies; ++d) {
-            if (problem.left.length(d) != 2) continue;
-            const Index* x = problem.left.begin(d);
-            for (int i = 0; i < 2; ++i) {
-                put(static_cast<std::size_t>(x[i]), x[1 - i]);
-                put(static_cast<std::size_t>(x[i]), gives(d));
-            }
-        }
-        sections();
-        for (std::size_t d = 0; d < dependencies; ++d) {
-            if (problem.left.length(d) < 3) continue;
-            for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x)
-                put(static_cast<std::size_t>(*x), static_cast<Index>(d));
-        }
-    });
-}
-
-// Closures of column sets under all the dependencies, by Beeri and
-// Bernstein's counting: a dependency fires when the closure holds its whole
-// left side (one of one or two columns when a column of it is taken and
-// the other is in the closure, a longer one when its count of missing
-// columns reaches none); a closure costs the dependencies its columns
-// reach, not all of them. Ullman's test meets the same Z ∩ R again and
-// again (one key attribute's closure for every component that holds it),
-// so closures are kept by their set while they fit in a budget of a few
-// times the input, and the table starts afresh when they would not.
+// Closures of column sets under all the dependencies, taken by the one
+// counting closure (problem/attribute_closure.h): a closure costs the
+// dependencies its columns reach, not all of them. Ullman's test meets the
+// same Z ∩ R again and again (one key attribute's closure for every
+// component that holds it), so closures are kept by their set while they
+// fit in a budget of a few times the input, and the table starts afresh
+// when they would not.
 class ClosureCache {
 public:
     ClosureCache(const Problem& problem, const PreservationLimits& limits)
@@ -234,21 +186,12 @@ public:
                                          : std::min<std::uint64_t>(std::uint64_t{1} << 31,
                                                                    std::max<std::uint64_t>(std::uint64_t{1} << 19,
                                                                                            problem.size() / 4))),
+          shortLeftSides_(AttributeClosure::shortLeftSidesOf(problem)),
           level_(columnLevels(problem, dependenciesByLeftColumn(problem))),
-          byLeft_(leftSidesByColumn(problem)),
-          counters_(problem.dependencies()),
-          columnEpoch_(static_cast<std::size_t>(problem.columns), 0),
-          targetEpoch_(static_cast<std::size_t>(problem.columns), 0),
-          onRight_(problem),
+          closure_(problem, shortLeftSides_, AttributeClosure::Layout::kShortLeftSides),
           closures_(budget_),
           within_(budget_) {
-        for (std::size_t d = 0; d < problem.dependencies(); ++d)
-            if (problem.left.length(d) == 0) emptyLeft_.push_back(static_cast<Index>(d));
         for (const Index l : level_) highestLevel_ = std::max(highestLevel_, l);
-        for (std::size_t d = 0; d < problem.dependencies(); ++d) {
-            counters_[d].left = static_cast<Index>(problem.left.length(d));
-            counters_[d].right = problem.right.length(d) == 1 ? problem.right.begin(d)[0] : -1;
-        }
     }
 
     // Before the first closure of a run: what only runs need, which a
@@ -270,12 +213,10 @@ public:
     ClosureColumns of(const std::vector<Index>& set) {
         if (const auto kept = closures_.find(0, set)) return ClosureColumns{kept->all, kept->begin, kept->end};
         const bool all = holdsKey(set) || compute(set) == Reach::kEveryColumn;
-        if (!all) {
-            includeBase();
-            sortClosure();
-        }
-        closures_.put(0, set, all, closure_);
-        return ClosureColumns{all, closure_.data(), closure_.data() + closure_.size()};
+        sorted_.clear();
+        if (!all) sortColumns();
+        closures_.put(0, set, all, sorted_);
+        return ClosureColumns{all, sorted_.data(), sorted_.data() + sorted_.size()};
     }
 
     // What the closure of set, a set of columns of component's, gives the
@@ -314,11 +255,11 @@ public:
                 // component's columns off the marks.
                 return givesMarked(set, component, begin, end);
             } else if (reach == Reach::kWhole) {
-                sortClosure();
-                closures_.put(0, set, false, closure_);
-                closure = ClosureColumns{false, closure_.data(), closure_.data() + closure_.size()};
+                sortColumns();
+                closures_.put(0, set, false, sorted_);
+                closure = ClosureColumns{false, sorted_.data(), sorted_.data() + sorted_.size()};
             } else if (reach == Reach::kEveryColumn) {
-                closures_.put(0, set, true, closure_);
+                closures_.put(0, set, true, sorted_);
             }
         }
         gives_.clear();
@@ -341,7 +282,7 @@ public:
     ClosureColumns givesMarked(const std::vector<Index>& set, Index component, const Index* begin, const Index* end) {
         gives_.clear();
         for (const Index* c = begin; c != end; ++c)
-            if (reached(*c)) gives_.push_back(*c);
+            if (closure_.holds(*c)) gives_.push_back(*c);
         const bool every = gives_.size() == static_cast<std::size_t>(end - begin);
         remember(component, set, every);
         return ClosureColumns{every, gives_.data(), gives_.data() + gives_.size()};
@@ -362,93 +303,60 @@ public:
     }
 
 private:
-    void nextEpoch() {
-        if (++epoch_ != 0) return;
-        for (DependencyCounter& counter : counters_) counter.epoch = 0;
-        std::fill(columnEpoch_.begin(), columnEpoch_.end(), 0);
-        std::fill(targetEpoch_.begin(), targetEpoch_.end(), 0);
-        epoch_ = 1;
-    }
-
-    void sortClosure() { sortMarked(closure_, columnEpoch_, epoch_); }
-
-    void reach(Index column) {
-        const std::uint8_t base = inBase_.empty() ? 0 : inBase_[static_cast<std::size_t>(column)];
-        if (lifted_ && base != 0) return;
-        if (base == kInPart) liftWanted_ = true;
-        std::uint32_t& seen = columnEpoch_[static_cast<std::size_t>(column)];
-        if (seen == epoch_) return;
-        seen = epoch_;
-        closure_.push_back(column);
-        if (targetEpoch_[static_cast<std::size_t>(column)] == epoch_) ++reachedTarget_;
-    }
-
-    void fire(std::size_t d) {
-        if (counters_[d].right >= 0) {
-            reach(counters_[d].right);
+    // The columns of the closure just taken, the base's too, in increasing
+    // order into sorted_: a list of a large part of the columns is read off
+    // the closure rather than sorted.
+    void sortColumns() {
+        closure_.absorbBase();
+        const AttributeClosure::Columns columns = closure_.columns();
+        sorted_.clear();
+        if (16 * columns.size() < static_cast<std::size_t>(problem_.columns)) {
+            sorted_.assign(columns.begin(), columns.end());
+            std::sort(sorted_.begin(), sorted_.end());
             return;
         }
-        for (const Index* y = problem_.right.begin(d); y != problem_.right.end(d); ++y) reach(*y);
-    }
-
-    // A column of the closure gives what its one-column left sides give at
-    // once, and what its two-column ones give if their other column is in
-    // the closure (a dependency whose two columns are both taken fires
-    // twice, the second time reaching nothing new); it counts itself off the
-    // longer left sides that name it, and a dependency whose left side it
-    // completes fires. A chain of one-column left sides, the usual closure
-    // of a design that is lost, then reads its right columns in a row, and
-    // a design of two-column left sides its pairs in a row and a mark per
-    // column, never a counter among millions.
-    void take(std::size_t column) {
-        const Index* item = byLeft_.begin(column);
-        const Index* end = byLeft_.end(column);
-        if (item == end) return;
-        auto give = [&](Index gives) {
-            if (gives >= 0) reach(gives);
-            else fire(static_cast<std::size_t>(~gives));
-        };
-        for (; item != end && *item != kSection; ++item) give(*item);
-        for (++item; item < end && *item != kSection; item += 2)
-            if (reached(item[0])) give(item[1]);
-        for (++item; item < end; ++item) {
-            const auto dep = static_cast<std::size_t>(*item);
-            DependencyCounter& counter = counters_[dep];
-            if (counter.epoch != epoch_) {
-                counter.epoch = epoch_;
-                counter.missing = lifted_ ? baseMissing_[dep] : counter.left;
-            }
-            if (--counter.missing == 0) fire(dep);
-        }
+        for (Index c = 0; c < problem_.columns; ++c)
+            if (closure_.holds(c)) sorted_.push_back(c);
     }
 
     // How far a closure was taken: kEveryColumn (then the shortest
     // beginning of the set that gives every column is kept as a key),
-    // kTarget, every column of the target, or kWhole, the whole closure, in
-    // closure_, unsorted.
-    // kPart: of a closure taken only below a level (computeBelow), with the
-    // columns it gives the target marked. Once lifted, closure_ and the
-    // marks leave out the base's columns: reached() and includeBase() count
-    // them in.
+    // kTarget, every column of the target, or kWhole, the whole closure.
+    // kPart: of a closure taken only below a level (computeBelow), holding
+    // what it gives the target. Begun from the base (lifted_), the
+    // closure's columns leave out the base's, which it holds all the same.
     enum class Reach { kEveryColumn, kTarget, kWhole, kPart };
+
+    // A closure begun afresh, or from the base once lifted, wanting the
+    // target [targetBegin, targetEnd).
+    void start(const Index* targetBegin, const Index* targetEnd) {
+        if (lifted_) {
+            closure_.beginFromBase(targetBegin, targetEnd);
+            return;
+        }
+        closure_.begin(targetBegin, targetEnd);
+        closure_.giveEmptyLeftSides();
+    }
 
     // The closure of set, spread only from columns of level at most top, as
     // far as it gives the target [targetBegin, targetEnd), whose columns are
     // all of level at most top: kTarget once it holds all of them, else
-    // kPart.
+    // kPart. A column above top leads only to columns above it, which give
+    // the target nothing.
     Reach computeBelow(const std::vector<Index>& set, const Index* targetBegin, const Index* targetEnd, Index top) {
         lifted_ = false;
         for (;;) {
             start(targetBegin, targetEnd);
             const auto target = static_cast<std::size_t>(targetEnd - targetBegin);
-            for (const Index c : set) reach(c);
-            for (std::size_t taken = 0; taken < closure_.size() && reachedTarget_ < target && !liftWanted_; ++taken) {
-                const auto c = static_cast<std::size_t>(closure_[taken]);
-                if (level_[c] > top) continue;
-                take(c);
+            for (const Index c : set) closure_.reach(c);
+            for (std::size_t taken = 0;
+                 taken < closure_.columnCount() && closure_.wanted() < target && !closure_.metBase(); ++taken) {
+                const Index c = closure_.column(taken);
+                if (level_[static_cast<std::size_t>(c)] > top) continue;
+                closure_.take(c);
             }
-            if (reachedTarget_ == target) return Reach::kTarget;
-            if (!liftWanted_) return Reach::kPart;
+            if (closure_.wanted() == target) return Reach::kTarget;
+            if (!closure_.metBase()) return Reach::kPart;
             lifted_ = true;
         }
     }
@@ -460,29 +368,32 @@ private:
     // dependency gives would otherwise take each of them through every
     // dependency its columns reach. One that reaches every column of the target
     // [targetBegin, targetEnd) (increasing) goes on only for as much work
-    // again as that took, to find a key if there is one close by.
+    // again as that took, to find a key if there is one close by. One that
+    // meets the base's part begins again from the base (lifted_).
     Reach compute(const std::vector<Index>& set, const Index* targetBegin = nullptr, const Index* targetEnd = nullptr) {
         const auto all = static_cast<std::size_t>(problem_.columns);
         const auto target = static_cast<std::size_t>(targetEnd - targetBegin);
-        const std::size_t most = onRight_.closureBound(set.data(), set.data() + set.size());
+        const std::size_t most = closure_.rightColumns().closureBound(set.data(), set.data() + set.size());
+        const Lists& byLeft = closure_.byLeft();
         lifted_ = false;
         // A key found once lifted is no shorter than the beginning of the
         // set whose closure met the base's part.
         std::size_t liftedAt = 0;
         for (;;) {
             start(targetBegin, targetEnd);
-            const std::size_t held = lifted_ ? baseSize_ : 0;
             std::size_t taken = 0;
             std::uint64_t work = 0;
             std::uint64_t limit = ~std::uint64_t{0};
             auto spread = [&]() {
-                for (; taken < closure_.size() && held + closure_.size() < most && work <= limit && !liftWanted_; ++taken) {
-                    if (target > 0 && reachedTarget_ == target && limit == ~std::uint64_t{0}) limit = 2 * work + slack_;
-                    const auto c = static_cast<std::size_t>(closure_[taken]);
-                    work += byLeft_.length(c);
-                    take(c);
+                for (; taken < closure_.columnCount() && closure_.size() < most && work <= limit && !closure_.metBase();
+                     ++taken) {
+                    if (target > 0 && closure_.wanted() == target && limit == ~std::uint64_t{0})
+                        limit = 2 * work + slack_;
+                    const Index c = closure_.column(taken);
+                    work += byLeft.length(static_cast<std::size_t>(c));
+                    closure_.take(c);
                 }
-                return held + closure_.size() == all;
+                return closure_.size() == all;
             };
             auto key = [&](std::size_t reached) {
                 addKey(set.begin(), set.begin() + static_cast<std::ptrdiff_t>(std::max(reached, liftedAt)));
@@ -492,48 +403,18 @@ private:
                 return Reach::kEveryColumn;
             }
             std::size_t reached = 0;
-            while (!liftWanted_ && reached < set.size()) {
-                reach(set[reached++]);
+            while (!closure_.metBase() && reached < set.size()) {
+                closure_.reach(set[reached++]);
                 if (spread()) {
                     key(reached);
                     return Reach::kEveryColumn;
                 }
             }
-            if (!liftWanted_) return taken < closure_.size() && held + closure_.size() < most ? Reach::kTarget : Reach::kWhole;
+            if (!closure_.metBase())
+                return taken < closure_.columnCount() && closure_.size() < most ? Reach::kTarget : Reach::kWhole;
             liftedAt = reached;
             lifted_ = true;
         }
-    }
-
-    // A closure begun afresh: its target marked, and, unless lifted, what
-    // the dependencies with no left column give.
-    void start(const Index* targetBegin, const Index* targetEnd) {
-        nextEpoch();
-        closure_.clear();
-        liftWanted_ = false;
-        reachedTarget_ = 0;
-        for (const Index* c = targetBegin; c != targetEnd; ++c) {
-            targetEpoch_[static_cast<std::size_t>(*c)] = epoch_;
-            if (lifted_ && inBase_[static_cast<std::size_t>(*c)] != 0) ++reachedTarget_;
-        }
-        if (!lifted_)
-            for (const Index d : emptyLeft_) fire(static_cast<std::size_t>(d));
-    }
-
-    // Whether the closure just taken holds column.
-    bool reached(Index column) const {
-        const auto c = static_cast<std::size_t>(column);
-        return columnEpoch_[c] == epoch_ || (lifted_ && inBase_[c] != 0);
-    }
-
-    // closure_ with the base's columns too, once lifted.
-    void includeBase() {
-        if (!lifted_) return;
-        for (const Index c : baseColumns_) {
-            columnEpoch_[static_cast<std::size_t>(c)] = epoch_;
-            closure_.push_back(c);
-        }
-        lifted_ = false;
     }
 
     // The base: the closure of the largest strongly connected part of the
@@ -542,23 +423,17 @@ private:
     // sides, then the first in the graph's order). Random dependencies join most columns
     // in one such part, and most closures then meet it: each of them would
     // take its closure again. A closure that meets the part starts afresh
-    // from the base instead (lifted): with the counters as the base left
-    // them and its columns taken, so it pays only for what lies beyond,
-    // and at most twice for what it took before it met the part.
+    // from the base instead (lifted): with the counts as the base left
+    // them and its columns held, so it pays only for what lies beyond, and
+    // at most twice for what it took before it met the part.
     void takeBase() {
         const std::vector<Index> part = basePart();
         if (part.empty()) return;
+        lifted_ = false;
         start(nullptr, nullptr);
-        for (const Index c : part) reach(c);
-        for (std::size_t taken = 0; taken < closure_.size(); ++taken) take(static_cast<std::size_t>(closure_[taken]));
-        baseMissing_.resize(problem_.dependencies());
-        for (std::size_t d = 0; d < baseMissing_.size(); ++d)
-            baseMissing_[d] = counters_[d].epoch == epoch_ ? counters_[d].missing : counters_[d].left;
-        inBase_.assign(static_cast<std::size_t>(problem_.columns), 0);
-        for (const Index c : closure_) inBase_[static_cast<std::size_t>(c)] = kInBase;
-        for (const Index c : part) inBase_[static_cast<std::size_t>(c)] = kInPart;
-        baseColumns_ = closure_;
-        baseSize_ = baseColumns_.size();
+        for (const Index c : part) closure_.reach(c);
+        for (std::size_t taken = 0; taken < closure_.columnCount(); ++taken) closure_.take(closure_.column(taken));
+        closure_.keepAsBase(part);
     }
 
     // The base's part (takeBase), or nothing when no one-column left side
@@ -633,14 +508,18 @@ private:
     bool holdsKey(const std::vector<Index>& set) {
         if (nothingIsKey_) return true;
         if (keysByLast_.empty()) return false;
-        nextEpoch();
-        for (const Index c : set) columnEpoch_[static_cast<std::size_t>(c)] = epoch_;
+        if (keyMarks_.empty()) keyMarks_.assign(static_cast<std::size_t>(problem_.columns), 0);
+        if (++keyMark_ == 0) {  // the marks wrapped: start them afresh
+            std::fill(keyMarks_.begin(), keyMarks_.end(), 0);
+            keyMark_ = 1;
+        }
+        for (const Index c : set) keyMarks_[static_cast<std::size_t>(c)] = keyMark_;
         for (const Index c : set) {
             const auto filed = keysByLast_.find(c);
             if (filed == keysByLast_.end()) continue;
             for (const KeyAt& key : filed->second)
                 if (std::all_of(keyItems_.begin() + key.at, keyItems_.begin() + key.at + key.size,
-                                [&](Index k) { return columnEpoch_[static_cast<std::size_t>(k)] == epoch_; }))
+                                [&](Index k) { return keyMarks_[static_cast<std::size_t>(k)] == keyMark_; }))
                     return true;
         }
         return false;
@@ -650,45 +529,24 @@ private:
     const std::uint64_t slack_;
     const std::size_t wide_;
     const std::uint64_t budget_;
+    const Lists shortLeftSides_;
     const std::vector<Index> level_;
-    const Lists byLeft_;  // leftSidesByColumn
     Index highestLevel_ = 0;
-    std::vector<Index> emptyLeft_;
-    // Per dependency, its left columns still missing (missing, valid while
-    // epoch is the closure's epoch_), beside its left side's size (left)
-    // and its right column when it has one only (right, else -1): a closure
-    // reaching a dependency among millions then reads one place in memory,
-    // not four.
-    struct DependencyCounter {
-        std::uint32_t epoch = 0;
-        Index missing = 0;
-        Index left = 0;
-        Index right = -1;
-    };
-    std::vector<DependencyCounter> counters_;
-    std::vector<std::uint32_t> columnEpoch_, targetEpoch_;
-    const RightColumns onRight_;
-    std::size_t reachedTarget_ = 0;
-    std::uint32_t epoch_ = 0;
-    std::vector<Index> closure_;
+    AttributeClosure closure_;
+    // Whether the closure being taken began from the base.
+    bool lifted_ = false;
+    std::vector<Index> sorted_;  // the last closure's columns, in order
 
-    // The base (takeBase): per column, inBase_, whether the base's closure
-    // holds it (kInBase) or its part does (kInPart); per dependency,
-    // baseMissing_, its left columns the base left missing.
-    static constexpr std::uint8_t kInBase = 1, kInPart = 2;
-    std::vector<std::uint8_t> inBase_;
-    std::vector<Index> baseMissing_, baseColumns_;
-    std::size_t baseSize_ = 0;
-    // Whether the closure being taken started from the base, and whether
-    // one not started from it has met the part.
-    bool lifted_ = false, liftWanted_ = false;
-
+    // Keys found: sets whose closure is every column, filed by their last
+    // column; a set is looked up through marks of its own.
     struct KeyAt {
         std::uint32_t at, size;
     };
     bool nothingIsKey_ = false;
     std::vector<Index> keyItems_;
     std::unordered_map<Index, std::vector<KeyAt>> keysByLast_;
+    std::vector<std::uint16_t> keyMarks_;  // made at the first key looked for
+    std::uint16_t keyMark_ = 0;
 
     // Whole closures by their set (under tag 0, for of() and within()), and
     // what a closure gives a component by the component and the set (for

@@ -140,7 +140,7 @@ ClosedRows closedRows(const Problem& problem) {
         for (const Index c : set) inSet[static_cast<std::size_t>(c)] = 0;
         closure.close(set.data(), set.data() + set.size());
         work += closure.work();
-        std::vector<Index> gives = closure.columns();
+        std::vector<Index> gives(closure.columns().begin(), closure.columns().end());
         std::sort(gives.begin(), gives.end());
         result.rows.push_back(static_cast<Index>(r));
         result.columns.push_back(std::move(gives));

@@ -1,5 +1,9 @@
 #include "problem/attribute_closure.h"
 
+#include <algorithm>
+#include <limits>
+#include <new>
+
 RightColumns::RightColumns(const Problem& problem) : named_(static_cast<std::size_t>(problem.columns), 0) {
     for (const Index y : problem.right.items) {
         std::uint8_t& named = named_[static_cast<std::size_t>(y)];
@@ -8,29 +12,38 @@ RightColumns::RightColumns(const Problem& problem) : named_(static_cast<std::siz
     }
 }
 
-
-AttributeClosure::AttributeClosure(const Problem& problem, const Lists& byLeft)
+AttributeClosure::AttributeClosure(const Problem& problem, const Lists& byLeft, Layout layout)
     : problem_(problem),
       byLeft_(byLeft),
+      shortLeftSides_(layout == Layout::kShortLeftSides),
       in_(static_cast<std::size_t>(problem.columns), 0),
       onRight_(problem),
       counts_(problem.dependencies()),
-      wanted_(static_cast<std::size_t>(problem.columns), 0) {
-    for (std::size_t d = 0; d < problem.dependencies(); ++d)
-        if (problem.left.length(d) == 0) emptyLeft_.push_back(static_cast<Index>(d));
+      reached_(new Index[static_cast<std::size_t>(problem.columns)]) {
+    for (std::size_t d = 0; d < problem.dependencies(); ++d) {
+        counts_[d].length = static_cast<Index>(problem.left.length(d));
+        if (counts_[d].length == 0) emptyLeft_.push_back(static_cast<Index>(d));
+    }
 }
 
 void AttributeClosure::start(bool fromBase, const Index* wantBegin, const Index* wantEnd) {
-    for (const Index c : reached_) in_[static_cast<std::size_t>(c)] = 0;
-    reached_.clear();
-    for (const Index c : wantedColumns_) wanted_[static_cast<std::size_t>(c)] = 0;
-    wantedColumns_.assign(wantBegin, wantEnd);
+    for (std::size_t i = 0; i < reachedCount_; ++i) in_[static_cast<std::size_t>(reached_[i])] = 0;
+    reachedCount_ = 0;
+    wantedCount_ = static_cast<std::size_t>(wantEnd - wantBegin);
     wantedHeld_ = 0;
-    for (const Index c : wantedColumns_) {
-        wanted_[static_cast<std::size_t>(c)] = 1;
-        if (fromBase && baseMark_[static_cast<std::size_t>(c)] != 0) ++wantedHeld_;
+    if (wantedCount_ > 0) {
+        if (wanted_.empty()) wanted_.assign(in_.size(), 0);
+        if (++wantMark_ == 0) {  // the marks wrapped: start them afresh
+            std::fill(wanted_.begin(), wanted_.end(), 0);
+            wantMark_ = 1;
+        }
+        for (const Index* c = wantBegin; c != wantEnd; ++c) {
+            wanted_[static_cast<std::size_t>(*c)] = wantMark_;
+            if (fromBase && baseMark_[static_cast<std::size_t>(*c)] != 0) ++wantedHeld_;
+        }
     }
     fired_.clear();
+    keepFired_ = false;
     work_ = 0;
     metBase_ = false;
     fromBase_ = fromBase;
@@ -46,27 +59,17 @@ void AttributeClosure::beginFromBase(const Index* wantBegin, const Index* wantEn
     start(true, wantBegin, wantEnd);
 }
 
-Index& AttributeClosure::countOf(std::size_t d) {
+Index& AttributeClosure::missingOf(std::size_t d) {
     Count& count = counts_[d];
-    if (count.closure != closure_) count = Count{closure_, fromBase_ ? baseCounts_[d] : 0};
-    return count.taken;
-}
-
-void AttributeClosure::reach(Index column) {
-    const auto c = static_cast<std::size_t>(column);
-    if (!baseMark_.empty() && baseMark_[c] != 0) {
-        if (fromBase_) return;  // the base holds it
-        if (baseMark_[c] == kInPart) metBase_ = true;
+    if (count.closure != closure_) {
+        count.closure = closure_;
+        count.missing = fromBase_ ? baseMissing_[d] : count.length;
     }
-    std::uint8_t& slot = in_[c];
-    if (slot) return;
-    slot = 1;
-    reached_.push_back(column);
-    wantedHeld_ += wanted_[c];
+    return count.missing;
 }
 
 void AttributeClosure::fire(std::size_t d) {
-    fired_.push_back(static_cast<Index>(d));
+    if (keepFired_) fired_.push_back(static_cast<Index>(d));
     for (const Index* y = problem_.right.begin(d); y != problem_.right.end(d); ++y) reach(*y);
     work_ += problem_.right.length(d);
 }
@@ -77,19 +80,78 @@ void AttributeClosure::giveEmptyLeftSides() {
 
 void AttributeClosure::take(Index column) {
     const auto c = static_cast<std::size_t>(column);
-    for (const Index* d = byLeft_.begin(c); d != byLeft_.end(c); ++d) {
-        const auto dependency = static_cast<std::size_t>(*d);
-        if (static_cast<std::size_t>(++countOf(dependency)) == problem_.left.length(dependency)) fire(dependency);
+    // Read once: firing reaches columns, which the compiler cannot tell
+    // apart from the counts.
+    const Index* baseMissing = fromBase_ ? baseMissing_.data() : nullptr;
+    Count* counts = counts_.data();
+    const std::uint32_t closure = closure_;
+    auto counted = [&](std::size_t dependency) {
+        Count& count = counts[dependency];
+        if (count.closure != closure) {
+            count.closure = closure;
+            count.missing = baseMissing ? baseMissing[dependency] : count.length;
+        }
+        if (--count.missing == 0) fire(dependency);
+    };
+    if (!shortLeftSides_) {
+        for (const Index* d = byLeft_.begin(c); d != byLeft_.end(c); ++d) counted(static_cast<std::size_t>(*d));
+        work_ += byLeft_.length(c) + 1;
+        return;
     }
-    work_ += byLeft_.length(c) + 1;
+    const Index* item = byLeft_.begin(c);
+    const Index* end = byLeft_.end(c);
+    if (item == end) return;
+    auto give = [&](Index gives) {
+        if (gives >= 0) reach(gives);
+        else fire(static_cast<std::size_t>(~gives));
+    };
+    for (; item != end && *item != kSection; ++item) give(*item);
+    for (++item; item < end && *item != kSection; item += 2)
+        if (holds(item[0])) give(item[1]);
+    for (++item; item < end; ++item) counted(static_cast<std::size_t>(*item));
+}
+
+Lists AttributeClosure::shortLeftSidesOf(const Problem& problem) {
+    const auto columns = static_cast<std::size_t>(problem.columns);
+    const std::size_t dependencies = problem.dependencies();
+    // ~d of the last dependency an Index holds would be kSection.
+    if (dependencies >= static_cast<std::size_t>(std::numeric_limits<Index>::max())) throw std::bad_alloc();
+    std::vector<std::uint8_t> named(columns, 0);
+    for (const Index x : problem.left.items) named[static_cast<std::size_t>(x)] = 1;
+    auto gives = [&](std::size_t d) {
+        return problem.right.length(d) == 1 ? problem.right.begin(d)[0] : ~static_cast<Index>(d);
+    };
+    return groupInto(columns, [&](auto&& put) {
+        auto sections = [&]() {
+            for (std::size_t c = 0; c < columns; ++c)
+                if (named[c]) put(c, kSection);
+        };
+        for (std::size_t d = 0; d < dependencies; ++d)
+            if (problem.left.length(d) == 1) put(static_cast<std::size_t>(problem.left.begin(d)[0]), gives(d));
+        sections();
+        for (std::size_t d = 0; d < dependencies; ++d) {
+            if (problem.left.length(d) != 2) continue;
+            const Index* x = problem.left.begin(d);
+            for (int i = 0; i < 2; ++i) {
+                put(static_cast<std::size_t>(x[i]), x[1 - i]);
+                put(static_cast<std::size_t>(x[i]), gives(d));
+            }
+        }
+        sections();
+        for (std::size_t d = 0; d < dependencies; ++d) {
+            if (problem.left.length(d) < 3) continue;
+            for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x)
+                put(static_cast<std::size_t>(*x), static_cast<Index>(d));
+        }
+    });
 }
 
 void AttributeClosure::keepAsBase(const std::vector<Index>& part) {
     const auto columns = static_cast<std::size_t>(problem_.columns);
     baseMark_.assign(columns, 0);
-    baseCounts_.resize(counts_.size());
-    for (std::size_t d = 0; d < counts_.size(); ++d) baseCounts_[d] = countOf(d);
-    baseColumns_ = reached_;
+    baseMissing_.resize(counts_.size());
+    for (std::size_t d = 0; d < counts_.size(); ++d) baseMissing_[d] = missingOf(d);
+    baseColumns_.assign(reached_.get(), reached_.get() + reachedCount_);
     for (const Index c : baseColumns_) baseMark_[static_cast<std::size_t>(c)] = kInBase;
     for (const Index c : part) baseMark_[static_cast<std::size_t>(c)] = kInPart;
 }
@@ -98,20 +160,22 @@ void AttributeClosure::absorbBase() {
     if (!fromBase_) return;
     for (const Index c : baseColumns_) {
         in_[static_cast<std::size_t>(c)] = 1;
-        reached_.push_back(c);
+        reached_[reachedCount_++] = c;
     }
     fromBase_ = false;
 }
 
 bool AttributeClosure::close(const Index* begin, const Index* end, std::uint64_t limit) {
     start(false, nullptr, nullptr);
+    keepFired_ = true;
     return run(begin, end, SIZE_MAX, limit);
 }
 
 bool AttributeClosure::closeToward(const Index* begin, const Index* end, const Index* wantBegin,
                                    const Index* wantEnd, std::uint64_t limit) {
     start(false, wantBegin, wantEnd);
-    const bool finished = run(begin, end, wantedColumns_.size(), limit);
+    keepFired_ = true;
+    const bool finished = run(begin, end, wantedCount_, limit);
     work_ += static_cast<std::uint64_t>(wantEnd - wantBegin);
     return finished;
 }
@@ -121,8 +185,8 @@ bool AttributeClosure::run(const Index* begin, const Index* end, std::size_t wan
     for (const Index* c = begin; c != end; ++c) reach(*c);
     giveEmptyLeftSides();
     // reached_ doubles as the queue: the columns after next are still to be read.
-    for (std::size_t next = 0; next < reached_.size(); ++next) {
-        if (reached_.size() == most || wantedHeld_ == want) return true;
+    for (std::size_t next = 0; next < reachedCount_; ++next) {
+        if (reachedCount_ == most || wantedHeld_ == want) return true;
         if (work_ > limit) return false;
         take(reached_[next]);
     }

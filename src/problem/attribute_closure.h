@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <memory>
 #include <vector>
 
 #include "problem/problem.h"
@@ -40,7 +42,32 @@ private:
 // its own, and resets what it touched.
 class AttributeClosure {
 public:
-    AttributeClosure(const Problem& problem, const Lists& byLeft);
+    // How the closure reads the dependencies of a column it takes.
+    // kByLeft: per column, the dependencies whose left side names it, in
+    // increasing order (dependenciesByLeftColumn); a dependency fires once
+    // the closure has taken every column of its left side, in the order the
+    // counts reach zero: what the engines' budgets and proofs are counted
+    // and written by. kShortLeftSides: the layout shortLeftSidesOf makes,
+    // for a caller that wants closures, not the order they are taken in
+    // (the preservation test): a dependency whose left side is one or two
+    // columns then fires as soon as the closure takes one of its columns
+    // and holds the other, with no count to make or read. The closure is
+    // the same; it gets there sooner, and fires such a dependency once for
+    // each of its columns taken.
+    enum class Layout { kByLeft, kShortLeftSides };
+    AttributeClosure(const Problem& problem, const Lists& byLeft, Layout layout = Layout::kByLeft);
+
+    // Per column named on a left side, what a closure needs when it takes
+    // the column, in three sections: what each dependency whose left side
+    // is the column alone gives (its right column, or ~d for a dependency
+    // d whose right side has several), kSection, for each whose left side is
+    // the column and one other the other column and what it gives,
+    // kSection, and the dependencies of longer left sides naming it. One
+    // list for all three, so a column costs one offset as byLeft's lists
+    // would; a closure reaching a dependency among millions then reads one
+    // place, not the dependency's sides. Its items are at most twice byLeft's
+    // plus two for each column named.
+    static Lists shortLeftSidesOf(const Problem& problem);
 
     // -- Whole closures -------------------------------------------------------
 
@@ -67,7 +94,18 @@ public:
     void begin(const Index* wantBegin = nullptr, const Index* wantEnd = nullptr);
     void beginFromBase(const Index* wantBegin = nullptr, const Index* wantEnd = nullptr);
     // The closure holds column, which is queued in columns() to be taken.
-    void reach(Index column);
+    void reach(Index column) {
+        const auto c = static_cast<std::size_t>(column);
+        if (!baseMark_.empty() && baseMark_[c] != 0) {
+            if (fromBase_) return;  // the base holds it
+            if (baseMark_[c] == kInPart) metBase_ = true;
+        }
+        std::uint8_t& slot = in_[c];
+        if (slot) return;
+        slot = 1;
+        reached_[reachedCount_++] = column;
+        if (wantedCount_ > 0) wantedHeld_ += wanted_[c] == wantMark_;
+    }
     // What the dependencies whose left side names no column give.
     void giveEmptyLeftSides();
     // Column, which the closure holds, counts off the left sides that name
@@ -87,15 +125,25 @@ public:
 
     // -- What the last closure holds ------------------------------------------
 
-    // The dependencies the closure fired, in the order it fired them:
+    // The dependencies a whole closure fired, in the order it fired them:
     // applied in that order to two rows that agree on the closed set, they
-    // make the rows agree on every column it reached.
+    // make the rows agree on every column it reached. (A closure taken step
+    // by step keeps none.)
     const std::vector<Index>& fired() const { return fired_; }
     // What it reached, in the order it did; begun from the base, without the
-    // base's columns.
-    const std::vector<Index>& columns() const { return reached_; }
+    // base's columns. A column reached joins the end.
+    struct Columns {
+        const Index* first;
+        const Index* last;
+        const Index* begin() const { return first; }
+        const Index* end() const { return last; }
+        std::size_t size() const { return static_cast<std::size_t>(last - first); }
+    };
+    Columns columns() const { return Columns{reached_.get(), reached_.get() + reachedCount_}; }
+    std::size_t columnCount() const { return reachedCount_; }
+    Index column(std::size_t i) const { return reached_[i]; }
     // How many columns it holds, the base's included.
-    std::size_t size() const { return reached_.size() + (fromBase_ ? baseColumns_.size() : 0); }
+    std::size_t size() const { return reachedCount_ + (fromBase_ ? baseColumns_.size() : 0); }
     bool full() const { return size() == static_cast<std::size_t>(problem_.columns); }
     bool holds(Index column) const {
         const auto c = static_cast<std::size_t>(column);
@@ -105,6 +153,7 @@ public:
     std::size_t wanted() const { return wantedHeld_; }
     std::uint64_t work() const { return work_; }
     const RightColumns& rightColumns() const { return onRight_; }
+    // The dependencies of each column, in the layout given.
     const Lists& byLeft() const { return byLeft_; }
 
 private:
@@ -113,27 +162,46 @@ private:
     // columns, or all it can, or its work passes limit.
     bool run(const Index* begin, const Index* end, std::size_t want, std::uint64_t limit);
     void fire(std::size_t dependency);
-    // Dependency d's count of left columns taken, made for this closure at
-    // its first use.
-    Index& countOf(std::size_t d);
+    // Ends a section of a column's list in shortLeftSidesOf.
+    static constexpr Index kSection = std::numeric_limits<Index>::min();
+    // Dependency d's count of left columns not taken yet, made for this
+    // closure at its first use.
+    Index& missingOf(std::size_t d);
 
     const Problem& problem_;
     const Lists& byLeft_;
     std::vector<Index> emptyLeft_;        // dependencies whose left side names no column
-    std::vector<std::uint8_t> in_;        // per column, whether the closure reached it
+    const bool shortLeftSides_;
+    // Per column, whether the closure reached it: a closure begins by
+    // clearing the last one's columns, which costs what reaching them did.
+    std::vector<std::uint8_t> in_;
     const RightColumns onRight_;
-    // Per dependency, its left columns taken, valid for the closure that
-    // made it (closure_).
+    // Per dependency, its left columns not taken yet, valid for the
+    // closure that made it (closure_), and beside it its left side's
+    // length, which a count begins from: a closure meeting a dependency
+    // among millions reads one place.
     struct Count {
         std::uint32_t closure = 0;
-        Index taken = 0;
+        Index missing = 0;
+        Index length = 0;
     };
     std::vector<Count> counts_;
     std::uint32_t closure_ = 0;
-    std::vector<Index> reached_;
+    // The columns reached, in the first reachedCount_ places: a column is
+    // reached once a closure, so room for every column is all it needs,
+    // left unwritten (a closure of a few columns of a million touches a
+    // page of it).
+    std::unique_ptr<Index[]> reached_;
+    std::size_t reachedCount_ = 0;
     std::vector<Index> fired_;
-    std::vector<std::uint8_t> wanted_;    // per column, whether the closure waits for it
-    std::vector<Index> wantedColumns_;
+    bool keepFired_ = false;
+    // Per column, wantMark_ when the closure wants it: a mark of its own, so
+    // that a closure begins without clearing the last one's wants, and
+    // every 65,535 closures that want columns the marks start afresh. Made
+    // at the first closure that wants any.
+    std::vector<std::uint16_t> wanted_;
+    std::uint16_t wantMark_ = 0;
+    std::size_t wantedCount_ = 0;
     std::size_t wantedHeld_ = 0;
     std::uint64_t work_ = 0;
     // The base: per column whether it holds it (kInBase) or it is of the
@@ -141,7 +209,7 @@ private:
     static constexpr std::uint8_t kInBase = 1;
     static constexpr std::uint8_t kInPart = 2;
     std::vector<std::uint8_t> baseMark_;
-    std::vector<Index> baseCounts_;
+    std::vector<Index> baseMissing_;
     std::vector<Index> baseColumns_;
     bool fromBase_ = false;
     bool metBase_ = false;
