@@ -308,7 +308,7 @@ private:
     // the closure rather than sorted.
     void sortColumns() {
         closure_.absorbBase();
-        const AttributeClosure::Columns columns = closure_.columns();
+        const IndexSpan columns = closure_.columns();
         sorted_.clear();
         if (16 * columns.size() < static_cast<std::size_t>(problem_.columns)) {
             sorted_.assign(columns.begin(), columns.end());

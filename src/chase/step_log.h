@@ -34,13 +34,7 @@ struct ChaseStep {
 class StepLog {
 public:
     // The columns of one step, in the order the engine equated them.
-    struct Columns {
-        const Index* first;
-        const Index* last;
-        const Index* begin() const { return first; }
-        const Index* end() const { return last; }
-        std::size_t size() const { return static_cast<std::size_t>(last - first); }
-    };
+    using Columns = IndexSpan;
 
     // The engine equated rows earlier and later in column under dependency:
     // one more column of the last step when that step names the same

@@ -10,6 +10,15 @@
 
 using Index = std::int32_t;
 
+// Indices lying one after another somewhere else, read in place.
+struct IndexSpan {
+    const Index* first;
+    const Index* last;
+    const Index* begin() const { return first; }
+    const Index* end() const { return last; }
+    std::size_t size() const { return static_cast<std::size_t>(last - first); }
+};
+
 // Offsets of four bytes; more items than they reach (which no memory here
 // would hold with the names they come from) count as memory exhausted.
 struct Lists {

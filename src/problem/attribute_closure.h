@@ -132,14 +132,7 @@ public:
     const std::vector<Index>& fired() const { return fired_; }
     // What it reached, in the order it did; begun from the base, without the
     // base's columns. A column reached joins the end.
-    struct Columns {
-        const Index* first;
-        const Index* last;
-        const Index* begin() const { return first; }
-        const Index* end() const { return last; }
-        std::size_t size() const { return static_cast<std::size_t>(last - first); }
-    };
-    Columns columns() const { return Columns{reached_.get(), reached_.get() + reachedCount_}; }
+    IndexSpan columns() const { return IndexSpan{reached_.get(), reached_.get() + reachedCount_}; }
     std::size_t columnCount() const { return reachedCount_; }
     Index column(std::size_t i) const { return reached_[i]; }
     // How many columns it holds, the base's included.
