@@ -400,12 +400,12 @@ void tallyRun(PathTally& tally, const std::string& way, const ChaseRun& run, con
 // gave Y, and what they found of Z, and so on back. The section's lines as
 // the report must give them, up to their free text.
 std::vector<std::string> plainPreservation(const Design& design) {
-    const std::vector<std::string>& columnNames = design.attributes();
+    const std::vector<std::string>& attributes = design.attributes();
     std::map<std::string, int> columnOf;
-    for (std::size_t c = 0; c < columnNames.size(); ++c) columnOf.emplace(columnNames[c], static_cast<int>(c));
+    for (std::size_t c = 0; c < attributes.size(); ++c) columnOf.emplace(attributes[c], static_cast<int>(c));
     using Set = std::vector<bool>;
     auto setOf = [&](const NameArray& names) {
-        Set set(columnNames.size(), false);
+        Set set(attributes.size(), false);
         for (const std::string_view name : names) {
             const auto found = columnOf.find(std::string(name));
             if (found != columnOf.end()) set[static_cast<std::size_t>(found->second)] = true;
@@ -504,7 +504,7 @@ std::vector<std::string> plainPreservation(const Design& design) {
         const char* separator = "";
         for (std::size_t c = 0; c < z.size(); ++c)
             if (z[c]) {
-                agree += separator + columnNames[c];
+                agree += separator + attributes[c];
                 separator = ", ";
             }
         lines.push_back("lost " + record + ": agree on " + agree);
