@@ -28,6 +28,14 @@
 # A row with a time target in its last field gets a last column: "ok", or
 # what it misses of its targets: its time over the target, its peak over
 # the limit (8 times the input plus 16 MB), its growth over five times.
+#
+# With LOSSLESS_BENCH_AGAINST=COMMIT, every run of lossless and of
+# lossless-explain is followed by the same runs of COMMIT's build (from
+# `git archive`, into build-bench/against-COMMIT): its median time and peak
+# on a line of their own, this build's time and peak as a multiple of
+# them, and its output file or report, which must be this build's. That is
+# how a change of structure shows that it kept every figure: both builds
+# side by side on the same machine in one run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 before_limit=${1:-20}
@@ -37,18 +45,22 @@ build=build-bench
 before_commit=8c1a2e4
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DLOSSLESS_BENCH=ON -DLOSSLESS_TESTS=OFF > /dev/null
 cmake --build "$build" -j 2 > /dev/null
-# before_build COMMIT FOLDER
+# before_build COMMIT FOLDER [TARGET...]
 before_build() {
-  local commit=$1 folder=$2
-  [ ! -x "$folder/lossless" ] || return 0
+  local commit=$1 folder=$2 targets=(lossless)
+  [ $# -le 2 ] || targets=("${@:3}")
+  [ ! -x "$folder/${targets[-1]}" ] || return 0
   rm -rf "$folder-src"
   mkdir -p "$folder-src"
   git archive "$commit" | tar -x -C "$folder-src"
   cmake -S "$folder-src" -B "$folder" -DCMAKE_BUILD_TYPE=Release -DLOSSLESS_TESTS=OFF > /dev/null
-  cmake --build "$folder" -j 2 --target lossless > /dev/null
+  cmake --build "$folder" -j 2 --target "${targets[@]}" > /dev/null
 }
 declare -A before_builds=([8c1a2e4]=$build/before [8b3c009]=$build/before-8b3c009)
 for commit in "${!before_builds[@]}"; do before_build "$commit" "${before_builds[$commit]}"; done
+against=${LOSSLESS_BENCH_AGAINST:-}
+against_build=$build/against-$against
+[ -z "$against" ] || before_build "$against" "$against_build" lossless lossless-explain
 gen=$build/bench/lossless-generate
 measure=$build/bench/lossless-measure
 data=$build/bench-data
@@ -176,6 +188,29 @@ growth_of() {
   fi
 }
 seconds() { if [ "$1" = timeout ]; then echo ">${lossless_limit}"; else echo "$1"; fi; }
+# against_line TIME KB OUTPUT COMMAND ARGS...: the against build's runs of
+# what this build ran in TIME with a peak of KB, writing OUTPUT when it is
+# not the against build's standard output; OUTPUT.against must then be the
+# same bytes as OUTPUT.
+against_line() {
+  local t=$1 kb=$2 out=$3 ratio=
+  shift 3
+  rm -f "$out.against"
+  samples "the build of $against" "$lossless_limit" "$@"
+  if [ "$sample" = timeout ]; then
+    rm -f "$out.against"
+    printf '%-35s %8s | %6ss\n' "  against $against" "" ">${lossless_limit}"
+    return
+  fi
+  if [ -f "$out" ] && ! cmp -s "$out" "$out.against"; then
+    echo "$name: the build of $against wrote different bytes"
+    exit 1
+  fi
+  rm -f "$out.against"
+  [ "$t" = timeout ] || ratio=$(awk -v a="$t" -v b="$sample" -v ka="$kb" -v kb="$sample_kb" \
+    'BEGIN { printf "time x%.2f, peak x%.2f", (b > 0 ? a / b : 0), (kb > 0 ? ka / kb : 0) }')
+  printf '%-35s %8s | %6ss %8s | this build: %s\n' "  against $against" "" "$sample" "$(mb "$sample_kb")" "$ratio"
+}
 
 printf '%-35s %8s | %7s %8s %8s %6s | %8s %8s | %8s %8s | %-12s | %s\n' \
   workload input lossless peak limit growth before peak plain peak verdict target
@@ -248,6 +283,7 @@ for run in "${runs[@]}"; do
   printf '%-35s %7.2fM | %6ss %8s %6sMB %6s | %s | %s | %-12s | %s\n' "$name" \
     "$(awk -v b="$bytes" 'BEGIN{print b/1048576}')" "$(seconds "$t")" "$peak_figure" "$limit_mb" "$growth" \
     "$before_figures" "$plain_figures" "$verdict" "$check"
+  [ -z "$against" ] || against_line "$t" "$peak" "$data/$file.out" "$against_build/lossless" "$in" "$data/$file.out.against"
   if [ "$t" = timeout ]; then
     etimes[$name]=timeout
     printf '%-35s %8s | %7s not run: lossless ran out of time\n' "  explain" "" -
@@ -281,6 +317,8 @@ for run in "${runs[@]}"; do
   printf '%-35s %8s | %6ss %8s %6sMB %6s | allowed %6ss, report %.1fMB, certificate checked\n' "  explain" "" "$et" "$(mb "$ekb")" \
     "$(awk -v l="$limit_mb" -v r="$report_bytes" 'BEGIN { printf "%.1f", l + r / 1048576 }')" "$egrowth" \
     "$allowed" "$(awk -v r="$report_bytes" 'BEGIN { print r / 1048576 }')"
+  [ -z "$against" ] || against_line "$et" "$ekb" "$data/$file.report" \
+    sh -c 'exec "$0" "$1" > "$2"' "$against_build/lossless-explain" "$in" "$data/$file.report.against"
   rm -f "$data/$file.report"
   if [ "$workload" = blank-runs ]; then
     cp_times=()
