@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/bits.h"
 #include "chase/cell_table.h"
 #include "chase/engine.h"
 #include "problem/problem.h"
@@ -78,7 +79,7 @@ public:
         }
     }
     void prefetch(Index row) const {
-        if (!dense_.empty()) __builtin_prefetch(&dense_[static_cast<std::size_t>(row)]);
+        if (!dense_.empty()) bits::prefetch(&dense_[static_cast<std::size_t>(row)]);
         else sparse_.prefetch(static_cast<std::uint32_t>(row));
     }
     void insert(Index row, Index k, Index rows) {
@@ -123,7 +124,7 @@ public:
     Index symbolOf(Index k, Index row) const {
         return 1 + (k >= 0 ? classes_[static_cast<std::size_t>(k)].lowest : row);
     }
-    void prefetchSymbol(Index k) const { __builtin_prefetch(&classes_[static_cast<std::size_t>(k)].lowest); }
+    void prefetchSymbol(Index k) const { bits::prefetch(&classes_[static_cast<std::size_t>(k)].lowest); }
 
     // Whether the column has shared classes: the place of its ColumnClasses,
     // or -1 while it has none.
