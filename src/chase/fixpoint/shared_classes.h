@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -22,31 +21,11 @@
 #include "chase/engine.h"
 #include "problem/problem.h"
 #include "chase/row_set.h"
+#include "container/chunked_array.h"
 
 // Lookup results besides a shared class's number.
 constexpr Index kDistinguishedClass = -1;
 constexpr Index kPrivate = -2;
-
-// Items default-made in chunks of a fixed size, indexed like an array: growing
-// never moves one, and a chunk costs one allocation for thousands of items.
-template <class T>
-class StableArray {
-public:
-    std::size_t size() const { return size_; }
-    T& emplace_back() {
-        if ((size_ >> kShift) == chunks_.size()) chunks_.emplace_back(new T[kChunk]);
-        return (*this)[size_++];
-    }
-    T& back() { return (*this)[size_ - 1]; }
-    T& operator[](std::size_t i) { return chunks_[i >> kShift][i & (kChunk - 1)]; }
-    const T& operator[](std::size_t i) const { return chunks_[i >> kShift][i & (kChunk - 1)]; }
-
-private:
-    static constexpr std::size_t kShift = 10;
-    static constexpr std::size_t kChunk = std::size_t{1} << kShift;
-    std::vector<std::unique_ptr<T[]>> chunks_;
-    std::size_t size_ = 0;
-};
 
 struct SharedClass {
     RowSet members;
@@ -234,8 +213,8 @@ private:
 
     RowSpace space_;
     std::size_t columns_;
-    // In chunks: groups point into it while it grows.
-    StableArray<SharedClass> classes_;
+    // In chunks (of 2^10 classes): groups point into it while it grows.
+    ChunkedArray<SharedClass, 10> classes_;
     // Per column, whether it has classes, and its ColumnClasses where it has:
     // four bytes a column, made when the first shared symbol is, since
     // classOf asks for it at every cell it reads.
