@@ -149,6 +149,12 @@ public:
         std::vector<Slot>(slots, Slot{}).swap(slots_);
         size_ = 0;
     }
+    // The same in the old slots' room, where that is enough: for a table
+    // of scratch, made again for each batch of work.
+    void reuse(std::size_t slots) {
+        slots_.assign(slots, Slot{});
+        size_ = 0;
+    }
 
 private:
     // A hash's place: its fraction of the slots. Tables stay below 2^32

@@ -43,27 +43,35 @@ const std::vector<HashCase>& hashCases() {
 }
 
 // A table of a fixed number of slots, a power of two or not, filled to all
-// but one: every key is found with its value, found again rather than added
+// but one, whether made with them or reused from the last size's filled
+// table: every key is found with its value, found again rather than added
 // twice, and a key never added is not found.
 TEST(HashTable, FixedSizeHoldsAllButOneSlotWhateverItsSize) {
     for (const HashCase& hashing : hashCases()) {
-        for (const std::uint32_t slots : {1u, 2u, 3u, 7u, 64u, 100u, 1001u}) {
-            Fixed table(slots);
-            for (std::uint32_t key = 0; key + 1 < slots; ++key) {
-                const auto added = table.findOrAdd(hashing.hash(key), key, Slot{key, hashing.hash(key), int(key) * 3});
-                ASSERT_TRUE(added.second) << hashing.name << ", " << slots << " slots, key " << key;
+        Fixed reused;
+        for (const std::uint32_t slots : {1u, 2u, 3u, 7u, 64u, 100u, 1001u, 5u}) {
+            Fixed made(slots);
+            reused.reuse(slots);
+            for (Fixed* table : {&made, &reused}) {
+                const char* how = table == &made ? "made" : "reused";
+                for (std::uint32_t key = 0; key + 1 < slots; ++key) {
+                    const auto added =
+                        table->findOrAdd(hashing.hash(key), key, Slot{key, hashing.hash(key), int(key) * 3});
+                    ASSERT_TRUE(added.second) << hashing.name << ", " << how << ", " << slots << " slots, key " << key;
+                }
+                EXPECT_EQ(table->size(), slots - 1);
+                for (std::uint32_t key = 0; key + 1 < slots; ++key) {
+                    const Slot* slot = table->find(hashing.hash(key), key);
+                    ASSERT_NE(slot, nullptr) << hashing.name << ", " << how << ", " << slots << " slots, key " << key;
+                    EXPECT_EQ(slot->value, int(key) * 3);
+                    const auto again = table->findOrAdd(hashing.hash(key), key, Slot{key, hashing.hash(key), -1});
+                    EXPECT_FALSE(again.second);
+                    EXPECT_EQ(again.first, slot);
+                }
+                EXPECT_EQ(table->find(hashing.hash(slots), slots), nullptr)
+                    << hashing.name << ", " << how << ", " << slots << " slots";
+                EXPECT_EQ(table->size(), slots - 1);
             }
-            EXPECT_EQ(table.size(), slots - 1);
-            for (std::uint32_t key = 0; key + 1 < slots; ++key) {
-                const Slot* slot = table.find(hashing.hash(key), key);
-                ASSERT_NE(slot, nullptr) << hashing.name << ", " << slots << " slots, key " << key;
-                EXPECT_EQ(slot->value, int(key) * 3);
-                const auto again = table.findOrAdd(hashing.hash(key), key, Slot{key, hashing.hash(key), -1});
-                EXPECT_FALSE(again.second);
-                EXPECT_EQ(again.first, slot);
-            }
-            EXPECT_EQ(table.find(hashing.hash(slots), slots), nullptr) << hashing.name << ", " << slots << " slots";
-            EXPECT_EQ(table.size(), slots - 1);
         }
     }
 }

@@ -6,7 +6,8 @@ Signatures::Signatures(const Problem& problem, const RowSpace& space, Dependency
                        const DistinguishedSets& sets, SharedClasses& classes, Equating& equating,
                        std::uint64_t signatureSplitRows, std::uint64_t scanUpTo, Probes* probes)
     : problem_(problem), space_(space), index_(index), sets_(sets), classes_(classes), equating_(equating),
-      probes_(probes), splitAbove_(signatureSplitRows ? signatureSplitRows : 8), scanUpTo_(scanUpTo) {}
+      probes_(probes), splitAbove_(signatureSplitRows ? signatureSplitRows : 8), scanUpTo_(scanUpTo),
+      pairParts_(0, PairPolicy{&pairKeyed_, &pairHeads_}) {}
 
 // A batch of many rows is first split into its parts of one signature: on a
 // left side of two columns by both classes at once (signPairs), on a longer
@@ -194,28 +195,19 @@ void Signatures::signPairs(Index d, const RowSet& rows) {
                                     static_cast<std::uint32_t>(k[1]),
                                 batchRows_[r]);
     }
-    // The rows grouped by their pair in a small table of the batch's
-    // size, each part's rows chained in increasing order.
+    // The rows grouped by their pair in a small table of twice the
+    // batch's size, each part's rows chained in increasing order.
     const std::size_t count = pairKeyed_.size();
-    unsigned bits = 4;
-    while ((std::size_t{1} << bits) < 2 * count) ++bits;
-    const std::size_t size = std::size_t{1} << bits;
-    pairSlots_.assign(size, -1);
+    pairParts_.reuse(2 * count + 1);
     pairNext_.assign(count, -1);
     pairHeads_.clear();
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint64_t key = pairKeyed_[i].first;
-        // The top bits of the product, as many as the table has slots.
-        std::size_t at = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> (64 - bits));
-        auto keyAt = [&](Index slot) {
-            return pairKeyed_[static_cast<std::size_t>(pairHeads_[static_cast<std::size_t>(slot)].first)].first;
-        };
-        while (pairSlots_[at] >= 0 && keyAt(pairSlots_[at]) != key) at = (at + 1) & (size - 1);
-        if (pairSlots_[at] < 0) {
-            pairSlots_[at] = static_cast<Index>(pairHeads_.size());
+        const auto found = pairParts_.findOrAdd(hashOf(key), key, PairSlot{static_cast<Index>(pairHeads_.size())});
+        if (found.second) {
             pairHeads_.emplace_back(static_cast<Index>(i), static_cast<Index>(i));
         } else {
-            std::pair<Index, Index>& head = pairHeads_[static_cast<std::size_t>(pairSlots_[at])];
+            std::pair<Index, Index>& head = pairHeads_[static_cast<std::size_t>(found.first->part)];
             pairNext_[static_cast<std::size_t>(head.second)] = static_cast<Index>(i);
             head.second = static_cast<Index>(i);
         }

@@ -25,6 +25,7 @@
 #include "chase/fixpoint/signature_table.h"
 #include "problem/problem.h"
 #include "chase/row_set.h"
+#include "container/hash_table.h"
 
 class Signatures {
 public:
@@ -33,6 +34,9 @@ public:
     Signatures(const Problem& problem, const RowSpace& space, DependencyIndex& index,
                const DistinguishedSets& sets, SharedClasses& classes, Equating& equating,
                std::uint64_t signatureSplitRows, std::uint64_t scanUpTo, Probes* probes);
+    // Its table of parts points into its own lists.
+    Signatures(const Signatures&) = delete;
+    Signatures& operator=(const Signatures&) = delete;
 
     // The rows of d that may have taken a new signature.
     void signRows(Index d, const RowSet& rows);
@@ -76,8 +80,26 @@ private:
     std::vector<Index> batchRows_;     // signPairs' batch as a list
     std::vector<Index> batchClasses_;  // and its classes, a column after the other
     std::vector<Index> pairRows_;
-    std::vector<Index> pairSlots_;
     std::vector<Index> pairNext_;
     std::vector<std::pair<Index, Index>> pairHeads_;  // first and last of each part, in pairKeyed_
     RowSet pairPart_;
+    // signPairs' parts by their pair of classes: a slot names a part, whose
+    // first row's key in pairKeyed_ is the pair.
+    struct PairSlot {
+        Index part = -1;
+    };
+    struct PairPolicy {
+        using Slot = PairSlot;
+        using Key = std::uint64_t;
+        static constexpr TableGrowth kGrowth = kFixedSize;
+        static bool isEmpty(Slot slot) { return slot.part < 0; }
+        std::uint32_t hashOfSlot(Slot slot) const { return hashOf(keyOf(slot)); }
+        bool matches(Slot slot, std::uint32_t, std::uint64_t key) const { return keyOf(slot) == key; }
+        std::uint64_t keyOf(Slot slot) const {
+            return (*keyed)[static_cast<std::size_t>((*heads)[static_cast<std::size_t>(slot.part)].first)].first;
+        }
+        const std::vector<std::pair<std::uint64_t, Index>>* keyed;
+        const std::vector<std::pair<Index, Index>>* heads;
+    };
+    HashTable<PairPolicy> pairParts_;
 };
