@@ -7,7 +7,7 @@ Signatures::Signatures(const Problem& problem, const RowSpace& space, Dependency
                        std::uint64_t signatureSplitRows, std::uint64_t scanUpTo, Probes* probes)
     : problem_(problem), space_(space), index_(index), sets_(sets), classes_(classes), equating_(equating),
       probes_(probes), splitAbove_(signatureSplitRows ? signatureSplitRows : 8), scanUpTo_(scanUpTo),
-      pairParts_(0, PairPolicy{&pairKeyed_, &pairHeads_}) {}
+      table_(ClassGone{&classes}), pairParts_(0, PairPolicy{&pairKeyed_, &pairHeads_}) {}
 
 // A batch of many rows is first split into its parts of one signature: on a
 // left side of two columns by both classes at once (signPairs), on a longer
@@ -99,8 +99,7 @@ void Signatures::sign(Index d, Index row, const RowSet* part, const Index* known
         signByClass(d, row, part, smallest);
         return;
     }
-    const Index holder =
-        table_.holderOrInsert(d, ids_.data(), ids_.size(), row, [&](Index k) { return !classes_.alive(k); });
+    const Index holder = table_.holderOrInsert(d, ids_.data(), ids_.size(), row);
     const bool met = holder >= 0 && holder != row && (part == nullptr || !part->contains(holder));
     if (met) LOSSLESS_PROBE(probes_, signaturesMet);
     const Lists& sameLeft = index_.sameLeft();

@@ -64,7 +64,12 @@ private:
     // A signature whose smallest shared class has at most this many rows is
     // found through that class (signByClass), not kept in the table.
     std::uint64_t scanUpTo_;
-    SignatureTable table_;
+    // The table drops the signatures that name a class gone.
+    struct ClassGone {
+        const SharedClasses* classes;
+        bool operator()(Index k) const { return !classes->alive(k); }
+    };
+    SignatureTable<ClassGone> table_;
 
     // Scratch, kept between dependencies for its memory.
     std::vector<Index> ids_;  // the signature of the row being signed
