@@ -173,7 +173,10 @@ public:
     // The same in the old slots' room, where that is enough: for a table
     // of scratch, made again for each batch of work.
     void reuse(std::size_t slots) {
-        slots_.assign(slots, Slot{});
+        // Each slot made afresh rather than copied from one free slot,
+        // which the compiler must read again at every store.
+        slots_.clear();
+        slots_.resize(slots);
         size_ = 0;
     }
 

@@ -7,7 +7,7 @@ Signatures::Signatures(const Problem& problem, const RowSpace& space, Dependency
                        std::uint64_t signatureSplitRows, std::uint64_t scanUpTo, Probes* probes)
     : problem_(problem), space_(space), index_(index), sets_(sets), classes_(classes), equating_(equating),
       probes_(probes), splitAbove_(signatureSplitRows ? signatureSplitRows : 8), scanUpTo_(scanUpTo),
-      table_(ClassGone{&classes}), pairParts_(0, PairPolicy{&pairKeyed_, &pairHeads_}) {}
+      table_(ClassGone{&classes}), pairTable_(0, PairPolicy{&pairHeads_}) {}
 
 // A batch of many rows is first split into its parts of one signature: on a
 // left side of two columns by both classes at once (signPairs), on a longer
@@ -197,26 +197,25 @@ void Signatures::signPairs(Index d, const RowSet& rows) {
     // The rows grouped by their pair in a small table of twice the
     // batch's size, each part's rows chained in increasing order.
     const std::size_t count = pairKeyed_.size();
-    pairParts_.reuse(2 * count + 1);
+    pairTable_.reuse(2 * count + 1);
     pairNext_.assign(count, -1);
     pairHeads_.clear();
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint64_t key = pairKeyed_[i].first;
-        const auto found = pairParts_.findOrAdd(hashOf(key), key, PairSlot{static_cast<Index>(pairHeads_.size())});
+        const std::uint64_t pair = pairKeyed_[i].first;
+        const auto found = pairTable_.findOrAdd(hashOf(pair), pair, PairSlot{static_cast<Index>(pairHeads_.size())});
         if (found.second) {
-            pairHeads_.emplace_back(static_cast<Index>(i), static_cast<Index>(i));
+            pairHeads_.push_back(PairHead{pair, static_cast<Index>(i), static_cast<Index>(i)});
         } else {
-            std::pair<Index, Index>& head = pairHeads_[static_cast<std::size_t>(found.first->part)];
-            pairNext_[static_cast<std::size_t>(head.second)] = static_cast<Index>(i);
-            head.second = static_cast<Index>(i);
+            PairHead& head = pairHeads_[static_cast<std::size_t>(found.first->part)];
+            pairNext_[static_cast<std::size_t>(head.last)] = static_cast<Index>(i);
+            head.last = static_cast<Index>(i);
         }
     }
-    for (const auto& head : pairHeads_) {
+    for (const PairHead& head : pairHeads_) {
         if (sets_.hasFullRow()) return;
-        const std::uint64_t key = pairKeyed_[static_cast<std::size_t>(head.first)].first;
-        const Index ids[2] = {static_cast<Index>(static_cast<std::uint32_t>(key >> 32)),
-                              static_cast<Index>(static_cast<std::uint32_t>(key))};
-        if (head.first == head.second) {
+        const Index ids[2] = {static_cast<Index>(static_cast<std::uint32_t>(head.pair >> 32)),
+                              static_cast<Index>(static_cast<std::uint32_t>(head.pair))};
+        if (head.first == head.last) {
             sign(d, pairKeyed_[static_cast<std::size_t>(head.first)].second, nullptr, ids);
             continue;
         }

@@ -86,10 +86,15 @@ private:
     std::vector<Index> batchClasses_;  // and its classes, a column after the other
     std::vector<Index> pairRows_;
     std::vector<Index> pairNext_;
-    std::vector<std::pair<Index, Index>> pairHeads_;  // first and last of each part, in pairKeyed_
     RowSet pairPart_;
-    // signPairs' parts by their pair of classes: a slot names a part, whose
-    // first row's key in pairKeyed_ is the pair.
+    // signPairs' parts: each one's pair of classes, and its first and last
+    // row in pairKeyed_; and the parts by their pair, a slot naming a part.
+    struct PairHead {
+        std::uint64_t pair;
+        Index first;
+        Index last;
+    };
+    std::vector<PairHead> pairHeads_;
     struct PairSlot {
         Index part = -1;
     };
@@ -98,13 +103,10 @@ private:
         using Key = std::uint64_t;
         static constexpr TableGrowth kGrowth = kFixedSize;
         static bool isEmpty(Slot slot) { return slot.part < 0; }
-        std::uint32_t hashOfSlot(Slot slot) const { return hashOf(keyOf(slot)); }
-        bool matches(Slot slot, std::uint32_t, std::uint64_t key) const { return keyOf(slot) == key; }
-        std::uint64_t keyOf(Slot slot) const {
-            return (*keyed)[static_cast<std::size_t>((*heads)[static_cast<std::size_t>(slot.part)].first)].first;
-        }
-        const std::vector<std::pair<std::uint64_t, Index>>* keyed;
-        const std::vector<std::pair<Index, Index>>* heads;
+        std::uint32_t hashOfSlot(Slot slot) const { return hashOf(pairOf(slot)); }
+        bool matches(Slot slot, std::uint32_t, std::uint64_t pair) const { return pairOf(slot) == pair; }
+        std::uint64_t pairOf(Slot slot) const { return (*heads)[static_cast<std::size_t>(slot.part)].pair; }
+        const std::vector<PairHead>* heads;
     };
-    HashTable<PairPolicy> pairParts_;
+    HashTable<PairPolicy> pairTable_;
 };
