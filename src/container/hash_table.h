@@ -124,15 +124,19 @@ public:
     // its slot, and true. The table grows first where one more entry
     // would pass its load, whether or not key is in it.
     std::pair<Slot*, bool> findOrAdd(std::uint32_t hash, const Key& key, const Slot& added) {
-        return findOrMake(hash, key, [&]() { return added; });
+        Slot& slot = slotFor(hash, key);
+        if (!Policy::isEmpty(slot)) return {&slot, false};
+        slot = added;
+        ++size_;
+        return {&slot, true};
     }
     // The same with the slot added made by make() once the table has room:
     // a slot that names its entry's place in a list dropForGrowth numbers
-    // anew is known only then.
+    // anew is known only then. findOrAdd is not written as a call of it:
+    // the compiler then keeps the tables of cells' hash on the stack.
     template <class Make>
     std::pair<Slot*, bool> findOrMake(std::uint32_t hash, const Key& key, Make&& make) {
-        roomForOne();
-        Slot& slot = slots_[probe(hash, key)];
+        Slot& slot = slotFor(hash, key);
         if (!Policy::isEmpty(slot)) return {&slot, false};
         slot = make();
         ++size_;
@@ -188,6 +192,12 @@ private:
     }
     std::size_t next(std::size_t s) const { return s + 1 == slots_.size() ? 0 : s + 1; }
 
+    // The slot of key, or the free one where it would go, the table grown
+    // first where one more entry would pass its load.
+    Slot& slotFor(std::uint32_t hash, const Key& key) {
+        roomForOne();
+        return slots_[probe(hash, key)];
+    }
     // The slot of key, or the free one where it would go; the table has one.
     std::size_t probe(std::uint32_t hash, const Key& key) const {
         std::size_t s = home(hash);
@@ -206,7 +216,9 @@ private:
     }
     void roomForOne() {
         // A fixed size has of = 0, which no count passes.
-        if ((size_ + 1) * Policy::kGrowth.of <= slots_.size() * Policy::kGrowth.taken) return;
+        if ((size_ + 1) * Policy::kGrowth.of > slots_.size() * Policy::kGrowth.taken) grow();
+    }
+    void grow() {
         if constexpr (DropsForGrowth<Policy>::value) {
             size_ = this->dropForGrowth();
             std::size_t slots = Policy::kGrowth.least;
