@@ -12,6 +12,7 @@
 #include "container/hash_table.h"
 #include "problem/attribute_closure.h"
 #include "problem/column_order.h"
+#include "problem/same_sides.h"
 
 namespace {
 
@@ -1115,32 +1116,6 @@ private:
     ComponentQueue waiting_;
 };
 
-std::uint32_t leftSideHash(const Problem& problem, std::size_t d) {
-    return SequenceHash().addAll(problem.left.begin(d), problem.left.end(d)).value();
-}
-
-// The groups of one left side by their first dependency's left side: a
-// slot holds a group's number, and its hash is its first dependency's.
-struct LeftSidePolicy {
-    struct Slot {
-        Index group = -1;
-    };
-    using Key = std::size_t;  // a dependency
-    static constexpr TableGrowth kGrowth = kFixedSize;
-    static bool isEmpty(Slot slot) { return slot.group < 0; }
-    std::uint32_t hashOfSlot(Slot slot) const { return leftSideHash(*problem, first(slot)); }
-    bool matches(Slot slot, std::uint32_t, std::size_t d) const {
-        const std::size_t other = first(slot);
-        return std::equal(problem->left.begin(d), problem->left.end(d), problem->left.begin(other),
-                          problem->left.end(other));
-    }
-    std::size_t first(Slot slot) const {
-        return static_cast<std::size_t>((*firstOf)[static_cast<std::size_t>(slot.group)]);
-    }
-    const Problem* problem;
-    const std::vector<Index>* firstOf;
-};
-
 // The dependencies of list grouped by their left sides, each group in list
 // order: the groups of one first left column together, in the order of the
 // columns (an empty left side first), so that runs one after another start
@@ -1153,16 +1128,9 @@ Lists groupsOfOneLeftSide(const Problem& problem, const std::vector<Index>& list
     std::vector<Index> firstOf;  // each group's first dependency
     std::vector<Index> groupOf(list.size());
     {
-        std::size_t size = 16;
-        while (size < 2 * list.size()) size *= 2;
-        HashTable<LeftSidePolicy> groups(size, LeftSidePolicy{&problem, &firstOf});
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const auto d = static_cast<std::size_t>(list[i]);
-            const auto found =
-                groups.findOrAdd(leftSideHash(problem, d), d, LeftSidePolicy::Slot{static_cast<Index>(firstOf.size())});
-            if (found.second) firstOf.push_back(list[i]);
-            groupOf[i] = found.first->group;
-        }
+        SameSides groups(problem, list.size(), Sides::kLeft);
+        for (std::size_t i = 0; i < list.size(); ++i) groupOf[i] = groups.groupOf(static_cast<std::size_t>(list[i]));
+        firstOf = groups.takeFirsts();
     }
     // The groups renumbered in the order of their first columns.
     std::vector<Index>& placeOf = firstOf;

@@ -105,9 +105,6 @@ public:
         return base;
     }
 
-    // The rows of a word.
-    static Index popcount(std::uint64_t m) { return static_cast<Index>(bits::popcount(m)); }
-
     // Visits the rows in increasing order while visit returns true.
     template <class Visit>
     void forEachWhile(Visit&& visit) const {
@@ -120,7 +117,7 @@ public:
         const std::size_t words = static_cast<std::size_t>(-mode_);
         for (std::size_t w = 0; w < words; ++w)
             for (std::uint64_t m = words_[w]; m; m &= m - 1)
-                if (!visit(static_cast<Index>(w * 64 + lowestBit(m)))) return;
+                if (!visit(static_cast<Index>(w * 64 + bits::lowestBit(m)))) return;
     }
 
     // The lowest row, or -1 when the set is empty.
@@ -128,7 +125,7 @@ public:
         if (count_ == 0) return -1;
         if (!dense()) return list()[0];
         for (std::size_t w = 0;; ++w)
-            if (words_[w]) return static_cast<Index>(w * 64 + lowestBit(words_[w]));
+            if (words_[w]) return static_cast<Index>(w * 64 + bits::lowestBit(words_[w]));
     }
 
     // Every row, in increasing order.
@@ -142,7 +139,7 @@ public:
         const std::size_t words = static_cast<std::size_t>(-mode_);
         for (std::size_t w = 0; w < words; ++w)
             for (std::uint64_t m = words_[w]; m; m &= m - 1)
-                visit(static_cast<Index>(w * 64 + lowestBit(m)));
+                visit(static_cast<Index>(w * 64 + bits::lowestBit(m)));
     }
 
     // Frees the heap block: the set is empty and costs nothing beyond itself.
@@ -223,7 +220,7 @@ public:
                 const std::uint64_t added = other.words_[w] & ~words_[w];
                 if (!added) continue;
                 words_[w] |= added;
-                count_ += popcount(added);
+                count_ += bits::popcount(added);
                 gained(w, added);
             }
             return;
@@ -248,8 +245,8 @@ public:
 
     // Calls visit(row) for each row of a gained word.
     template <class Visit>
-    static void forEachIn(std::size_t word, std::uint64_t bits, Visit&& visit) {
-        for (; bits; bits &= bits - 1) visit(static_cast<Index>(word * 64 + lowestBit(bits)));
+    static void forEachIn(std::size_t word, std::uint64_t m, Visit&& visit) {
+        for (; m; m &= m - 1) visit(static_cast<Index>(word * 64 + bits::lowestBit(m)));
     }
 
     // out becomes a & b; out must be neither. Bits when both are bits, a
@@ -272,7 +269,7 @@ public:
             for (std::size_t w = 0; w < space.words; ++w) {
                 const std::uint64_t both = a.words_[w] & b.words_[w];
                 out.words_[w] = both;
-                if (both) count += popcount(both);  // most words of a narrow group are empty
+                if (both) count += bits::popcount(both);  // most words of a narrow group are empty
             }
             out.count_ = count;
             return;
@@ -302,7 +299,7 @@ public:
         if (a.dense() && b.dense()) {
             const std::size_t words = static_cast<std::size_t>(-a.mode_);
             for (std::size_t w = 0; w < words; ++w)
-                if (const std::uint64_t m = a.words_[w] & b.words_[w]) return static_cast<Index>(w * 64 + lowestBit(m));
+                if (const std::uint64_t m = a.words_[w] & b.words_[w]) return static_cast<Index>(w * 64 + bits::lowestBit(m));
             return -1;
         }
         const RowSet& small = !a.dense() && (b.dense() || a.count_ <= b.count_) ? a : b;
@@ -334,16 +331,13 @@ public:
             const std::size_t words = static_cast<std::size_t>(-a.mode_);
             for (std::size_t w = 0; w < words; ++w)
                 for (std::uint64_t m = a.words_[w] & ~b.words_[w]; m; m &= m - 1)
-                    out.push_back(static_cast<Index>(w * 64 + lowestBit(m)));
+                    out.push_back(static_cast<Index>(w * 64 + bits::lowestBit(m)));
             return;
         }
         a.forEach([&](Index row) {
             if (!b.contains(row)) out.push_back(row);
         });
     }
-
-    // The lowest set bit of m, m not 0.
-    static std::size_t lowestBit(std::uint64_t m) { return static_cast<std::size_t>(bits::lowestBit(m)); }
 
 private:
     const Index* list() const { return mode_ == 0 ? inline_ : rows_; }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -82,7 +83,20 @@ constexpr TableGrowth kFixedSize{0, 1, 0};
 //                                    that hash (slots that keep their hash
 //                                    compare it first)
 // A policy with state (the list its slots number into) is kept in the
-// table; one without costs the table nothing.
+// table; one without costs the table nothing. A policy whose list holds
+// entries it may come to need no more can also give
+//   std::size_t dropForGrowth()      where the table would grow: drops
+//                                    those from the list, numbers the rest
+//                                    anew and returns how many are left
+//   template <class Visit> void forEachEntry(Visit&&) const
+//                                    visit(slot) with each entry's slot
+// and the table is then made again of the entries left, with room for as
+// many more: one that drops many may end smaller than it was.
+template <class Policy, class = void>
+struct DropsForGrowth : std::false_type {};
+template <class Policy>
+struct DropsForGrowth<Policy, std::void_t<decltype(std::declval<Policy&>().dropForGrowth())>> : std::true_type {};
+
 template <class Policy>
 class HashTable : private Policy {
 public:
@@ -110,10 +124,21 @@ public:
     // its slot, and true. The table grows first where one more entry
     // would pass its load, whether or not key is in it.
     std::pair<Slot*, bool> findOrAdd(std::uint32_t hash, const Key& key, const Slot& added) {
-        roomForOne();
-        Slot& slot = slots_[probe(hash, key)];
+        Slot& slot = slotFor(hash, key);
         if (!Policy::isEmpty(slot)) return {&slot, false};
         slot = added;
+        ++size_;
+        return {&slot, true};
+    }
+    // The same with the slot added made by make() once the table has room:
+    // a slot that names its entry's place in a list dropForGrowth numbers
+    // anew is known only then. findOrAdd is not written as a call of it:
+    // the compiler then keeps the tables of cells' hash on the stack.
+    template <class Make>
+    std::pair<Slot*, bool> findOrMake(std::uint32_t hash, const Key& key, Make&& make) {
+        Slot& slot = slotFor(hash, key);
+        if (!Policy::isEmpty(slot)) return {&slot, false};
+        slot = make();
         ++size_;
         return {&slot, true};
     }
@@ -149,6 +174,15 @@ public:
         std::vector<Slot>(slots, Slot{}).swap(slots_);
         size_ = 0;
     }
+    // The same in the old slots' room, where that is enough: for a table
+    // of scratch, made again for each batch of work.
+    void reuse(std::size_t slots) {
+        // Each slot made afresh rather than copied from one free slot,
+        // which the compiler must read again at every store.
+        slots_.clear();
+        slots_.resize(slots);
+        size_ = 0;
+    }
 
 private:
     // A hash's place: its fraction of the slots. Tables stay below 2^32
@@ -158,6 +192,12 @@ private:
     }
     std::size_t next(std::size_t s) const { return s + 1 == slots_.size() ? 0 : s + 1; }
 
+    // The slot of key, or the free one where it would go, the table grown
+    // first where one more entry would pass its load.
+    Slot& slotFor(std::uint32_t hash, const Key& key) {
+        roomForOne();
+        return slots_[probe(hash, key)];
+    }
     // The slot of key, or the free one where it would go; the table has one.
     std::size_t probe(std::uint32_t hash, const Key& key) const {
         std::size_t s = home(hash);
@@ -176,7 +216,21 @@ private:
     }
     void roomForOne() {
         // A fixed size has of = 0, which no count passes.
-        if ((size_ + 1) * Policy::kGrowth.of > slots_.size() * Policy::kGrowth.taken) rehash(grown(slots_.size()));
+        if ((size_ + 1) * Policy::kGrowth.of > slots_.size() * Policy::kGrowth.taken) grow();
+    }
+    void grow() {
+        if constexpr (DropsForGrowth<Policy>::value) {
+            size_ = this->dropForGrowth();
+            std::size_t slots = Policy::kGrowth.least;
+            while (2 * (size_ + 1) * Policy::kGrowth.of > slots * Policy::kGrowth.taken) slots = grown(slots);
+            // The old slots name the old numbers: they go before the new
+            // ones are made.
+            std::vector<Slot>().swap(slots_);
+            slots_.assign(slots, Slot{});
+            this->forEachEntry([&](const Slot& slot) { place(slot); });
+        } else {
+            rehash(grown(slots_.size()));
+        }
     }
     void rehash(std::size_t slots) {
         std::vector<Slot> old(slots, Slot{});

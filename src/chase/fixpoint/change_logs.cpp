@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "base/bits.h"
+
 ChangeLogs::ChangeLogs(const Problem& problem, const RowSpace& space, const DependencyIndex& index,
                        const DistinguishedSets& sets, DependencyQueue& looks, std::uint64_t wholeLogAbove,
                        std::uint64_t scanUpTo, Probes* probes)
@@ -33,7 +35,7 @@ void ChangeLogs::noteChanged(Index column, const PendingWord* words, std::size_t
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint64_t bits = words[i].bits;
         if ((bits & (bits - 1)) == 0) {
-            log.items.push_back(static_cast<std::uint32_t>(words[i].word * 64 + RowSet::lowestBit(bits)));
+            log.items.push_back(static_cast<std::uint32_t>(words[i].word * 64 + bits::lowestBit(bits)));
         } else {
             log.items.push_back(kWordMark | static_cast<std::uint32_t>(words[i].word));
             log.items.push_back(static_cast<std::uint32_t>(bits));
@@ -178,11 +180,11 @@ void ChangeLogs::read(Index d) {
         const std::uint64_t rest = agreeing & ~group;
         if (group) {
             joining_.push_back(PendingWord{word, group});
-            joiningCount_ += RowSet::popcount(group);
+            joiningCount_ += bits::popcount(group);
         }
         if (rest) {
             signed_.push_back(PendingWord{word, rest});
-            signedCount_ += RowSet::popcount(rest);
+            signedCount_ += bits::popcount(rest);
         }
     }
 }

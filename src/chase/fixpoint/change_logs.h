@@ -27,7 +27,7 @@
 class ChangeLogs {
 public:
     // looks: where a dependency goes when its left side has changed.
-    // wholeLogAbove: see FastChaseOptions (0 for the engine's choice);
+    // wholeLogAbove: see Tuning (0 for the engine's choice);
     // scanUpTo: the largest class whose signatures are found through it
     // (signatures.h).
     ChangeLogs(const Problem& problem, const RowSpace& space, const DependencyIndex& index,

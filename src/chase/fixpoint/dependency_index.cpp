@@ -1,55 +1,28 @@
 #include "chase/fixpoint/dependency_index.h"
 
 #include "problem/column_order.h"
+#include "problem/same_sides.h"
 
 #include <algorithm>
 
 namespace {
 
 // Per dependency, the first dependency (itself or an earlier one) with the
-// same left side, and with right also the same right side; -1 for those
-// skip marks. A flat table of the first of each, hashed on the sides:
-// linear in their sizes.
-std::vector<Index> firstOfSame(const Problem& problem, bool right, const std::vector<std::uint8_t>* skip) {
+// same left side, and with kBoth also the same right side; -1 for those
+// skip marks.
+std::vector<Index> firstOfSame(const Problem& problem, Sides sides, const std::vector<std::uint8_t>* skip) {
     const std::size_t dependencies = problem.dependencies();
     std::vector<Index> first(dependencies, -1);
-    std::size_t size = 64;
-    while (size < 2 * dependencies) size *= 2;
-    std::vector<Index> slots(size, -1);
-    auto same = [&](const Lists& side, std::size_t a, std::size_t b) {
-        return std::equal(side.begin(a), side.end(a), side.begin(b), side.end(b));
-    };
-    for (std::size_t d = 0; d < dependencies; ++d) {
-        if (skip && (*skip)[d]) continue;
-        std::uint64_t hash = 0x9E3779B97F4A7C15ULL;
-        for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x)
-            hash = (hash ^ static_cast<std::uint32_t>(*x)) * 0xBF58476D1CE4E5B9ULL;
-        if (right) {
-            hash = (hash ^ 0xFFFFFFFFULL) * 0x94D049BB133111EBULL;  // where the left side ends
-            for (const Index* y = problem.right.begin(d); y != problem.right.end(d); ++y)
-                hash = (hash ^ static_cast<std::uint32_t>(*y)) * 0xBF58476D1CE4E5B9ULL;
-        }
-        hash ^= hash >> 31;
-        for (std::size_t i = static_cast<std::size_t>(hash) & (size - 1);; i = (i + 1) & (size - 1)) {
-            if (slots[i] < 0) {
-                slots[i] = static_cast<Index>(d);
-                first[d] = static_cast<Index>(d);
-                break;
-            }
-            const auto other = static_cast<std::size_t>(slots[i]);
-            if (same(problem.left, other, d) && (!right || same(problem.right, other, d))) {
-                first[d] = static_cast<Index>(other);
-                break;
-            }
-        }
-    }
+    SameSides groups(problem, dependencies, sides);
+    for (std::size_t d = 0; d < dependencies; ++d)
+        if (!skip || !(*skip)[d]) first[d] = groups.firsts()[static_cast<std::size_t>(groups.groupOf(d))];
     return first;
 }
 
 // Per dependency, 1 when an earlier one has the same left and the same right
 // side.
 std::vector<std::uint8_t> markRepeats(const Problem& problem) {
-    const std::vector<Index> first = firstOfSame(problem, true, nullptr);
+    const std::vector<Index> first = firstOfSame(problem, Sides::kBoth, nullptr);
     std::vector<std::uint8_t> repeats(first.size(), 0);
     for (std::size_t d = 0; d < first.size(); ++d) repeats[d] = first[d] != static_cast<Index>(d);
     return repeats;
@@ -58,7 +31,7 @@ std::vector<std::uint8_t> markRepeats(const Problem& problem) {
 // Per dependency, the first dependency with the same left side (itself for
 // the first), or -1 for a repeat.
 std::vector<Index> firstOfLeftSides(const Problem& problem, const std::vector<std::uint8_t>& repeats) {
-    return firstOfSame(problem, false, &repeats);
+    return firstOfSame(problem, Sides::kLeft, &repeats);
 }
 
 }  // namespace

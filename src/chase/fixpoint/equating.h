@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/bits.h"
 #include "chase/fixpoint/change_logs.h"
 #include "chase/fixpoint/dependency_index.h"
 #include "chase/fixpoint/distinguished_sets.h"
@@ -25,7 +26,7 @@
 
 class Equating {
 public:
-    // bulkGainRows: see FastChaseOptions (0 for the engine's choice); bulk:
+    // bulkGainRows: see Tuning (0 for the engine's choice); bulk:
     // where the dependencies on a column go when it gains that many rows at
     // once.
     Equating(const Problem& problem, const RowSpace& space, StepLog* steps, const DependencyIndex& index,
@@ -58,7 +59,7 @@ private:
     // The rows in bits of the word have just gained "a" in column.
     void counted(Index column, std::size_t word, std::uint64_t bits) {
         sets_.count(word, bits);
-        gainedRows_ += static_cast<std::uint64_t>(__builtin_popcountll(bits));
+        gainedRows_ += static_cast<std::uint64_t>(bits::popcount(bits));
         if (!index_.passesOn(column)) return;
         std::vector<PendingWord>& waiting = gains_.items(column);
         if (!waiting.empty() && waiting.back().word == word) waiting.back().bits |= bits;

@@ -13,39 +13,19 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <utility>
 #include <vector>
 
+#include "base/bits.h"
 #include "chase/cell_table.h"
 #include "chase/engine.h"
 #include "problem/problem.h"
 #include "chase/row_set.h"
+#include "container/chunked_array.h"
 
 // Lookup results besides a shared class's number.
 constexpr Index kDistinguishedClass = -1;
 constexpr Index kPrivate = -2;
-
-// Items default-made in chunks of a fixed size, indexed like an array: growing
-// never moves one, and a chunk costs one allocation for thousands of items.
-template <class T>
-class StableArray {
-public:
-    std::size_t size() const { return size_; }
-    T& emplace_back() {
-        if ((size_ >> kShift) == chunks_.size()) chunks_.emplace_back(new T[kChunk]);
-        return (*this)[size_++];
-    }
-    T& back() { return (*this)[size_ - 1]; }
-    T& operator[](std::size_t i) { return chunks_[i >> kShift][i & (kChunk - 1)]; }
-    const T& operator[](std::size_t i) const { return chunks_[i >> kShift][i & (kChunk - 1)]; }
-
-private:
-    static constexpr std::size_t kShift = 10;
-    static constexpr std::size_t kChunk = std::size_t{1} << kShift;
-    std::vector<std::unique_ptr<T[]>> chunks_;
-    std::size_t size_ = 0;
-};
 
 struct SharedClass {
     RowSet members;
@@ -78,7 +58,7 @@ public:
         }
     }
     void prefetch(Index row) const {
-        if (!dense_.empty()) __builtin_prefetch(&dense_[static_cast<std::size_t>(row)]);
+        if (!dense_.empty()) bits::prefetch(&dense_[static_cast<std::size_t>(row)]);
         else sparse_.prefetch(static_cast<std::uint32_t>(row));
     }
     void insert(Index row, Index k, Index rows) {
@@ -123,7 +103,7 @@ public:
     Index symbolOf(Index k, Index row) const {
         return 1 + (k >= 0 ? classes_[static_cast<std::size_t>(k)].lowest : row);
     }
-    void prefetchSymbol(Index k) const { __builtin_prefetch(&classes_[static_cast<std::size_t>(k)].lowest); }
+    void prefetchSymbol(Index k) const { bits::prefetch(&classes_[static_cast<std::size_t>(k)].lowest); }
 
     // Whether the column has shared classes: the place of its ColumnClasses,
     // or -1 while it has none.
@@ -233,8 +213,8 @@ private:
 
     RowSpace space_;
     std::size_t columns_;
-    // In chunks: groups point into it while it grows.
-    StableArray<SharedClass> classes_;
+    // In chunks (of 2^10 classes): groups point into it while it grows.
+    ChunkedArray<SharedClass, 10> classes_;
     // Per column, whether it has classes, and its ColumnClasses where it has:
     // four bytes a column, made when the first shared symbol is, since
     // classOf asks for it at every cell it reads.

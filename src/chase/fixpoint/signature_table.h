@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <utility>
 #include <vector>
 
+#include "container/hash_table.h"
 #include "problem/problem.h"
 
 // For each dependency whose left side names several columns, its rows by
@@ -21,33 +23,20 @@
 // is in the smaller class of a merge, and once more when one of its classes
 // grows too large to be gone through. Classes move whole, so every row of a
 // signature moves with its holder; the entry left behind names a class that
-// has gone, matches no signature again, and is dropped when the table grows.
+// has gone (gone(k) tells), matches no signature again, and is dropped when
+// the table grows.
+template <class Gone>
 class SignatureTable {
 public:
+    explicit SignatureTable(Gone gone) : table_(0, Policy{std::move(gone), {}, {}}) {}
+
     // The holder of dependency d's signature ids[0 .. count), count >= 2,
-    // or -1 once row has been made its holder; gone(k) tells a class that
-    // has gone.
-    template <class Gone>
-    Index holderOrInsert(Index d, const Index* ids, std::size_t count, Index row, Gone&& gone) {
-        if ((entries_.size() + 1) * 2 > slots_.size()) grow(gone);
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = hashOf(d, ids, count) & mask;; i = (i + 1) & mask) {
-            const Index at = slots_[i];
-            if (at < 0) {
-                slots_[i] = static_cast<Index>(entries_.size());
-                entries_.push_back(Entry{d, row, {ids[0], ids[1]}});
-                if (count > 2) {
-                    if (keys_.size() + count + 1 > static_cast<std::size_t>(INT32_MAX)) throw std::bad_alloc();
-                    entries_.back().ids[0] = static_cast<Index>(keys_.size());
-                    entries_.back().ids[1] = kLongKey;
-                    keys_.push_back(static_cast<Index>(count));
-                    keys_.insert(keys_.end(), ids, ids + count);
-                }
-                return -1;
-            }
-            const Entry& entry = entries_[static_cast<std::size_t>(at)];
-            if (entry.dependency == d && matches(entry, ids, count)) return entry.holder;
-        }
+    // or -1 once row has been made its holder.
+    Index holderOrInsert(Index d, const Index* ids, std::size_t count, Index row) {
+        Policy& list = table_.policy();
+        const Key key{d, ids, count};
+        const auto found = table_.findOrMake(list.hashOf(key), key, [&]() { return list.add(key, row); });
+        return found.second ? -1 : list.entries[static_cast<std::size_t>(found.first->entry)].holder;
     }
 
 private:
@@ -55,7 +44,7 @@ private:
     // itself: a table of millions of signatures is most of the engine's
     // memory on a tableau of many shared symbols, and the lookup then reads
     // one entry, not an entry and its ids elsewhere. A longer signature is
-    // kept in keys_ (its length, then its ids), ids[0] its place there and
+    // kept in keys (its length, then its ids), ids[0] its place there and
     // ids[1] kLongKey, which no class number and not "a" is.
     struct Entry {
         Index dependency;
@@ -63,66 +52,103 @@ private:
         Index ids[2];
     };
     static constexpr Index kLongKey = INT32_MIN;
+    // A slot names its entry: four bytes, where the entry in it would take
+    // sixteen in every free slot too.
+    struct Slot {
+        Index entry = -1;
+    };
+    struct Key {
+        Index dependency;
+        const Index* ids;
+        std::size_t count;
+    };
 
-    static std::uint32_t hashOf(Index d, const Index* ids, std::size_t count) {
-        std::uint64_t hash = static_cast<std::uint64_t>(d) * 0x9E3779B97F4A7C15ULL;
-        for (std::size_t i = 0; i < count; ++i)
-            hash = (hash ^ static_cast<std::uint64_t>(static_cast<std::uint32_t>(ids[i]))) * 0xBF58476D1CE4E5B9ULL;
-        return static_cast<std::uint32_t>(hash ^ (hash >> 31));
-    }
-    static bool isLong(const Entry& entry) { return entry.ids[1] == kLongKey; }
-    const Index* idsOf(const Entry& entry) const {
-        return isLong(entry) ? keys_.data() + entry.ids[0] + 1 : entry.ids;
-    }
-    std::size_t countOf(const Entry& entry) const {
-        return isLong(entry) ? static_cast<std::size_t>(keys_[static_cast<std::size_t>(entry.ids[0])]) : 2;
-    }
-    bool matches(const Entry& entry, const Index* ids, std::size_t count) const {
-        if (count == 2) return !isLong(entry) && entry.ids[0] == ids[0] && entry.ids[1] == ids[1];
-        return isLong(entry) && countOf(entry) == count && std::equal(ids, ids + count, idsOf(entry));
-    }
+    // The entries, in the order they came, and the ids of the long ones.
+    struct Policy {
+        using Slot = SignatureTable::Slot;
+        using Key = SignatureTable::Key;
+        // Dropping the entries that name a class gone before the table is
+        // made again for the rest, with room for as many more, makes it
+        // again only after as many inserts as it holds entries.
+        static constexpr TableGrowth kGrowth = kAtHalf;
+        static bool isEmpty(Slot slot) { return slot.entry < 0; }
+        std::uint32_t hashOfSlot(Slot slot) const {
+            const Entry& entry = entries[static_cast<std::size_t>(slot.entry)];
+            return hashOf(Key{entry.dependency, idsOf(entry), countOf(entry)});
+        }
+        bool matches(Slot slot, std::uint32_t, const Key& key) const {
+            const Entry& entry = entries[static_cast<std::size_t>(slot.entry)];
+            if (entry.dependency != key.dependency) return false;
+            if (key.count == 2) return !isLong(entry) && entry.ids[0] == key.ids[0] && entry.ids[1] == key.ids[1];
+            return isLong(entry) && countOf(entry) == key.count && std::equal(key.ids, key.ids + key.count, idsOf(entry));
+        }
 
-    // Drops the entries that name a class gone, in place, then makes room
-    // for four times the rest: a table is remade only after as many inserts
-    // as it holds entries, and is never held twice.
-    template <class Gone>
-    void grow(Gone&& gone) {
-        std::size_t keptEntries = 0;
-        std::size_t keptKeys = 0;
-        for (std::size_t e = 0; e < entries_.size(); ++e) {
-            // Entries and keys move only down, past what has been read.
-            Entry entry = entries_[e];
-            const Index* ids = idsOf(entry);
-            const std::size_t count = countOf(entry);
-            bool live = true;
-            for (std::size_t i = 0; i < count && live; ++i) live = ids[i] < 0 || !gone(ids[i]);
-            if (!live) continue;
-            if (isLong(entry)) {
-                const auto from = static_cast<std::size_t>(entry.ids[0]);
-                if (keptKeys != from)  // nothing dropped yet: they are where they go
-                    std::copy(keys_.begin() + static_cast<std::ptrdiff_t>(from),
-                              keys_.begin() + static_cast<std::ptrdiff_t>(from + count + 1),
-                              keys_.begin() + static_cast<std::ptrdiff_t>(keptKeys));
-                entry.ids[0] = static_cast<Index>(keptKeys);
-                keptKeys += count + 1;
+        static std::uint32_t hashOf(const Key& key) {
+            SequenceHash hash;
+            hash.add(static_cast<std::uint32_t>(key.dependency));
+            for (std::size_t i = 0; i < key.count; ++i) hash.add(static_cast<std::uint32_t>(key.ids[i]));
+            return hash.value();
+        }
+        static bool isLong(const Entry& entry) { return entry.ids[1] == kLongKey; }
+        const Index* idsOf(const Entry& entry) const {
+            return isLong(entry) ? keys.data() + entry.ids[0] + 1 : entry.ids;
+        }
+        std::size_t countOf(const Entry& entry) const {
+            return isLong(entry) ? static_cast<std::size_t>(keys[static_cast<std::size_t>(entry.ids[0])]) : 2;
+        }
+
+        // The slot of a new entry of key, held by row.
+        Slot add(const Key& key, Index row) {
+            Entry entry{key.dependency, row, {key.ids[0], key.ids[1]}};
+            if (key.count > 2) {
+                if (keys.size() + key.count + 1 > static_cast<std::size_t>(INT32_MAX)) throw std::bad_alloc();
+                entry.ids[0] = static_cast<Index>(keys.size());
+                entry.ids[1] = kLongKey;
+                keys.push_back(static_cast<Index>(key.count));
+                keys.insert(keys.end(), key.ids, key.ids + key.count);
             }
-            entries_[keptEntries++] = entry;
+            entries.push_back(entry);
+            return Slot{static_cast<Index>(entries.size() - 1)};
         }
-        entries_.resize(keptEntries);
-        keys_.resize(keptKeys);
-        std::size_t size = 64;
-        while (size < 4 * (keptEntries + 1)) size *= 2;
-        slots_ = std::vector<Index>();
-        slots_.assign(size, -1);
-        for (std::size_t e = 0; e < keptEntries; ++e) {
-            const Entry& entry = entries_[e];
-            std::size_t i = hashOf(entry.dependency, idsOf(entry), countOf(entry)) & (size - 1);
-            while (slots_[i] >= 0) i = (i + 1) & (size - 1);
-            slots_[i] = static_cast<Index>(e);
-        }
-    }
 
-    std::vector<Index> slots_;  // open addressing, linear probing: entry or -1
-    std::vector<Entry> entries_;
-    std::vector<Index> keys_;
+        // The entries that name a class gone are dropped in place: the
+        // list is never held twice.
+        std::size_t dropForGrowth() {
+            std::size_t keptEntries = 0;
+            std::size_t keptKeys = 0;
+            for (std::size_t e = 0; e < entries.size(); ++e) {
+                // Entries and keys move only down, past what has been read.
+                Entry entry = entries[e];
+                const Index* ids = idsOf(entry);
+                const std::size_t count = countOf(entry);
+                bool live = true;
+                for (std::size_t i = 0; i < count && live; ++i) live = ids[i] < 0 || !gone(ids[i]);
+                if (!live) continue;
+                if (isLong(entry)) {
+                    const auto from = static_cast<std::size_t>(entry.ids[0]);
+                    if (keptKeys != from)  // nothing dropped yet: they are where they go
+                        std::copy(keys.begin() + static_cast<std::ptrdiff_t>(from),
+                                  keys.begin() + static_cast<std::ptrdiff_t>(from + count + 1),
+                                  keys.begin() + static_cast<std::ptrdiff_t>(keptKeys));
+                    entry.ids[0] = static_cast<Index>(keptKeys);
+                    keptKeys += count + 1;
+                }
+                entries[keptEntries++] = entry;
+            }
+            entries.resize(keptEntries);
+            keys.resize(keptKeys);
+            return keptEntries;
+        }
+        template <class Visit>
+        void forEachEntry(Visit&& visit) const {
+            for (std::size_t e = 0; e < entries.size(); ++e) visit(Slot{static_cast<Index>(e)});
+        }
+
+        Gone gone;
+        std::vector<Entry> entries;
+        std::vector<Index> keys;
+    };
+    static_assert(DropsForGrowth<Policy>::value, "the table drops the entries of gone classes as it grows");
+
+    HashTable<Policy> table_;
 };

@@ -6,7 +6,8 @@ Signatures::Signatures(const Problem& problem, const RowSpace& space, Dependency
                        const DistinguishedSets& sets, SharedClasses& classes, Equating& equating,
                        std::uint64_t signatureSplitRows, std::uint64_t scanUpTo, Probes* probes)
     : problem_(problem), space_(space), index_(index), sets_(sets), classes_(classes), equating_(equating),
-      probes_(probes), splitAbove_(signatureSplitRows ? signatureSplitRows : 8), scanUpTo_(scanUpTo) {}
+      probes_(probes), splitAbove_(signatureSplitRows ? signatureSplitRows : 8), scanUpTo_(scanUpTo),
+      table_(ClassGone{&classes}), pairTable_(0, PairPolicy{&pairHeads_}) {}
 
 // A batch of many rows is first split into its parts of one signature: on a
 // left side of two columns by both classes at once (signPairs), on a longer
@@ -98,8 +99,7 @@ void Signatures::sign(Index d, Index row, const RowSet* part, const Index* known
         signByClass(d, row, part, smallest);
         return;
     }
-    const Index holder =
-        table_.holderOrInsert(d, ids_.data(), ids_.size(), row, [&](Index k) { return !classes_.alive(k); });
+    const Index holder = table_.holderOrInsert(d, ids_.data(), ids_.size(), row);
     const bool met = holder >= 0 && holder != row && (part == nullptr || !part->contains(holder));
     if (met) LOSSLESS_PROBE(probes_, signaturesMet);
     const Lists& sameLeft = index_.sameLeft();
@@ -194,38 +194,28 @@ void Signatures::signPairs(Index d, const RowSet& rows) {
                                     static_cast<std::uint32_t>(k[1]),
                                 batchRows_[r]);
     }
-    // The rows grouped by their pair in a small table of the batch's
-    // size, each part's rows chained in increasing order.
+    // The rows grouped by their pair in a small table of twice the
+    // batch's size, each part's rows chained in increasing order.
     const std::size_t count = pairKeyed_.size();
-    unsigned bits = 4;
-    while ((std::size_t{1} << bits) < 2 * count) ++bits;
-    const std::size_t size = std::size_t{1} << bits;
-    pairSlots_.assign(size, -1);
+    pairTable_.reuse(2 * count + 1);
     pairNext_.assign(count, -1);
     pairHeads_.clear();
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint64_t key = pairKeyed_[i].first;
-        // The top bits of the product, as many as the table has slots.
-        std::size_t at = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> (64 - bits));
-        auto keyAt = [&](Index slot) {
-            return pairKeyed_[static_cast<std::size_t>(pairHeads_[static_cast<std::size_t>(slot)].first)].first;
-        };
-        while (pairSlots_[at] >= 0 && keyAt(pairSlots_[at]) != key) at = (at + 1) & (size - 1);
-        if (pairSlots_[at] < 0) {
-            pairSlots_[at] = static_cast<Index>(pairHeads_.size());
-            pairHeads_.emplace_back(static_cast<Index>(i), static_cast<Index>(i));
+        const std::uint64_t pair = pairKeyed_[i].first;
+        const auto found = pairTable_.findOrAdd(hashOf(pair), pair, PairSlot{static_cast<Index>(pairHeads_.size())});
+        if (found.second) {
+            pairHeads_.push_back(PairHead{pair, static_cast<Index>(i), static_cast<Index>(i)});
         } else {
-            std::pair<Index, Index>& head = pairHeads_[static_cast<std::size_t>(pairSlots_[at])];
-            pairNext_[static_cast<std::size_t>(head.second)] = static_cast<Index>(i);
-            head.second = static_cast<Index>(i);
+            PairHead& head = pairHeads_[static_cast<std::size_t>(found.first->part)];
+            pairNext_[static_cast<std::size_t>(head.last)] = static_cast<Index>(i);
+            head.last = static_cast<Index>(i);
         }
     }
-    for (const auto& head : pairHeads_) {
+    for (const PairHead& head : pairHeads_) {
         if (sets_.hasFullRow()) return;
-        const std::uint64_t key = pairKeyed_[static_cast<std::size_t>(head.first)].first;
-        const Index ids[2] = {static_cast<Index>(static_cast<std::uint32_t>(key >> 32)),
-                              static_cast<Index>(static_cast<std::uint32_t>(key))};
-        if (head.first == head.second) {
+        const Index ids[2] = {static_cast<Index>(static_cast<std::uint32_t>(head.pair >> 32)),
+                              static_cast<Index>(static_cast<std::uint32_t>(head.pair))};
+        if (head.first == head.last) {
             sign(d, pairKeyed_[static_cast<std::size_t>(head.first)].second, nullptr, ids);
             continue;
         }

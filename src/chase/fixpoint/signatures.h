@@ -25,14 +25,18 @@
 #include "chase/fixpoint/signature_table.h"
 #include "problem/problem.h"
 #include "chase/row_set.h"
+#include "container/hash_table.h"
 
 class Signatures {
 public:
-    // signatureSplitRows: see FastChaseOptions (0 for the engine's choice);
+    // signatureSplitRows: see Tuning (0 for the engine's choice);
     // scanUpTo: the largest class whose signatures are found through it.
     Signatures(const Problem& problem, const RowSpace& space, DependencyIndex& index,
                const DistinguishedSets& sets, SharedClasses& classes, Equating& equating,
                std::uint64_t signatureSplitRows, std::uint64_t scanUpTo, Probes* probes);
+    // Its table of parts points into its own lists.
+    Signatures(const Signatures&) = delete;
+    Signatures& operator=(const Signatures&) = delete;
 
     // The rows of d that may have taken a new signature.
     void signRows(Index d, const RowSet& rows);
@@ -60,7 +64,12 @@ private:
     // A signature whose smallest shared class has at most this many rows is
     // found through that class (signByClass), not kept in the table.
     std::uint64_t scanUpTo_;
-    SignatureTable table_;
+    // The table drops the signatures that name a class gone.
+    struct ClassGone {
+        const SharedClasses* classes;
+        bool operator()(Index k) const { return !classes->alive(k); }
+    };
+    SignatureTable<ClassGone> table_;
 
     // Scratch, kept between dependencies for its memory.
     std::vector<Index> ids_;  // the signature of the row being signed
@@ -76,8 +85,28 @@ private:
     std::vector<Index> batchRows_;     // signPairs' batch as a list
     std::vector<Index> batchClasses_;  // and its classes, a column after the other
     std::vector<Index> pairRows_;
-    std::vector<Index> pairSlots_;
     std::vector<Index> pairNext_;
-    std::vector<std::pair<Index, Index>> pairHeads_;  // first and last of each part, in pairKeyed_
     RowSet pairPart_;
+    // signPairs' parts: each one's pair of classes, and its first and last
+    // row in pairKeyed_; and the parts by their pair, a slot naming a part.
+    struct PairHead {
+        std::uint64_t pair;
+        Index first;
+        Index last;
+    };
+    std::vector<PairHead> pairHeads_;
+    struct PairSlot {
+        Index part = -1;
+    };
+    struct PairPolicy {
+        using Slot = PairSlot;
+        using Key = std::uint64_t;
+        static constexpr TableGrowth kGrowth = kFixedSize;
+        static bool isEmpty(Slot slot) { return slot.part < 0; }
+        std::uint32_t hashOfSlot(Slot slot) const { return hashOf(pairOf(slot)); }
+        bool matches(Slot slot, std::uint32_t, std::uint64_t pair) const { return pairOf(slot) == pair; }
+        std::uint64_t pairOf(Slot slot) const { return (*heads)[static_cast<std::size_t>(slot.part)].pair; }
+        const std::vector<PairHead>* heads;
+    };
+    HashTable<PairPolicy> pairTable_;
 };
