@@ -92,14 +92,7 @@ public:
     // A run starts from the shared records' values before a first run, as
     // a process's only run does; runs one after another in one process (the
     // tests) start there too.
-    RecordsReader() {
-        dekNum = 0;
-        ffNum = 0;
-        std::vector<Dekk>().swap(dekk);
-        std::vector<FF>().swap(ff);
-        std::vector<std::string>().swap(columnNames);
-        recordNames.clear();
-    }
+    RecordsReader() { clearRecords(); }
 
     void componentLine(std::string_view line) override {
         countRecords(dekNum, line);

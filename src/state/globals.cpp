@@ -14,6 +14,15 @@ namespace {
 std::ostream* traceStream = &std::cout;
 }
 
+void clearRecords() {
+    dekNum = 0;
+    ffNum = 0;
+    std::vector<Dekk>().swap(dekk);
+    std::vector<FF>().swap(ff);
+    std::vector<std::string>().swap(columnNames);
+    recordNames.clear();
+}
+
 bool isDebugEnabled() { return debug; }
 
 std::ostream& traceOut() { return *traceStream; }

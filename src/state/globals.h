@@ -33,6 +33,10 @@ extern std::vector<FF> ff;
 extern std::vector<std::string> columnNames;  // the relation's attributes, each once
 // The blocks of the readers' name lists in dekk and ff.
 extern NamePool recordNames;
+// Back to the values before a first run, the room of the records let go:
+// runs one after another in one process start where a process's only run
+// does.
+void clearRecords();
 extern bool debug;  // defined by the executable: the trace build starts it true
 
 bool isDebugEnabled();

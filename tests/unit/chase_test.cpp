@@ -39,7 +39,7 @@ TEST_F(Marking, RowSymbolsThenDistinguishedCells) {
     loadBlocks({"A,B", "B,C"}, {});
     EXPECT_EQ(texts(buildMarkedTableau()),
               (std::vector<std::vector<std::string>>{{"a", "a", "b"}, {"bb", "a", "a"}}));
-    clearSharedRecords();
+    clearRecords();
     loadBlocks({"A", "B", "C"}, {});
     EXPECT_EQ(texts(buildMarkedTableau()),
               (std::vector<std::vector<std::string>>{

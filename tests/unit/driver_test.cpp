@@ -32,7 +32,7 @@ protected:
     // it leaves filled.
     std::string outputFor(const std::string& input) {
         const std::string output = outputOf(input, *verdictJudge());
-        clearSharedRecords();
+        clearRecords();
         EXPECT_EQ(outputOf(input, *recordsJudge()), output) << "the two runs differ on " << input;
         return output;
     }
@@ -129,7 +129,7 @@ TEST_F(Driver, InMemoryRunsAnswerAsFreshProcesses) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
             // Left over from a run of the trace build.
-            clearSharedRecords();
+            clearRecords();
             dekNum = 3;
             columnNames.assign({"A", "B"});
 
@@ -310,7 +310,7 @@ TEST_F(Driver, ATraceThatCannotBeWrittenFailsTheRunAfterTheOutputFile) {
         const int status = runTool(3, argv, Console{console, keyboard});
         debug = false;
         redirectTrace(nullptr);
-        clearSharedRecords();
+        clearRecords();
         EXPECT_EQ(status, traceFails ? kExitWrite : kExitComplete);
         EXPECT_EQ(console.str(), traceFails ? "A kimeneti fajl irasa nem sikerult!" : "");
         EXPECT_EQ(output.read(), "A,B\nB,C\n\nB->C\n\n\n" + V) << "the output file is complete";
@@ -347,7 +347,7 @@ private:
 };
 
 void expectSameReading(const std::string& input) {
-    clearSharedRecords();
+    clearRecords();
     {
         std::istringstream in(input);
         std::ostringstream out;
@@ -362,7 +362,7 @@ void expectSameReading(const std::string& input) {
         EXPECT_EQ(design.dependencies[d].left, ff[d].left) << input;
         EXPECT_EQ(design.dependencies[d].right, ff[d].right) << input;
     }
-    clearSharedRecords();
+    clearRecords();
 
     NumbersOnly numbersOnly;
     std::istringstream in(input);

@@ -61,7 +61,7 @@ TEST_F(DecompositionReader, ColumnNamesInOrderOfFirstAppearance) {
         {{}, {}},
     };
     for (const Case& c : cases) {
-        clearSharedRecords();
+        clearRecords();
         loadBlocks(c.components, {});
         EXPECT_EQ(columnNames, c.columns);
     }

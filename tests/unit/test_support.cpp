@@ -3,15 +3,6 @@
 #include "readers/decomposition_reader.h"
 #include "readers/dependency_reader.h"
 
-void clearSharedRecords() {
-    dekNum = 0;
-    ffNum = 0;
-    std::vector<Dekk>().swap(dekk);
-    std::vector<FF>().swap(ff);
-    std::vector<std::string>().swap(columnNames);
-    recordNames.clear();
-}
-
 void loadBlocks(const std::vector<std::string>& components,
                 const std::vector<std::string>& dependencies) {
     std::string text;

@@ -14,9 +14,6 @@
 #include "state/globals.h"
 #include "support.h"
 
-// Empties the shared records, as before a run.
-void clearSharedRecords();
-
 class CleanState : public ::testing::Test {
 protected:
     void SetUp() override { reset(); }
@@ -24,7 +21,7 @@ protected:
 
 private:
     static void reset() {
-        clearSharedRecords();
+        clearRecords();
         debug = false;
         redirectTrace(nullptr);
     }
