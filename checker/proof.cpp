@@ -50,9 +50,9 @@ std::uint64_t pairKey(std::uint32_t high, std::uint32_t low) {
     return (static_cast<std::uint64_t>(high) << 32) | low;
 }
 
-class Replay {
+class ProofReplay {
 public:
-    Replay(const Input& input, const std::vector<Step>& steps) : input_(input) {
+    ProofReplay(const Input& input, const std::vector<Step>& steps) : input_(input) {
         groupColumns(steps);
         sortMarks();
     }
@@ -281,7 +281,7 @@ Error checkProof(const Input& input, ReportLines& lines) {
             return "not step " + std::to_string(steps.size() + 1) + ": " + quoted(lines.peek());
         steps.push_back(step);
     }
-    Replay replay(input, steps);
+    ProofReplay replay(input, steps);
     for (std::size_t s = 0; s < steps.size(); ++s) {
         const Step& step = steps[s];
         const std::string where = "step " + std::to_string(s + 1);
