@@ -289,7 +289,9 @@ private:
 // The steps of the log that the full row needs, found through the proof
 // forest (any log, merges of row symbols included): needed per step, and
 // needs each needed step with a right-side column its equating is needed in.
-void needsThroughForest(const Problem& problem, const StepLog& log, Index fullRow,
+// Log: a StepLog, or WholeSteps.
+template <class Log>
+void needsThroughForest(const Problem& problem, const Log& log, Index fullRow,
                         std::vector<std::pair<Index, Index>>& needs, std::vector<std::uint8_t>& needed) {
     ProofForest forest(problem);
     // Two cells a column, and the left sides' cells of about as many.
@@ -445,6 +447,72 @@ std::optional<Proof> sliceThroughReasons(const Problem& problem, const StepLog& 
     return proof;
 }
 
+// The steps of a proof as chase steps: each with its dependency's whole
+// right side, read as the log's steps are.
+class WholeSteps {
+public:
+    WholeSteps(const Problem& problem, const std::vector<ProofStep>& steps) : problem_(problem), steps_(steps) {
+        for (const ProofStep& step : steps)
+            columnCount_ += problem.right.length(static_cast<std::size_t>(step.step.dependency));
+    }
+    std::size_t size() const { return steps_.size(); }
+    std::size_t columnCount() const { return columnCount_; }
+    const ChaseStep& step(std::size_t s) const { return steps_[s].step; }
+    StepLog::Columns columns(std::size_t s) const {
+        const auto d = static_cast<std::size_t>(steps_[s].step.dependency);
+        return StepLog::Columns{problem_.right.begin(d), problem_.right.end(d)};
+    }
+
+private:
+    const Problem& problem_;
+    const std::vector<ProofStep>& steps_;
+    std::size_t columnCount_ = 0;
+};
+
+// The engine's log holds the columns an engine equated, where a chase step
+// equates its whole right side: a step of the slice can so change cells
+// the log never shows it change, which then hold their symbol before the
+// step the slice took for them, and make that step needless. The slice is
+// taken again with whole steps until every step is needed as a chase step,
+// each round a subset that still gives the full row (the proof forest of a
+// subset is a part of the larger one's). A slice through reasons whose
+// steps each need every column of their right side is whole already. Past
+// a bound of about the proof's own size the right sides are not followed
+// whole: false, the proof as it was.
+bool followWholeSteps(const Problem& problem, Index fullRow, Proof& proof) {
+    std::uint64_t named = 0;
+    bool wholeAlready = proof.spreadsOnly;
+    for (const ProofStep& step : proof.steps) {
+        named += step.columns.size();
+        wholeAlready = wholeAlready &&
+                       step.columns.size() == problem.right.length(static_cast<std::size_t>(step.step.dependency));
+    }
+    if (wholeAlready) return true;
+    const std::uint64_t kMaxWork = 4 * (proof.steps.size() + named) + problem.size() + (std::uint64_t{1} << 16);
+    std::uint64_t work = WholeSteps(problem, proof.steps).columnCount();
+    if (work > kMaxWork) return false;
+    // A round that drops one step of many could come again for each: past
+    // a few times the bound, the steps kept are each still a change, if
+    // not each needed.
+    for (std::uint64_t spent = 0; spent <= 4 * kMaxWork; spent += work) {
+        std::vector<std::pair<Index, Index>> needs;
+        std::vector<std::uint8_t> needed(proof.steps.size(), 0);
+        needsThroughForest(problem, WholeSteps(problem, proof.steps), fullRow, needs, needed);
+        std::size_t kept = 0;
+        for (std::size_t s = 0; s < proof.steps.size(); ++s)
+            if (needed[s]) proof.steps[kept++] = proof.steps[s];
+        if (kept == proof.steps.size()) break;
+        proof.steps.resize(kept);
+        work = WholeSteps(problem, proof.steps).columnCount();
+    }
+    for (ProofStep& step : proof.steps) {
+        const auto d = static_cast<std::size_t>(step.step.dependency);
+        step.columns = StepLog::Columns{problem.right.begin(d), problem.right.end(d)};
+    }
+    proof.spreadsOnly = false;
+    return true;
+}
+
 }  // namespace
 
 Proof sliceProof(const Problem& problem, std::shared_ptr<const StepLog> log, Index fullRow) {
@@ -453,6 +521,7 @@ Proof sliceProof(const Problem& problem, std::shared_ptr<const StepLog> log, Ind
                                      ? sliceThroughReasons<std::uint16_t>(problem, *log, fullRow)
                                      : sliceThroughReasons<std::uint32_t>(problem, *log, fullRow);
     if (!proof) proof = sliceThroughForest(problem, *log, fullRow);
+    proof->wholeSteps = followWholeSteps(problem, fullRow, *proof);
     proof->log = std::move(log);
     return std::move(*proof);
 }

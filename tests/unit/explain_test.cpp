@@ -24,7 +24,7 @@ class Explain : public ::testing::Test {};
 
 const char kProofHead[] =
     " below; in each, two rows that agree on the left side of a dependency get equal symbols in its"
-    " right side (\"a\" wins, else the lower row's b)\n";
+    " right side (\"a\" wins, else the b of the row listed first)\n";
 const char kCounterexampleHead[] =
     "counterexample: the rows below, read as a relation, satisfy every dependency, and each component"
     " has a row holding \"a\" on all of its attributes; so the join of their projections on the"
@@ -60,7 +60,7 @@ TEST_F(Explain, WholeReports) {
          "attributes: A, E, D, F, B\nR1: A, E\nR2: D, F, E\nR3: A, B\nR4: E\n"
          "F1: F -> B, F\nF2: E -> B\nF3: B -> F, D\nF4: A -> F, C\nF5: F, D -> D, E\nverdict: lossless\n"
          "proof: R1 holds \"a\" in every column after the 4 chase steps"s + kProofHead +
-             "step 1: F2 on R1, R2: they agree on E, so B of R2 becomes b1\n"
+             "step 1: F2 on R1, R2: they agree on E, so B of R2 becomes b1 (R1's b1 stays: R1 comes first)\n"
              "step 2: F3 on R1, R2: they agree on B, so D, F of R1 become a\n"
              "step 3: F4 on R1, R3: they agree on A, so F of R3 becomes a\n"
              "step 4: F1 on R2, R3: they agree on F, so B of R2 and of every row sharing its symbol becomes a\n" +
