@@ -56,9 +56,9 @@ bool takeText(std::string_view text, std::size_t& at, std::string_view expected)
 }  // namespace
 
 std::optional<std::string> stepsAsReplayed(const std::string& input, const std::string& report) {
-    const std::size_t head = report.find("\nproof: R");
+    const std::size_t head = report.rfind("proof: R", 0) == 0 ? 0 : report.find("\nproof: R");
     if (head == std::string::npos) return std::nullopt;
-    const std::string_view proof = std::string_view(report).substr(head + 1);
+    const std::string_view proof = std::string_view(report).substr(head == 0 ? 0 : head + 1);
     if (proof.substr(0, proof.find('\n')).find("too wide to follow whole") != std::string_view::npos)
         return std::nullopt;
     const Design design = designOf(input);
