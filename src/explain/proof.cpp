@@ -21,7 +21,11 @@ class ProofForest {
 public:
     static constexpr Index kMarked = -1;  // the label of a marking edge
 
-    explicit ProofForest(const Problem& problem) : problem_(problem) {
+    // cells: about how many cells the forest will reach.
+    ProofForest(const Problem& problem, std::uint64_t cells)
+        : problem_(problem),
+          dense_(static_cast<std::uint64_t>(problem.rows.size()) * static_cast<std::uint64_t>(problem.columns),
+                 cells) {
         distinguished_.assign(static_cast<std::size_t>(problem.columns), -1);
     }
 
@@ -33,8 +37,16 @@ public:
 
     Index cell(Index row, Index column) {
         const auto next = static_cast<Index>(parent_.size());
-        const Index node = cells_.numberOf(cellKey(problem_, row, column), next);
-        if (node != next) return node;
+        const std::uint64_t key = cellKey(problem_, row, column);
+        Index node = next;
+        if (dense_.dense()) {
+            const Index known = dense_.get(key);
+            if (known != 0) return known - 1;
+            dense_.set(key, next + 1);
+        } else {
+            node = cells_.numberOf(key, next);
+            if (node != next) return node;
+        }
         newNode();
         if (isMarked(problem_, row, column)) join(node, distinguished(column), kMarked);
         return node;
@@ -113,6 +125,9 @@ private:
     }
 
     const Problem& problem_;
+    // Cell -> its node: + 1 in one array of every cell where the tableau
+    // is not much larger than the cells reached, else in a table.
+    CellMap<Index> dense_;
     CellTable cells_;
     std::vector<Index> distinguished_;
     std::vector<Index> parent_, label_, classOf_, size_;
@@ -144,7 +159,7 @@ std::vector<ProofStep> dropStepsThatChangeNothing(const Problem& problem, std::v
 
     // The steps kept move down in place: a second array of them would be
     // as large as the proof.
-    ProofForest replay(problem);
+    ProofForest replay(problem, 2 * work);
     std::size_t kept = 0;
     for (ProofStep& step : proof) {
         const auto d = static_cast<std::size_t>(step.step.dependency);
@@ -293,9 +308,13 @@ private:
 template <class Log>
 void needsThroughForest(const Problem& problem, const Log& log, Index fullRow,
                         std::vector<std::pair<Index, Index>>& needs, std::vector<std::uint8_t>& needed) {
-    ProofForest forest(problem);
-    // Two cells a column, and the left sides' cells of about as many.
-    forest.reserve(4 * log.columnCount() + static_cast<std::size_t>(problem.columns));
+    // Two cells a column, and the left sides' cells of about as many; no
+    // more than the tableau has, which whole right sides reach long before.
+    const std::uint64_t cells = std::min<std::uint64_t>(
+        4 * static_cast<std::uint64_t>(log.columnCount()),
+        static_cast<std::uint64_t>(problem.rows.size()) * static_cast<std::uint64_t>(problem.columns));
+    ProofForest forest(problem, cells);
+    forest.reserve(static_cast<std::size_t>(cells) + static_cast<std::size_t>(problem.columns));
     for (std::size_t s = 0; s < log.size(); ++s) {
         const ChaseStep& step = log.step(s);
         for (const Index y : log.columns(s))
