@@ -324,7 +324,14 @@ void needsThroughForest(const Problem& problem, const Log& log, Index fullRow,
     std::vector<Index> work;
     std::vector<Index> labels;
     // Each (step, column) once: the same edges lie on the paths of many
-    // cells, and needs would grow with every path through them.
+    // cells, and needs would grow with every path through them. A bit per
+    // pair where the steps times the columns are not many more bits than
+    // the table would take bytes (whole right sides over a small tableau),
+    // else a table of the pairs met.
+    const std::uint64_t allPairs = static_cast<std::uint64_t>(log.size()) * static_cast<std::uint64_t>(problem.columns);
+    std::vector<bool> seenBits(allPairs <= 64 * static_cast<std::uint64_t>(log.columnCount()) + (1u << 20)
+                                   ? static_cast<std::size_t>(allPairs)
+                                   : 0);
     CellTable seen;
     Index pairs = 0;
     auto need = [&](Index a, Index b, Index column) {
@@ -335,8 +342,13 @@ void needsThroughForest(const Problem& problem, const Log& log, Index fullRow,
             if (label == ProofForest::kMarked) continue;
             const std::uint64_t key = static_cast<std::uint64_t>(label) * static_cast<std::uint64_t>(problem.columns) +
                                       static_cast<std::uint64_t>(column);
-            if (seen.numberOf(key, pairs) != pairs) continue;
-            ++pairs;
+            if (!seenBits.empty()) {
+                if (seenBits[static_cast<std::size_t>(key)]) continue;
+                seenBits[static_cast<std::size_t>(key)] = true;
+            } else {
+                if (seen.numberOf(key, pairs) != pairs) continue;
+                ++pairs;
+            }
             needs.emplace_back(label, column);
             if (!needed[static_cast<std::size_t>(label)]) {
                 needed[static_cast<std::size_t>(label)] = 1;
