@@ -163,6 +163,22 @@ TEST_F(Explain, StepsNameEveryCellTheyChange) {
         EXPECT_EQ(checker::checkCertificate(c.input, report), std::nullopt) << c.what;
         EXPECT_EQ(support::stepsAsReplayed(c.input, report), std::nullopt) << c.what;
     }
+    // A key fanning out to n columns, taken for one row after another,
+    // changes about n * n cells: past a bound of about the proof's size the
+    // steps name what the full row needs, and the proof's line says so.
+    for (const int n : {40, 400}) {
+        std::string fan, right;
+        for (int i = 0; i < n; ++i) {
+            fan += "K,A" + std::to_string(i) + "\n";
+            right += (i ? ",A" : "A") + std::to_string(i);
+        }
+        fan += "K,Z\n\nK->" + right + "\n";
+        const std::string report = reportOf(fan);
+        EXPECT_EQ(report.find("the right sides are too wide to follow whole here") != std::string::npos, n == 400)
+            << n;
+        EXPECT_EQ(checker::checkCertificate(fan, report), std::nullopt) << n;
+        EXPECT_EQ(support::stepsAsReplayed(fan, report), std::nullopt) << n;
+    }
     // The replay of the tests finds both faults of the old slice.
     const std::string input = "B\nC,A\nD,C\nA,B,C\n\nC->B,A";
     const std::string head = "proof: R3 holds \"a\"\n";
