@@ -367,8 +367,9 @@ void needsThroughForest(const Problem& problem, const Log& log, Index fullRow,
     }
 }
 
-// What the full row needs of the log, through the proof forest.
-Proof sliceThroughForest(const Problem& problem, const StepLog& log, Index fullRow) {
+// What the full row needs of the log, through the proof forest; merged:
+// whether some proof step took the columns of a later time.
+Proof sliceThroughForest(const Problem& problem, const StepLog& log, Index fullRow, bool& merged) {
     std::vector<std::pair<Index, Index>> needs;
     std::vector<std::uint8_t> needed(log.size(), 0);
     // The forest is gone before the replay that drops steps makes its own:
@@ -382,6 +383,7 @@ Proof sliceThroughForest(const Problem& problem, const StepLog& log, Index fullR
     builder.plan(proof.columns);
     for (const auto& [s, column] : needs) builder.add(s, column);
     std::vector<std::pair<Index, Index>>().swap(needs);
+    merged = builder.merged();
     proof.steps = dropStepsThatChangeNothing(problem, builder.take());
     return proof;
 }
@@ -506,13 +508,16 @@ private:
 // step the slice took for them, and make that step needless. The slice is
 // taken again with whole steps until every step is needed as a chase step,
 // each round a subset that still gives the full row (the proof forest of a
-// subset is a part of the larger one's). A slice through reasons whose
-// steps each need every column of their right side is whole already. Past
-// a bound of about the proof's own size the right sides are not followed
+// subset is a part of the larger one's). A slice whose steps each need
+// every column of their right side, each where the engine took it (none
+// merged: a pair's later columns taken at its first time can make a step
+// between them needless), is whole already: its steps' edges are the whole
+// proof forest of its replay, each on a path the full row needs. Past a
+// bound of about the proof's own size the right sides are not followed
 // whole: false, the proof as it was.
-bool followWholeSteps(const Problem& problem, Index fullRow, Proof& proof) {
+bool followWholeSteps(const Problem& problem, Index fullRow, bool merged, Proof& proof) {
     std::uint64_t named = 0;
-    bool wholeAlready = proof.spreadsOnly;
+    bool wholeAlready = !merged;
     for (const ProofStep& step : proof.steps) {
         named += step.columns.size();
         wholeAlready = wholeAlready &&
@@ -551,8 +556,9 @@ Proof sliceProof(const Problem& problem, std::shared_ptr<const StepLog> log, Ind
     std::optional<Proof> proof = log->size() + 3 <= 0xFFFF
                                      ? sliceThroughReasons<std::uint16_t>(problem, *log, fullRow)
                                      : sliceThroughReasons<std::uint32_t>(problem, *log, fullRow);
-    if (!proof) proof = sliceThroughForest(problem, *log, fullRow);
-    proof->wholeSteps = followWholeSteps(problem, fullRow, *proof);
+    bool merged = proof && !proof->spreadsOnly;
+    if (!proof) proof = sliceThroughForest(problem, *log, fullRow, merged);
+    proof->wholeSteps = followWholeSteps(problem, fullRow, merged, *proof);
     proof->log = std::move(log);
     return std::move(*proof);
 }
