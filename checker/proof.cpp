@@ -123,6 +123,8 @@ public:
             Class a = classOf(*g, p);
             Class b = classOf(*g, q);
             if (same(a, b)) continue;
+            const std::size_t size = groupSize_[*g];
+            if (markCount(a, *g) == size && markCount(b, *g) == size) continue;  // no union follows
             if (markCount(a, *g) > markCount(b, *g)) std::swap(a, b);
             std::size_t common = 0;
             if (a.node == kNone) {
@@ -132,7 +134,7 @@ public:
                 for (std::uint32_t e = setHead_[set_[a.node]]; e != kNone; e = entryNext_[e])
                     common += holds(b, entryColumn_[e]);
             }
-            changed += groupSize_[*g] - common;
+            changed += size - common;
         }
         return changed;
     }
