@@ -57,9 +57,9 @@ std::uint64_t pairKey(std::uint32_t high, std::uint32_t low) {
     return (static_cast<std::uint64_t>(high) << 32) | low;
 }
 
-class Replay {
+class ProofReplay {
 public:
-    Replay(const Input& input, const std::vector<Step>& steps) : input_(input) {
+    ProofReplay(const Input& input, const std::vector<Step>& steps) : input_(input) {
         groupColumns(steps);
         sortMarks();
     }
@@ -404,7 +404,7 @@ std::string changeText(const Input& input, Column column, Row row, bool shared, 
 
 // The sentence of a step names every cell the step changes, each once, as
 // it changes: checked against the replay before the step is taken.
-Error checkSentence(const Input& input, Replay& replay, const Step& step, std::size_t changed, const std::string& where,
+Error checkSentence(const Input& input, ProofReplay& replay, const Step& step, std::size_t changed, const std::string& where,
                     std::vector<Named>& named, std::vector<std::uint64_t>& seen, std::uint64_t stamp) {
     named.clear();
     if (!readChanges(input, step.sentence, named)) return where + ": not a sentence of what the step changes";
@@ -417,7 +417,7 @@ Error checkSentence(const Input& input, Replay& replay, const Step& step, std::s
             return where + ": names " + name + ", which is not on the dependency's right side";
         if (seen[n.column] == stamp) return where + ": names " + name + " twice";
         seen[n.column] = stamp;
-        const Replay::Change change = replay.changeIn(step.first, step.second, n.column);
+        const ProofReplay::Change change = replay.changeIn(step.first, step.second, n.column);
         const std::string said = changeText(input, n.column, n.row, n.shared, n.toA, n.winnerLow);
         if (!change.changes) return where + ": says " + said + ", but the step does not change " + name;
         const Row loser = change.firstLoses ? step.first : step.second;
@@ -455,7 +455,7 @@ Error checkProof(const Input& input, ReportLines& lines) {
     // A proof too wide to follow whole names only what the full row needs
     // of each step, which the replay alone cannot tell.
     const bool whole = head.find("; the right sides are too wide to follow whole here") == std::string_view::npos;
-    Replay replay(input, steps);
+    ProofReplay replay(input, steps);
     std::vector<Named> named;
     std::vector<std::uint64_t> seen(input.columns(), 0);
     for (std::size_t s = 0; s < steps.size(); ++s) {

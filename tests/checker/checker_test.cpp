@@ -261,6 +261,16 @@ TEST(CheckerRejects, WrongPreservationLines) {
          "but none is"},
         {"preservation", "kept F7: trivially\n", "", "no preservation line for F7"},
         {"preservation", "kept F7: trivially\n", "kept F7: trivially\nkept F8: trivially\n", "after the preservation"},
+        {"preservation", "kept F1: in R1", "lost F1: agree on A", "inside R1 makes the rows agree on B"},
+        {"road", "\npreservation: every", "\nnot: every", "not step 2"},
+    });
+}
+
+// The records must be the input's, as the tool reads it.
+TEST(CheckerRejects, RecordsOtherThanTheInputs) {
+    expectRejected({
+        {"road", "F1: B -> C", "F1: B -> A", "expected the line F1: ... of the input's records"},
+        {"road", "R2: B, C", "R2: C, B", "expected the line R2: ... of the input's records"},
     });
 }
 

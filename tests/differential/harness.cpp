@@ -857,6 +857,14 @@ Input randomInput(std::mt19937_64& random) {
         input += line + "\n";
     }
     if (below(5) == 0 && !input.empty()) input.pop_back();  // no final line feed
+    // Made on Windows, or by an editor that marks UTF-8: the tool and the
+    // checker each read these bytes with a reader of their own.
+    if (below(8) == 0) {
+        std::string crlf;
+        for (const char byte : input) crlf += byte == '\n' ? std::string("\r\n") : std::string(1, byte);
+        input = crlf;
+    }
+    if (below(10) == 0) input = "\xEF\xBB\xBF" + input;
     return input;
 }
 
