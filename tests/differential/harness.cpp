@@ -529,13 +529,16 @@ std::vector<std::string> reportedPreservation(const std::string& report) {
     return lines;
 }
 
-// The report's certificates put to the checker, and its preservation
+// The report's certificates put to the checker, every step's named cells
+// compared with a replay on the literal tableau, and its preservation
 // section compared with expected, Ullman's test as written: what is wrong,
 // or nothing.
 std::optional<std::string> reportProblem(const Input& input, const std::string& report,
                                         const std::vector<std::string>& expected) {
     if (const auto wrong = checker::checkCertificate(input, report))
         return "certificate: " + *wrong + "\nreport:\n" + report;
+    if (const auto wrong = support::stepsAsReplayed(input, report))
+        return "steps: " + *wrong + "\nreport:\n" + report;
     if (reportedPreservation(report) == expected) return std::nullopt;
     std::string lines;
     for (const std::string& line : expected) lines += line + "\n";

@@ -24,7 +24,7 @@ class Explain : public ::testing::Test {};
 
 const char kProofHead[] =
     " below; in each, two rows that agree on the left side of a dependency get equal symbols in its"
-    " right side (\"a\" wins, else the lower row's b)\n";
+    " right side (\"a\" wins, else the b of the row listed first)\n";
 const char kCounterexampleHead[] =
     "counterexample: the rows below, read as a relation, satisfy every dependency, and each component"
     " has a row holding \"a\" on all of its attributes; so the join of their projections on the"
@@ -60,7 +60,7 @@ TEST_F(Explain, WholeReports) {
          "attributes: A, E, D, F, B\nR1: A, E\nR2: D, F, E\nR3: A, B\nR4: E\n"
          "F1: F -> B, F\nF2: E -> B\nF3: B -> F, D\nF4: A -> F, C\nF5: F, D -> D, E\nverdict: lossless\n"
          "proof: R1 holds \"a\" in every column after the 4 chase steps"s + kProofHead +
-             "step 1: F2 on R1, R2: they agree on E, so B of R2 becomes b1\n"
+             "step 1: F2 on R1, R2: they agree on E, so B of R2 becomes b1 (R1's b1 stays: R1 comes first)\n"
              "step 2: F3 on R1, R2: they agree on B, so D, F of R1 become a\n"
              "step 3: F4 on R1, R3: they agree on A, so F of R3 becomes a\n"
              "step 4: F1 on R2, R3: they agree on F, so B of R2 and of every row sharing its symbol becomes a\n" +
@@ -124,6 +124,72 @@ TEST_F(Explain, ProofStepsSayWhatChanges) {
     const std::string sharedInput = "A,B\nA,C\nB,C,D\n\nA->E\nE->D\nB,C->E\nA,D->C\n";
     const std::string shared = reportOf(sharedInput);
     EXPECT_EQ(checker::checkCertificate(sharedInput, shared), std::nullopt) << shared;
+}
+
+// A step equates its whole right side: its sentence names every cell that
+// changes, and the proof keeps no step its full row does not need as such.
+TEST_F(Explain, StepsNameEveryCellTheyChange) {
+    struct Case {
+        const char* what;
+        std::string input;
+        std::vector<std::string> steps;
+    };
+    const std::vector<Case> cases = {
+        // The engine gave R3 its B from R4 and its A from R2; the step on R3
+        // and R4 gives both, and the one on R2 and R3 would change B of R2
+        // alone.
+        {"a step the engine logged for one column changes two, and the next is needless",
+         "B\nC,A\nD,C\nA,B,C\n\nC->B,A", {"step 1: F1 on R3, R4: they agree on C, so B, A of R3 become a"}},
+        {"the other row gains \"a\" too", "A,X,Y\nA,Z0\nA,Z1\n\nA->X,Y\nX,Y->Z0,Z1\n",
+         {"step 1: F1 on R1, R2: they agree on A, so X, Y of R2 become a",
+          "step 2: F1 on R1, R3: they agree on A, so X, Y of R3 become a",
+          "step 3: F2 on R2, R3: they agree on X, Y, so Z0 of R3 becomes a; Z1 of R2 becomes a"}},
+        {"a key's right side: the columns the full row does not need take the first row's b",
+         "K,A0\nK,A1\nK,A2\nK,Z\n\nK->A0,A1,A2\n",
+         {"step 1: F1 on R1, R4: they agree on K, so A0 of R4 becomes a; A1, A2 of R4 become b1 (R1's b1 stays: R1"
+          " comes first)",
+          "step 2: F1 on R2, R4: they agree on K, so A0 of R2 becomes a; A1 of R4 and of every row sharing its symbol"
+          " becomes a; A2 of R2 becomes b1 (R1's b1 stays: R1 comes first)",
+          "step 3: F1 on R3, R4: they agree on K, so A0, A1 of R3 become a; A2 of R4 and of every row sharing its"
+          " symbol becomes a"}},
+    };
+    for (const Case& c : cases) {
+        const std::string report = reportOf(c.input);
+        std::vector<std::string> steps;
+        std::istringstream lines(report);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("step ", 0) == 0) steps.push_back(line);
+        EXPECT_EQ(steps, c.steps) << c.what;
+        EXPECT_EQ(checker::checkCertificate(c.input, report), std::nullopt) << c.what;
+        EXPECT_EQ(support::stepsAsReplayed(c.input, report), std::nullopt) << c.what;
+    }
+    // A key fanning out to n columns, taken for one row after another,
+    // changes about n * n cells: past a bound of about the proof's size the
+    // steps name what the full row needs, and the proof's line says so.
+    for (const int n : {40, 400}) {
+        std::string fan, right;
+        for (int i = 0; i < n; ++i) {
+            fan += "K,A" + std::to_string(i) + "\n";
+            right += (i ? ",A" : "A") + std::to_string(i);
+        }
+        fan += "K,Z\n\nK->" + right + "\n";
+        const std::string report = reportOf(fan);
+        EXPECT_EQ(report.find("the right sides are too wide to follow whole here") != std::string::npos, n == 400)
+            << n;
+        EXPECT_EQ(checker::checkCertificate(fan, report), std::nullopt) << n;
+        EXPECT_EQ(support::stepsAsReplayed(fan, report), std::nullopt) << n;
+    }
+    // The replay of the tests finds both faults of the old slice.
+    const std::string input = "B\nC,A\nD,C\nA,B,C\n\nC->B,A";
+    const std::string head = "proof: R3 holds \"a\"\n";
+    EXPECT_EQ(support::stepsAsReplayed(input, head + "step 1: F1 on R3, R4: they agree on C, so B of R3 becomes a\n"),
+              "step 1: the sentence names B of R3 to a; the step changes B of R3 to a A of R3 to a");
+    EXPECT_EQ(support::stepsAsReplayed(input, head + "step 1: F1 on R3, R4: they agree on C, so B, A of R3 become a\n"
+                                              "step 2: F1 on R2, R3: they agree on C, so A of R3 becomes a\n"),
+              "step 2: the sentence names A of R3 to a; the step changes B of R2 to a");
+    std::string report = reportOf(input);
+    report.replace(report.find("B, A of R3 become a"), 19, "B of R3 becomes a");
+    EXPECT_NE(support::stepsAsReplayed(input, report), std::nullopt);
 }
 
 // Where the agreement bound parts the rows, the counterexample is its

@@ -112,11 +112,16 @@ protected:
         for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
         return n;
     }
+    // The text of markup, with the one entity a sentence needs ("R1's").
     static std::string withoutTags(const std::string& html) {
         std::string text;
         bool inTag = false;
-        for (const char c : html) {
-            if (c == '<')
+        for (std::size_t i = 0; i < html.size(); ++i) {
+            const char c = html[i];
+            if (!inTag && html.compare(i, 5, "&#39;") == 0) {
+                text += '\'';
+                i += 4;
+            } else if (c == '<')
                 inTag = true;
             else if (c == '>')
                 inTag = false;
@@ -200,8 +205,9 @@ TEST_F(Page, StepsSayWhatTheReportSaysAndMarkTheCellsTheyChange) {
     for (const std::string& sentence : pieces(html, "<p class=\"sentence\">", "</p>"))
         pageSteps.push_back(withoutTags(sentence));
     EXPECT_EQ(pageSteps, reportSteps);
-    // One changed cell per step here, the b that wins shown as b with 3 below.
-    EXPECT_EQ(count(html, " chg\""), 4u);
+    // The cells the sentences name (two in step 3), the b that wins shown
+    // as b with 3 below.
+    EXPECT_EQ(count(html, " chg\""), 5u);
     EXPECT_NE(html.find("<td class=\"b chg\">b<sub>3</sub></td>"), std::string::npos);
     EXPECT_EQ(count(html, "<tr class=\"pair full\">"), 1u);
 }
