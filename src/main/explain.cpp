@@ -88,7 +88,7 @@ int explainInput(std::istream& input, bool html, Console console, std::ostream& 
     DesignReader reader(design);
     if (readBlocks(input, html ? &copy : nullptr, reader) != RunResult::kComplete)
         return fail(console, kReadMessage, kExitFile);
-    const Explanation explanation = explain(takeProblem(design.numbers));
+    const Explanation explanation = explain(design, takeProblem(design.numbers));
     if (html) writePage(report, design, explanation, utf8.valid());
     else writeReport(report, design, explanation);
     report.flush();

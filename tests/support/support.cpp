@@ -20,7 +20,7 @@ Design designOf(const std::string& input) {
 
 std::string reportOf(const std::string& input, std::optional<std::uint64_t> boundCellsBudget) {
     Design design = designOf(input);
-    const Explanation explanation = explain(takeProblem(design.numbers), boundCellsBudget);
+    const Explanation explanation = explain(design, takeProblem(design.numbers), boundCellsBudget);
     std::ostringstream report;
     writeReport(report, design, explanation);
     return report.str();

@@ -96,7 +96,7 @@ class Page : public ::testing::Test {
 protected:
     std::string page(const std::string& input, const PageLimits& limits = {}) {
         Design design = support::designOf(input);
-        const Explanation explanation = explain(takeProblem(design.numbers));
+        const Explanation explanation = explain(design, takeProblem(design.numbers));
         Utf8Check utf8;
         utf8.feed(input);
         std::ostringstream out;
