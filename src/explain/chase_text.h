@@ -70,7 +70,34 @@ void writeNoPair(Out& out, const WriteNames& names, const Design& design, std::s
     writeLeftSide(out, names, design, d);
 }
 
-// A pair of the turn, after the dependency: the rows, and each cell that
+// Pairs of the turn in a row that change nothing, after the dependency.
+template <class Out, class WriteNames>
+void writeUnchangedPairs(Out& out, const WriteNames& names, const Design& design, std::size_t d,
+                         const HandChase::Pair* from, const HandChase::Pair* to) {
+    out << ": ";
+    for (const HandChase::Pair* pair = from; pair != to; ++pair)
+        out << (pair == from ? "R" : ", R") << pair->earlier + 1 << " and R" << pair->later + 1;
+    out << " agree on ";
+    writeLeftSide(out, names, design, d);
+    out << (to - from == 1 ? "; nothing changes: they hold" : "; nothing changes: each two hold")
+        << " equal symbols in its right side already";
+}
+
+// Calls line(from, to) for each line of the turn's pairs: a pair that
+// changes cells alone, the pairs between such in one.
+template <class Line>
+void forEachPairLine(const HandChase& chase, const HandChase::Turn& turn, const Line& line) {
+    for (std::size_t p = turn.firstPair; p != turn.endPair;) {
+        std::size_t q = p + 1;
+        const auto unchanged = [&](std::size_t i) { return chase.pairs[i].firstRewrite == chase.pairs[i].endRewrite; };
+        if (unchanged(p))
+            while (q != turn.endPair && unchanged(q)) ++q;
+        line(chase.pairs.data() + p, chase.pairs.data() + q);
+        p = q;
+    }
+}
+
+// A pair of the turn that changes cells, after the dependency: the rows, and each cell that
 // changes, column by column. Where the winning symbol is a b, the sentence
 // says whose it is and why it stays; a cell outside the pair that held the
 // losing symbol changes with it, a symbol being one value in its column.
@@ -79,10 +106,6 @@ void writePair(Out& out, const WriteNames& names, const WriteColumn& column, con
                const HandChase& chase, std::size_t d, const HandChase::Pair& pair) {
     out << ": R" << pair.earlier + 1 << " and R" << pair.later + 1 << " agree on ";
     writeLeftSide(out, names, design, d);
-    if (pair.firstRewrite == pair.endRewrite) {
-        out << "; nothing changes: they hold equal symbols in its right side already";
-        return;
-    }
     out << ", so ";
     for (std::size_t from = pair.firstRewrite; from != pair.endRewrite;) {
         std::size_t to = from;

@@ -128,12 +128,15 @@ void writeHandChase(Output& out, const Design& design, const HandChase& chase) {
             chase_text::writeNoPair(out, names, design, turn.dependency);
             out << '\n';
         }
-        for (std::size_t p = turn.firstPair; p != turn.endPair; ++p) {
+        chase_text::forEachPairLine(chase, turn, [&](const HandChase::Pair* from, const HandChase::Pair* to) {
             out << "turn ";
             chase_text::writeDependency(out, names, design, turn.dependency);
-            chase_text::writePair(out, names, column, design, chase, turn.dependency, chase.pairs[p]);
+            if (from->firstRewrite == from->endRewrite)
+                chase_text::writeUnchangedPairs(out, names, design, turn.dependency, from, to);
+            else
+                chase_text::writePair(out, names, column, design, chase, turn.dependency, *from);
             out << '\n';
-        }
+        });
         if (turn.after >= 0) writeChaseTableau(out, design, chase.tableaux[static_cast<std::size_t>(turn.after)]);
     }
     if (pass != chase.passes) {
