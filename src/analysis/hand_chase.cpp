@@ -21,7 +21,7 @@ public:
     }
     void turn(std::size_t dependency) override {
         closeTurn();
-        if (chase_.turns.size() == HandChase::kMostTurns) {
+        if (chase_.turns.size() == chase_.limits.turns) {
             chase_.shown = HandChase::Shown::kTooManyTurns;
             return;
         }
@@ -34,7 +34,7 @@ public:
         chase_.turns.back().endPair = chase_.pairs.size();
     }
     void rewrite(std::size_t row, std::size_t column, Symbol from, Symbol to, std::size_t winnerRow) override {
-        if (chase_.rewrites.size() == HandChase::kMostRewrites) {
+        if (chase_.rewrites.size() == chase_.limits.rewrites) {
             chase_.shown = HandChase::Shown::kTooManyRewrites;
             return;
         }
@@ -62,14 +62,15 @@ private:
 
 }  // namespace
 
-HandChase chaseByHand(const Design& design) {
+HandChase chaseByHand(const Design& design, const HandChase::Limits& limits) {
     HandChase chase;
+    chase.limits = limits;
     if (design.attributes().empty()) return chase;
-    if (design.components.size() > HandChase::kMostComponents) {
+    if (design.components.size() > limits.components) {
         chase.shown = HandChase::Shown::kTooManyComponents;
         return chase;
     }
-    if (design.attributes().size() > HandChase::kMostAttributes) {
+    if (design.attributes().size() > limits.attributes) {
         chase.shown = HandChase::Shown::kTooManyAttributes;
         return chase;
     }
@@ -82,6 +83,7 @@ HandChase chaseByHand(const Design& design) {
         const HandChase::Shown why = chase.shown;
         chase = HandChase();
         chase.shown = why;
+        chase.limits = limits;
         return chase;
     }
     chase.lossless = run.lossless;

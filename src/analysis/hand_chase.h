@@ -18,15 +18,19 @@ struct HandChase {
     enum class Shown : std::uint8_t {
         kFull,
         kNoAttributes,        // nothing to chase: the relation has no column
-        kTooManyComponents,   // more than kMostComponents
-        kTooManyAttributes,   // more than kMostAttributes
-        kTooManyRewrites,     // the run rewrites more than kMostRewrites cells
-        kTooManyTurns,        // the run takes more than kMostTurns turns
+        kTooManyComponents,   // more than Limits::components
+        kTooManyAttributes,   // more than Limits::attributes
+        kTooManyRewrites,     // the run rewrites more than Limits::rewrites cells
+        kTooManyTurns,        // the run takes more than Limits::turns turns
     };
-    static constexpr std::size_t kMostComponents = 20;
-    static constexpr std::size_t kMostAttributes = 20;
-    static constexpr std::size_t kMostRewrites = 400;
-    static constexpr std::size_t kMostTurns = 1000;
+    // How large a run is kept; the tests set them small to reach each
+    // limit on small inputs.
+    struct Limits {
+        std::size_t components = 20;
+        std::size_t attributes = 20;
+        std::size_t rewrites = 400;  // every rewrite of a cell counted
+        std::size_t turns = 1000;    // one per dependency in each pass
+    };
 
     // One cell's change: its row (index into Tableau::rows) and column, its
     // symbol before and after, and the row whose symbol won.
@@ -58,6 +62,7 @@ struct HandChase {
     };
 
     Shown shown = Shown::kNoAttributes;
+    Limits limits;
     std::size_t passes = 0;  // the last one changed nothing
     bool lossless = false;   // some row of the final tableau holds "a" in every column
     std::vector<Turn> turns;
@@ -72,4 +77,4 @@ struct HandChase {
 };
 
 // The hand chase of the design, or only why it is not shown.
-HandChase chaseByHand(const Design& design);
+HandChase chaseByHand(const Design& design, const HandChase::Limits& limits = {});

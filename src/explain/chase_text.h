@@ -28,22 +28,23 @@ void writeSymbol(Out& out, Symbol symbol) {
 // Why the chase is not shown, as a clause: what passed the limit, then the
 // limits.
 template <class Out>
-void writeWhyNotShown(Out& out, const Design& design, HandChase::Shown shown) {
-    switch (shown) {
+void writeWhyNotShown(Out& out, const Design& design, const HandChase& chase) {
+    const HandChase::Limits& limits = chase.limits;
+    switch (chase.shown) {
         case HandChase::Shown::kTooManyComponents: out << "the input has " << design.components.size() << " components"; break;
         case HandChase::Shown::kTooManyAttributes: out << "the relation has " << design.attributes().size() << " attributes"; break;
         case HandChase::Shown::kTooManyRewrites:
-            out << "the chase rewrites more than " << HandChase::kMostRewrites << " cells";
+            out << "the chase rewrites more than " << limits.rewrites << " cells";
             break;
         case HandChase::Shown::kTooManyTurns:
-            out << "the chase takes more than " << HandChase::kMostTurns << " turns, one per dependency in each pass";
+            out << "the chase takes more than " << limits.turns << " turns, one per dependency in each pass";
             break;
         case HandChase::Shown::kFull:
         case HandChase::Shown::kNoAttributes: break;
     }
-    out << "; the chase is shown pass by pass for up to " << HandChase::kMostComponents << " components and "
-        << HandChase::kMostAttributes << " attributes, where it rewrites at most " << HandChase::kMostRewrites
-        << " cells in at most " << HandChase::kMostTurns << " turns";
+    out << "; the chase is shown pass by pass for up to " << limits.components << " components and "
+        << limits.attributes << " attributes, where it rewrites at most " << limits.rewrites << " cells in at most "
+        << limits.turns << " turns";
 }
 
 // "F1: A, B -> C": the turn's dependency as the input states it.

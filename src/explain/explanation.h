@@ -23,6 +23,8 @@ struct Explanation {
 };
 
 // The explanation of a design, whose problem is given (taken from its
-// numbers; its names stay). boundCellsBudget: see certify.
+// numbers; its names stay). boundCellsBudget: see certify; handChaseLimits:
+// see HandChase.
 Explanation explain(const Design& design, Problem problem,
-                    std::optional<std::uint64_t> boundCellsBudget = std::nullopt);
+                    std::optional<std::uint64_t> boundCellsBudget = std::nullopt,
+                    const HandChase::Limits& handChaseLimits = {});

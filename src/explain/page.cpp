@@ -539,10 +539,9 @@ void writeCounterexample(Page& page, const Certificate& certificate, const PageL
                   "each row below holds a on what its component determines, or what the components it stands "
                   "for determine together, and its own b elsewhere."
             : certificate.run->decidedBy() == Stage::kAgreementBound
-                ? "No row can end with a in every column, which shows without the chase: the rows below share "
-                  "a value in a column wherever a chain of rows links them, each two neighbours holding a "
-                  "together in a column from which dependencies lead to this one. That joins at least what "
-                  "the chase would, and still satisfies every dependency."
+                ? "No row can end with a in every column, and this shows without running the chase to its end: "
+                  "the rows below hold equal values in a column wherever the chase could make them equal, and "
+                  "in more places, and still they satisfy every dependency."
                 : "The chase, taken to its end, gives the tableau after it.")
         << Markup{"</p>\n"};
     const auto marked = [&](Index row, Index column) {
@@ -564,11 +563,11 @@ void writeCounterexample(Page& page, const Certificate& certificate, const PageL
     writeTableau(page, problem, markedView, "marked", "The marked tableau", std::vector<char>(), marked, noMarks,
                  plainRow);
     page.raw("<h3>The counterexample</h3>\n<p id=\"why\">")
-        << "Read as a relation, with one tuple per row (a and each b" << Markup{"<sub>k</sub>"}
-        << " are values), the rows below satisfy every dependency, and each component has a row holding a on "
-           "all of its attributes (bold and shaded: each row's own component; a row may cover other components "
-           "too); so joining their projections on the components gives the tuple of a in every column, which "
-           "the relation itself does not hold: the join gains a tuple, and the decomposition loses information.";
+        << "No row below holds a in every column. Read as a relation (a and each b" << Markup{"<sub>k</sub>"}
+        << " are values), the rows satisfy every dependency, and each component has a row holding a on all of its "
+           "attributes (bold and shaded: each row's own component; a row may cover other components too), so "
+           "their projections onto the components join back to the row of a, which they do not hold: the "
+           "decomposition loses information.";
     page.raw("</p>\n");
     if (problem.rows.size() < problem.rowOfComponent.size())
         page.raw("<p>") << "A component identical to an earlier one is left out: its twin stands for it."
@@ -637,7 +636,7 @@ void writeHandChase(Page& page, const Design& design, const HandChase& chase) {
     page.raw("<section id=\"chase\">\n<h2>The chase, pass by pass</h2>\n");
     if (chase.shown != HandChase::Shown::kFull) {
         page.raw("<p class=\"note\" id=\"chase-not-shown\">") << "The chase is not shown pass by pass here: ";
-        chase_text::writeWhyNotShown(page, design, chase.shown);
+        chase_text::writeWhyNotShown(page, design, chase);
         page << ".";
         page.raw("</p>\n</section>\n");
         return;

@@ -106,7 +106,7 @@ void writeHandChase(Output& out, const Design& design, const HandChase& chase) {
     if (chase.shown == HandChase::Shown::kNoAttributes) return;
     if (chase.shown != HandChase::Shown::kFull) {
         out << "chase: not shown: ";
-        chase_text::writeWhyNotShown(out, design, chase.shown);
+        chase_text::writeWhyNotShown(out, design, chase);
         out << '\n';
         return;
     }
@@ -205,11 +205,10 @@ void writeVerdict(Output& out, const Design& design, const Certificate& certific
         out << "counterexample: " << chase_text::kFinalCounterexample << '\n';
         return;
     }
-    out << "counterexample: the rows below, read as a relation, satisfy every dependency, and"
-           " each component has a row holding \"a\" on all of its attributes; so the join of"
-           " their projections on the components holds the row of \"a\" in every column, which"
-           " the relation itself does not (R<i>: a row holding \"a\" on component R<i>'s attributes;"
-           " b<k>: one value wherever it stands in a column, named after row R<k>)\n";
+    out << "counterexample: No row below holds a in every column. Read as a relation, the rows satisfy every"
+           " dependency, and each component has a row holding a on all of its attributes, so their projections"
+           " onto the components join back to the row of a, which they do not hold. (R<i>: a row holding a on"
+           " component R<i>'s attributes; b<k>: one value wherever it stands in a column, named after row R<k>)\n";
     writeJoined(out, attributes, "\t");
     out << '\n';
     // Runs of consecutive rows in blocks of up to 64 (a word of a row set),
