@@ -614,7 +614,7 @@ void writeChaseTableau(Page& page, const Design& design, const std::vector<std::
     }
     page.raw("</tr></thead>\n<tbody>\n");
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        page.raw("<tr><th>R") << r + 1;
+        page.raw("<tr><th scope=\"row\">R") << r + 1;
         page.raw("</th>");
         for (std::size_t c = 0; c < rows[r].size(); ++c) {
             const Symbol symbol = rows[r][c];
@@ -700,7 +700,6 @@ void writeHandChase(Page& page, const Design& design, const HandChase& chase) {
     if (pass != chase.passes) openPass(chase.passes);
     page.raw("</ol>\n<p class=\"pass\">pass ") << chase.passes;
     chase_text::writeChaseEnd(page);
-    page << ".";
     page.raw("</p>\n");
     writeChaseTableau(page, design, chase.finalTableau, "final", "The final tableau", none);
     page.raw("</section>\n");

@@ -250,20 +250,16 @@ TEST_F(Page, HandChaseIsTheReports) {
         for (const std::string& p : pieces(section, "<p class=\"", "</p>"))
             if (p.rfind("sentence\">", 0) == 0 || p.rfind("pass\">", 0) == 0)
                 pageSentences.push_back(unescaped(withoutTags("<" + p)));
-        for (const std::string& row : pieces(section, "<tr><th>", "</tr>")) {
+        for (const std::string& row : pieces(section, "<tr><th scope=\"row\">", "</tr>")) {
             std::string cells = row.substr(0, row.find("</th>"));
             for (const std::string& cell : pieces(row, "<td", "</td>")) cells += "\t" + withoutTags("<td" + cell);
             pageRows.push_back(cells);
         }
-        // The page ends its last pass's sentence with a full stop.
-        ASSERT_FALSE(pageSentences.empty());
-        EXPECT_EQ(pageSentences.back().back(), '.');
-        pageSentences.back().pop_back();
         EXPECT_EQ(pageSentences, reportSentences);
         EXPECT_EQ(pageRows, reportRows);
         const std::size_t final = section.find("<table class=\"tableau\" id=\"final\">");
         ASSERT_NE(final, std::string::npos);
-        EXPECT_EQ(count(section.substr(final), "<tr><th>"), count(text.substr(0, text.find("\nverdict")), "\nR"))
+        EXPECT_EQ(count(section.substr(final), "<tr><th scope=\"row\">"), count(text.substr(0, text.find("\nverdict")), "\nR"))
             << "the final tableau's rows, one per component";
         const bool lossy = text.find("verdict: not lossless") != std::string::npos;
         EXPECT_EQ(html.find("id=\"counterexample-table\""), std::string::npos);
