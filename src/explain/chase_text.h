@@ -17,6 +17,9 @@ constexpr const char* kRule =
     "each dependency takes its turn in input order; two rows that agree on its left side get equal symbols in its "
     "right side (\"a\" wins, else the b of the row listed first)";
 
+// A symbol in words. Called unqualified below, so that a writer with a
+// writeSymbol of its own beside it (the page's, b with its number below)
+// draws it its way; the text is the same.
 template <class Out>
 void writeSymbol(Out& out, Symbol symbol) {
     if (symbol == kDistinguished)
