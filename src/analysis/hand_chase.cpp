@@ -1,5 +1,7 @@
 #include "analysis/hand_chase.h"
 
+#include <utility>
+
 #include "chase/chase_loop.h"
 #include "chase/do_chase.h"
 
@@ -72,6 +74,12 @@ HandChase chaseByHand(const Design& design, const HandChase::Limits& limits) {
     }
     if (design.attributes().size() > limits.attributes) {
         chase.shown = HandChase::Shown::kTooManyAttributes;
+        return chase;
+    }
+    // Every pass takes a turn per dependency: so many that one pass passes
+    // the limit need no run to tell.
+    if (design.dependencies.size() > limits.turns) {
+        chase.shown = HandChase::Shown::kTooManyTurns;
         return chase;
     }
     chase.shown = HandChase::Shown::kFull;

@@ -189,6 +189,7 @@ TEST(HandChase, LimitsSayWhy) {
         {limits(3, 3, rewrites - 1, turns), "the chase rewrites more than " + std::to_string(rewrites - 1) + " cells"},
         {limits(3, 3, rewrites, turns - 1),
          "the chase takes more than " + std::to_string(turns - 1) + " turns, one per dependency in each pass"},
+        {limits(3, 3, rewrites, 1), "the chase takes more than 1 turns, one per dependency in each pass"},
     };
     for (const Case& c : cases) {
         const std::string report = support::reportOf(input, std::nullopt, c.limits);
