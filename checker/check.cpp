@@ -46,8 +46,15 @@ Error checkReport(const Input& input, ReportLines& lines, bool& lossless) {
         if (!take(lines.peek(), at, "proof: no attributes") || !fixedPartEnds(lines.peek(), at))
             return "expected the proof of a relation without attributes, found " + quoted(lines.peek());
         lines.next();
-    } else if (Error e = lossless ? checkProof(input, lines) : checkCounterexample(input, lines)) {
-        return e;
+    } else if (lines.peek() == "chase:") {
+        if (Error e = checkChase(input, lines, lossless)) return e;
+        if (lossless)
+            if (Error e = checkProof(input, lines)) return e;
+    } else {
+        // Why the chase is not shown, when it is not: words only.
+        std::size_t at = 0;
+        if (take(lines.peek(), at, "chase: not shown") && fixedPartEnds(lines.peek(), at)) lines.next();
+        if (Error e = lossless ? checkProof(input, lines) : checkCounterexample(input, lines)) return e;
     }
     return checkPreservation(input, lines);
 }

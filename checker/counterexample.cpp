@@ -255,7 +255,36 @@ Error checkRows(const Input& input, ReportLines& lines, std::size_t rows) {
     return table.check();
 }
 
+template <class Symbol>
+Error checkFinalRows(const Input& input, ReportLines& lines) {
+    CounterexampleTable<Symbol> table(input, input.componentCount());
+    for (std::size_t i = 1; i <= input.componentCount(); ++i, lines.next()) {
+        std::size_t at = 0;
+        const std::string_view line = lines.peek();
+        if (lines.atEnd() || !take(line, at, label('R', i)) || (at != line.size() && line[at] != '\t'))
+            return "row " + label('R', i) + " of the final tableau is not there: " + quoted(line);
+        if (Error e = table.addRow(line)) return e;
+    }
+    std::size_t at = 0;
+    if (!take(lines.peek(), at, "counterexample:") || !fixedPartEnds(lines.peek(), at))
+        return "not a counterexample line after the final tableau: " + quoted(lines.peek());
+    lines.next();
+    if (!lines.atEnd() && !startsWith(lines.peek(), "preservation: "))
+        return "the counterexample is the final tableau, yet a line follows it: " + quoted(lines.peek());
+    return table.check();
+}
+
 }  // namespace
+
+Error checkFinalCounterexample(const Input& input, ReportLines& lines) {
+    std::size_t at = 0;
+    const std::vector<std::string_view>& names = input.attributes.names();
+    if (!takeJoined(lines.peek(), at, names.data(), names.data() + names.size(), "\t") || at != lines.peek().size())
+        return "the final tableau's header is not the attributes: " + quoted(lines.peek());
+    lines.next();
+    if (input.componentCount() < 0xFFFF) return checkFinalRows<std::uint16_t>(input, lines);
+    return checkFinalRows<std::uint32_t>(input, lines);
+}
 
 Error checkCounterexample(const Input& input, ReportLines& lines) {
     std::size_t at = 0;

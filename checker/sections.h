@@ -11,6 +11,14 @@ namespace checker {
 Error checkProof(const Input& input, ReportLines& lines);
 // From the "counterexample:" line on, up to the preservation section.
 Error checkCounterexample(const Input& input, ReportLines& lines);
+// The chase as run by hand, from its "chase:" line to the end of its final
+// tableau; for a lossy verdict the final tableau is the counterexample, and
+// the "counterexample:" line after it is taken too.
+Error checkChase(const Input& input, ReportLines& lines, bool lossless);
+// The final tableau as the counterexample, from its header on: a row per
+// component, in order, then the "counterexample:" line, up to the
+// preservation section.
+Error checkFinalCounterexample(const Input& input, ReportLines& lines);
 // The preservation section, up to the end of the report.
 Error checkPreservation(const Input& input, ReportLines& lines);
 

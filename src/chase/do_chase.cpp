@@ -9,11 +9,11 @@
 
 namespace {
 
-bool chaseOf(const ChaseRecords& records, Tableau& tableau) {
+bool chaseOf(const ChaseRecords& records, Tableau& tableau, ChaseLoopWatch* watch = nullptr) {
     tableau = buildMarkedTableau(records);
     const auto rowCount = static_cast<std::int32_t>(tableau.rows.size() + 1);
     const auto columnCount = static_cast<std::int32_t>(tableau.header.size());
-    runChaseLoop(tableau, rowCount, columnCount, records);
+    runChaseLoop(tableau, rowCount, columnCount, records, watch);
     return isVesztesegmentes(tableau, rowCount, columnCount);
 }
 
@@ -32,7 +32,7 @@ std::string doChase() {
     return kNotLossless;
 }
 
-PlainChase chaseAsWritten(const Design& design) {
+PlainChase chaseAsWritten(const Design& design, ChaseLoopWatch* watch) {
     // The records as the readers would make them, as copies.
     std::vector<Dekk> components;
     components.reserve(design.components.size());
@@ -47,6 +47,6 @@ PlainChase chaseAsWritten(const Design& design) {
     const ChaseRecords records{design.attributes(), components, static_cast<std::int32_t>(components.size()),
                                dependencies, static_cast<std::int32_t>(dependencies.size())};
     PlainChase chase;
-    chase.lossless = chaseOf(records, chase.tableau);
+    chase.lossless = chaseOf(records, chase.tableau, watch);
     return chase;
 }

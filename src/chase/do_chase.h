@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "chase/chase_loop.h"
 #include "chase/tableau.h"
 #include "readers/design.h"
 
@@ -13,9 +14,10 @@
 std::string doChase();
 
 // The same chase on a design's records, the shared ones left alone: its
-// final tableau too, one row per component.
+// final tableau too, one row per component. A watch is told the run as the
+// loop makes it; the tableau is then where it stopped, if it stopped it.
 struct PlainChase {
     bool lossless = false;
     Tableau tableau;
 };
-PlainChase chaseAsWritten(const Design& design);
+PlainChase chaseAsWritten(const Design& design, ChaseLoopWatch* watch = nullptr);

@@ -1,5 +1,6 @@
 // What lossless-explain says of a design, made once: the verdict with its
-// certificate, and whether each dependency is preserved. The report and
+// certificate, the chase as run by hand, and whether each dependency is
+// preserved. The report and
 // the page both write this one value.
 #pragma once
 
@@ -7,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "analysis/hand_chase.h"
 #include "analysis/preservation.h"
 #include "explain/certificate.h"
 #include "problem/problem.h"
@@ -17,7 +19,12 @@ struct Explanation {
     std::unique_ptr<const Problem> problem;
     Certificate certificate;
     Preservation preservation;
+    HandChase handChase;
 };
 
-// The explanation of a design's problem. boundCellsBudget: see certify.
-Explanation explain(Problem problem, std::optional<std::uint64_t> boundCellsBudget = std::nullopt);
+// The explanation of a design, whose problem is given (taken from its
+// numbers; its names stay). boundCellsBudget: see certify; handChaseLimits:
+// see HandChase.
+Explanation explain(const Design& design, Problem problem,
+                    std::optional<std::uint64_t> boundCellsBudget = std::nullopt,
+                    const HandChase::Limits& handChaseLimits = {});

@@ -12,6 +12,7 @@
 
 #include "explain/page_text.h"
 #include "analysis/preservation.h"
+#include "explain/chase_text.h"
 #include "explain/proof.h"
 #include "explain/step_replay.h"
 
@@ -541,10 +542,9 @@ void writeCounterexample(Page& page, const Certificate& certificate, const PageL
                   "each row below holds a on what its component determines, or what the components it stands "
                   "for determine together, and its own b elsewhere."
             : certificate.run->decidedBy() == Stage::kAgreementBound
-                ? "No row can end with a in every column, which shows without the chase: the rows below share "
-                  "a value in a column wherever a chain of rows links them, each two neighbours holding a "
-                  "together in a column from which dependencies lead to this one. That joins at least what "
-                  "the chase would, and still satisfies every dependency."
+                ? "No row can end with a in every column, and this shows without running the chase to its end: "
+                  "the rows below hold equal values in a column wherever the chase could make them equal, and "
+                  "in more places, and still they satisfy every dependency."
                 : "The chase, taken to its end, gives the tableau after it.")
         << Markup{"</p>\n"};
     const auto marked = [&](Index row, Index column) {
@@ -566,11 +566,11 @@ void writeCounterexample(Page& page, const Certificate& certificate, const PageL
     writeTableau(page, problem, markedView, "marked", "The marked tableau", std::vector<char>(), marked, noMarks,
                  plainRow);
     page.raw("<h3>The counterexample</h3>\n<p id=\"why\">")
-        << "Read as a relation, with one tuple per row (a and each b" << Markup{"<sub>k</sub>"}
-        << " are values), the rows below satisfy every dependency, and each component has a row holding a on "
-           "all of its attributes (bold and shaded: each row's own component; a row may cover other components "
-           "too); so joining their projections on the components gives the tuple of a in every column, which "
-           "the relation itself does not hold: the join gains a tuple, and the decomposition loses information.";
+        << "No row below holds a in every column. Read as a relation (a and each b" << Markup{"<sub>k</sub>"}
+        << " are values), the rows satisfy every dependency, and each component has a row holding a on all of its "
+           "attributes (bold and shaded: each row's own component; a row may cover other components too), so "
+           "their projections onto the components join back to the row of a, which they do not hold: the "
+           "decomposition loses information.";
     page.raw("</p>\n");
     if (problem.rows.size() < problem.rowOfComponent.size())
         page.raw("<p>") << "A component identical to an earlier one is left out: its twin stands for it."
@@ -600,6 +600,119 @@ void writeCounterexample(Page& page, const Certificate& certificate, const PageL
     writeTableau(page, problem, view, "counterexample-table", "The counterexample, read as a relation", noLeft, symbol,
                  marks, rowClass);
     page.raw("</section>\n");
+}
+
+// A tableau of the hand chase: every row and column, the cells that changed
+// (changed, row by row; empty for none) marked as a step's are.
+void writeChaseTableau(Page& page, const Design& design, const std::vector<std::vector<Symbol>>& rows,
+                       const char* id, const std::string& caption, const std::vector<std::vector<char>>& changed) {
+    page.raw("<div class=\"scroll\"><table class=\"tableau\"");
+    if (id) page.raw(" id=\"") << id << Markup{"\""};
+    page.raw(">\n<caption>") << caption;
+    page.raw("</caption>\n<thead><tr><th scope=\"col\">row</th>");
+    for (std::size_t c = 0; c < design.attributes().size(); ++c) {
+        page.raw("<th scope=\"col\">");
+        page.column(static_cast<Index>(c));
+        page.raw("</th>");
+    }
+    page.raw("</tr></thead>\n<tbody>\n");
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        page.raw("<tr><th scope=\"row\">R") << r + 1;
+        page.raw("</th>");
+        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            const Symbol symbol = rows[r][c];
+            page.raw(symbol == kDistinguished ? "<td class=\"a" : "<td class=\"b");
+            if (!changed.empty() && changed[r][c]) page.raw(" chg");
+            page.raw("\">");
+            writeSymbol(page, symbol);
+            page.raw("</td>");
+        }
+        page.raw("</tr>\n");
+    }
+    page.raw("</tbody></table></div>\n");
+}
+
+// The chase as run by hand, in the report's words, each tableau drawn; or
+// why it is not shown.
+void writeHandChase(Page& page, const Design& design, const HandChase& chase) {
+    if (chase.shown == HandChase::Shown::kNoAttributes) return;
+    page.raw("<section id=\"chase\">\n<h2>The chase, pass by pass</h2>\n");
+    if (chase.shown != HandChase::Shown::kFull) {
+        page.raw("<p class=\"note\" id=\"chase-not-shown\">") << "The chase is not shown pass by pass here: ";
+        chase_text::writeWhyNotShown(page, design, chase);
+        page << ".";
+        page.raw("</p>\n</section>\n");
+        return;
+    }
+    const auto names = [](Page& to, const NameArray& list) {
+        bool first = true;
+        for (const std::string_view name : list) {
+            if (!first) to << ", ";
+            to.name(name);
+            first = false;
+        }
+    };
+    const auto column = [](Page& to, std::size_t c) { to.column(static_cast<Index>(c)); };
+    const std::vector<std::vector<char>> none;
+    std::size_t pass = 0;
+    const auto openPass = [&](std::size_t number) {
+        if (pass != 0) page.raw("</ol>\n");
+        pass = number;
+        page.raw("<h3>Pass ") << number;
+        page.raw("</h3>\n<p class=\"pass\">pass ") << number;
+        chase_text::writePassOpening(page, number);
+        page.raw("</p>\n");
+        if (number == 1) writeChaseTableau(page, design, chase.marked, nullptr, "The marked tableau", none);
+        page.raw("<ol class=\"steps\">\n");
+    };
+    const std::vector<std::vector<Symbol>>* before = &chase.marked;
+    std::vector<std::vector<char>> changed;
+    for (const HandChase::Turn& turn : chase.turns) {
+        if (turn.pass != pass) openPass(turn.pass);
+        page.raw("<li class=\"turn\">\n");
+        if (turn.firstPair == turn.endPair) {
+            page.raw("<p class=\"sentence\">turn ");
+            chase_text::writeDependency(page, names, design, turn.dependency);
+            chase_text::writeNoPair(page, names, design, turn.dependency);
+            page.raw("</p>\n");
+        }
+        chase_text::forEachPairLine(chase, turn, [&](const HandChase::Pair* from, const HandChase::Pair* to) {
+            page.raw("<p class=\"sentence\">turn ");
+            chase_text::writeDependency(page, names, design, turn.dependency);
+            if (from->firstRewrite == from->endRewrite)
+                chase_text::writeUnchangedPairs(page, names, design, turn.dependency, from, to);
+            else
+                chase_text::writePair(page, names, column, design, chase, turn.dependency, *from);
+            page.raw("</p>\n");
+        });
+        if (turn.after >= 0) {
+            const std::vector<std::vector<Symbol>>& after = chase.tableaux[static_cast<std::size_t>(turn.after)];
+            changed.assign(after.size(), std::vector<char>());
+            for (std::size_t r = 0; r < after.size(); ++r) {
+                changed[r].assign(after[r].size(), 0);
+                for (std::size_t c = 0; c < after[r].size(); ++c) changed[r][c] = after[r][c] != (*before)[r][c];
+            }
+            writeChaseTableau(page, design, after, nullptr,
+                              "After turn F" + std::to_string(turn.dependency + 1) + " of pass " +
+                                  std::to_string(turn.pass),
+                              changed);
+            before = &after;
+        }
+        page.raw("</li>\n");
+    }
+    if (pass != chase.passes) openPass(chase.passes);
+    page.raw("</ol>\n<p class=\"pass\">pass ") << chase.passes;
+    chase_text::writeChaseEnd(page);
+    page.raw("</p>\n");
+    writeChaseTableau(page, design, chase.finalTableau, "final", "The final tableau", none);
+    page.raw("</section>\n");
+}
+
+// The counterexample that the final tableau of the hand chase is.
+void writeFinalCounterexample(Page& page) {
+    page.raw("<section id=\"counterexample\">\n<h2>Counterexample</h2>\n<p id=\"why\">")
+        << chase_text::kFinalCounterexample;
+    page.raw("</p>\n</section>\n");
 }
 
 void writePreservation(Page& page, const Preservation& preservation, const PageLimits& limits) {
@@ -664,8 +777,11 @@ void writePage(std::ostream& out, const Design& design, const Explanation& expla
     page.raw("<h1>Is the decomposition lossless? The chase, step by step</h1>\n");
     writeInput(page, design, limits);
     writeVerdict(page, certificate.lossless);
+    writeHandChase(page, design, explanation.handChase);
     if (certificate.lossless)
         writeProof(page, certificate, limits);
+    else if (explanation.handChase.shown == HandChase::Shown::kFull)
+        writeFinalCounterexample(page);
     else
         writeCounterexample(page, certificate, limits);
     writePreservation(page, explanation.preservation, limits);

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "analysis/preservation.h"
+#include "explain/chase_text.h"
 #include "explain/proof.h"
 #include "explain/step_replay.h"
 
@@ -86,7 +87,72 @@ void writeJoined(Output& out, const Names& names, const char* separator) {
     }
 }
 
-void writeVerdict(Output& out, const Design& design, const Certificate& certificate) {
+void writeChaseTableau(Output& out, const Design& design, const std::vector<std::vector<Symbol>>& rows) {
+    writeJoined(out, design.attributes(), "\t");
+    out << '\n';
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        out << "R" << r + 1;
+        for (const Symbol symbol : rows[r]) {
+            out << '\t';
+            chase_text::writeSymbol(out, symbol);
+        }
+        out << '\n';
+    }
+}
+
+// The chase as run by hand, or why it is not shown: after the verdict,
+// before the proof or the counterexample.
+void writeHandChase(Output& out, const Design& design, const HandChase& chase) {
+    if (chase.shown == HandChase::Shown::kNoAttributes) return;
+    if (chase.shown != HandChase::Shown::kFull) {
+        out << "chase: not shown: ";
+        chase_text::writeWhyNotShown(out, design, chase);
+        out << '\n';
+        return;
+    }
+    const auto names = [](Output& to, const NameArray& list) { writeJoined(to, list, ", "); };
+    const auto column = [&design](Output& to, std::size_t c) { to << design.attributes()[c]; };
+    out << "chase:\n";
+    std::size_t pass = 0;
+    for (const HandChase::Turn& turn : chase.turns) {
+        if (turn.pass != pass) {
+            pass = turn.pass;
+            out << "pass " << pass;
+            chase_text::writePassOpening(out, pass);
+            out << '\n';
+            if (pass == 1) writeChaseTableau(out, design, chase.marked);
+        }
+        if (turn.firstPair == turn.endPair) {
+            out << "turn ";
+            chase_text::writeDependency(out, names, design, turn.dependency);
+            chase_text::writeNoPair(out, names, design, turn.dependency);
+            out << '\n';
+        }
+        chase_text::forEachPairLine(chase, turn, [&](const HandChase::Pair* from, const HandChase::Pair* to) {
+            out << "turn ";
+            chase_text::writeDependency(out, names, design, turn.dependency);
+            if (from->firstRewrite == from->endRewrite)
+                chase_text::writeUnchangedPairs(out, names, design, turn.dependency, from, to);
+            else
+                chase_text::writePair(out, names, column, design, chase, turn.dependency, *from);
+            out << '\n';
+        });
+        if (turn.after >= 0) writeChaseTableau(out, design, chase.tableaux[static_cast<std::size_t>(turn.after)]);
+    }
+    if (pass != chase.passes) {
+        // A pass without turns: there are no dependencies.
+        out << "pass " << chase.passes;
+        chase_text::writePassOpening(out, chase.passes);
+        out << '\n';
+        writeChaseTableau(out, design, chase.marked);
+    }
+    out << "pass " << chase.passes;
+    chase_text::writeChaseEnd(out);
+    out << "\nfinal tableau:\n";
+    writeChaseTableau(out, design, chase.finalTableau);
+}
+
+void writeVerdict(Output& out, const Design& design, const Certificate& certificate, const HandChase& chase) {
     const Problem& problem = certificate.problem();
     const std::vector<std::string>& attributes = design.attributes();
     auto writeColumnName = [&](Output& to, Index column) { to << attributes[static_cast<std::size_t>(column)]; };
@@ -108,6 +174,7 @@ void writeVerdict(Output& out, const Design& design, const Certificate& certific
 
     if (certificate.lossless) {
         out << "verdict: lossless\n";
+        writeHandChase(out, design, chase);
         if (certificate.fullRow < 0) {
             out << "proof: no attributes: the relation has no column, so nothing can be lost\n";
             return;
@@ -136,12 +203,16 @@ void writeVerdict(Output& out, const Design& design, const Certificate& certific
         return;
     }
 
-    out << "verdict: not lossless\n"
-           "counterexample: the rows below, read as a relation, satisfy every dependency, and"
-           " each component has a row holding \"a\" on all of its attributes; so the join of"
-           " their projections on the components holds the row of \"a\" in every column, which"
-           " the relation itself does not (R<i>: a row holding \"a\" on component R<i>'s attributes;"
-           " b<k>: one value wherever it stands in a column, named after row R<k>)\n";
+    out << "verdict: not lossless\n";
+    writeHandChase(out, design, chase);
+    if (chase.shown == HandChase::Shown::kFull) {
+        out << "counterexample: " << chase_text::kFinalCounterexample << '\n';
+        return;
+    }
+    out << "counterexample: No row below holds a in every column. Read as a relation, the rows satisfy every"
+           " dependency, and each component has a row holding a on all of its attributes, so their projections"
+           " onto the components join back to the row of a, which they do not hold. (R<i>: a row holding a on"
+           " component R<i>'s attributes; b<k>: one value wherever it stands in a column, named after row R<k>)\n";
     writeJoined(out, attributes, "\t");
     out << '\n';
     // Runs of consecutive rows in blocks of up to 64 (a word of a row set),
@@ -231,7 +302,7 @@ void writePreservation(Output& out, const Design& design, const Preservation& pr
 
 void writeReport(std::ostream& out, const Design& design, const Explanation& explanation) {
     Output buffered(out);
-    writeVerdict(buffered, design, explanation.certificate);
+    writeVerdict(buffered, design, explanation.certificate, explanation.handChase);
     writePreservation(buffered, design, explanation.preservation);
     buffered.flush();
 }

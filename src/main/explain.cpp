@@ -112,7 +112,7 @@ RunResult explainInput(std::istream& input, bool html, std::ostream& report) {
     DesignReader reader(design);
     if (const RunResult read = readBlocks(input, html ? &copy : nullptr, reader); read != RunResult::kComplete)
         return read;
-    const Explanation explanation = explain(takeProblem(design.numbers));
+    const Explanation explanation = explain(design, takeProblem(design.numbers));
     if (html) writePage(report, design, explanation, utf8.valid());
     else writeReport(report, design, explanation);
     report.flush();

@@ -161,16 +161,37 @@ function parseReport(buffer, utf8) {
       return (latin(word).match(/^[\x20-\x7e]*$/) ? latin(word) : nameText(word, utf8)) + (comma ? ',' : '');
     }).join(' ');
   };
-  const report = { attributes: [], components: [], dependencies: [], steps: [], counterexample: null, preservation: [] };
+  const report = { attributes: [], components: [], dependencies: [], steps: [], counterexample: null, preservation: [],
+    chaseSentences: [], chaseTables: [], final: null };
+  const tableAt = (i) => {
+    const header = splitBytes(lines[i], Buffer.from('\t')).map((n) => nameText(n, utf8));
+    const rows = [];
+    while (i + 1 < lines.length && /^R\d+\t/.test(latin(lines[i + 1]))) rows.push(latin(lines[++i]).split('\t'));
+    return { table: { header, rows }, end: i };
+  };
+  let inChase = false;
   for (let i = 0; i < lines.length; ++i) {
     const line = lines[i];
     const text = latin(line);
     let m;
-    if (text.startsWith('attributes: ')) report.attributes = names(line.subarray(12));
+    if (text === 'chase:') inChase = true;
+    else if (inChase && (text.startsWith('pass ') || text.startsWith('turn '))) report.chaseSentences.push(show(line));
+    else if (inChase && text === 'final tableau:') {
+      const { table, end } = tableAt(++i);
+      report.final = table;
+      report.chaseTables.push(table);
+      i = end;
+      inChase = false;
+    } else if (inChase) {
+      const { table, end } = tableAt(i);
+      report.chaseTables.push(table);
+      i = end;
+    } else if (text.startsWith('attributes: ')) report.attributes = names(line.subarray(12));
     else if ((m = /^R(\d+): /.exec(text)) && !report.verdict) report.components.push(names(line.subarray(m[0].length)));
     else if ((m = /^F(\d+): /.exec(text))) report.dependencies.push(text.slice(m[0].length));
     else if (text.startsWith('verdict: ')) report.verdict = text.slice(9);
     else if (text.startsWith('step ')) report.steps.push({ line, text: show(line) });
+    else if (text.startsWith('counterexample: ') && report.final) report.counterexample = report.final;
     else if (text.startsWith('counterexample: ')) {
       const header = splitBytes(lines[++i], Buffer.from('\t')).map((n) => nameText(n, utf8));
       const rows = [];
@@ -242,6 +263,7 @@ function readTables() {
   };
   const marked = document.getElementById('marked');
   const counter = document.getElementById('counterexample-table');
+  const final = document.getElementById('final');
   return {
     title: document.title,
     verdict: document.getElementById('verdict').dataset.verdict,
@@ -255,6 +277,9 @@ function readTables() {
       table: li.querySelector('table') ? read(li.querySelector('table')) : null,
     })),
     counterexample: counter ? read(counter) : null,
+    final: final ? read(final) : null,
+    chaseTables: [...document.querySelectorAll('#chase table.tableau')].map(read),
+    chaseSentences: [...document.querySelectorAll('#chase p.pass, #chase p.sentence')].map((p) => p.textContent),
     partial: document.getElementById('partial') !== null,
     preservation: [...document.querySelectorAll('#preservation-list > li > .label')].map((l) => l.textContent),
     hrs: document.getElementsByTagName('hr').length,
@@ -404,7 +429,15 @@ try {
           (report.components[Number(r.label.slice(1)) - 1].includes(n) ? 'a' : `b${r.label.slice(1)}`))),
         'marked tableau');
     }
-    if (report.counterexample) {
+    // The chase as run by hand: the report's words and tableaux, the last
+    // the final tableau, which a lossy verdict's counterexample is.
+    same(page.chaseSentences, report.chaseSentences, 'chase sentences');
+    same(page.chaseTables.map((t) => [t.header, t.rows.map((r) => [r.label, ...r.cells])]),
+      report.chaseTables.map((t) => [t.header, t.rows]), 'chase tableaux');
+    same(page.final !== null, report.final !== null, 'a final tableau');
+    if (report.counterexample && report.final) {
+      expect(page.counterexample === null, 'the final tableau drawn again as the counterexample');
+    } else if (report.counterexample) {
       const shown = page.counterexample;
       if (expect(shown !== null, 'no counterexample table')) {
         same(shown.header, report.counterexample.header.slice(0, shown.header.length), 'counterexample header');

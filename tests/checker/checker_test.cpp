@@ -41,6 +41,25 @@ std::string changed(const std::string& text, const std::string& from, const std:
     return text.substr(0, at) + to + text.substr(at + from.size());
 }
 
+// A lossy report as inputs past the hand chase's limits get it: no chase,
+// and the counterexample line followed by its rows, here all of the final
+// tableau's (which cover every component). "lossy-rows" names the one made
+// from lossy.report.
+std::string coveringRows(const std::string& report) {
+    const std::size_t chase = report.find("\nchase:\n");
+    const std::size_t final = report.find("\nfinal tableau:\n");
+    const std::size_t line = report.find("\ncounterexample: ");
+    const std::size_t end = report.find('\n', line + 1);
+    const std::string rows = report.substr(final + 16, line - final - 15);
+    return report.substr(0, chase + 1) + report.substr(line + 1, end - line) + rows + report.substr(end + 1);
+}
+std::string inputFixture(const std::string& name) {
+    return fixture(name == "lossy-rows" ? "lossy.input"s : name + ".input");
+}
+std::string reportFixture(const std::string& name) {
+    return name == "lossy-rows" ? coveringRows(fixture("lossy.report")) : fixture(name + ".report");
+}
+
 checker::Finding check(const std::string& input, const std::string& report) {
     const std::optional<checker::Input> records = checker::readInput(input);
     EXPECT_TRUE(records);
@@ -64,15 +83,15 @@ const std::vector<Fixture> kFixtures = {
     {"lossy", false},
     {"preservation", false},  // kept in, via and trivially, lost
     {"merges", true},         // steps that merge b's
+    {"lossy-rows", false},    // no chase: the counterexample's own rows
 };
 
 TEST(CheckerReads, TheInputAsTheToolDoes) {
     for (const Fixture& f : kFixtures) {
-        const checker::Finding finding = check(fixture(f.name + ".input"s), fixture(f.name + ".report"s));
+        const checker::Finding finding = check(inputFixture(f.name), reportFixture(f.name));
         EXPECT_EQ(finding.wrong, std::nullopt) << f.name;
         EXPECT_EQ(finding.lossless, f.lossless) << f.name;
-        EXPECT_EQ(checker::checkCertificate(fixture(f.name + ".input"s), fixture(f.name + ".report"s)), std::nullopt)
-            << f.name;
+        EXPECT_EQ(checker::checkCertificate(inputFixture(f.name), reportFixture(f.name)), std::nullopt) << f.name;
     }
 }
 
@@ -82,12 +101,12 @@ TEST(CheckerReads, ReportsWrittenInWindowsTextMode) {
     EXPECT_EQ(check(fixture("two-carriage-returns.input"), fixture("two-carriage-returns.windows-report")).wrong,
               std::nullopt);
     for (const Fixture& f : kFixtures) {
-        const std::string report = windowsText(fixture(f.name + ".report"s));
-        EXPECT_EQ(check(fixture(f.name + ".input"s), report).wrong, std::nullopt) << f.name;
+        const std::string report = windowsText(reportFixture(f.name));
+        EXPECT_EQ(check(inputFixture(f.name), report).wrong, std::nullopt) << f.name;
         // A line cut at a bare line feed in such a report is no line of it.
         const std::size_t feed = report.find("\r\n");
         const std::string bare = report.substr(0, feed) + report.substr(feed + 1);
-        EXPECT_NE(check(fixture(f.name + ".input"s), bare).wrong, std::nullopt) << f.name;
+        EXPECT_NE(check(inputFixture(f.name), bare).wrong, std::nullopt) << f.name;
     }
 }
 
@@ -128,8 +147,8 @@ struct Wrong {
 
 void expectRejected(const std::vector<Wrong>& cases) {
     for (const Wrong& c : cases) {
-        const std::string report = changed(fixture(c.fixture + ".report"s), c.from, c.to);
-        const checker::Finding finding = check(fixture(c.fixture + ".input"s), report);
+        const std::string report = changed(reportFixture(c.fixture), c.from, c.to);
+        const checker::Finding finding = check(inputFixture(c.fixture), report);
         ASSERT_NE(finding.wrong, std::nullopt) << c.fixture << ": " << c.to;
         EXPECT_NE(finding.wrong->find(c.reason), std::string::npos)
             << c.fixture << ": " << c.to << "\n  says: " << *finding.wrong;
@@ -155,10 +174,10 @@ TEST(CheckerRejects, WhatMutatedReportsFoundTheOldCheckerAccepting) {
         {"road", "step 1:", "step 4294967297:", "not step 1"},                // 2^32 + 1
         {"road", "kept F1: in R2", "kept F01: in R2", "F1"},
         {"road", "kept F1: in R2", "kept F1: in R02", "not one component"},
-        {"lossy", "R2\ta\tb2\ta\tb1", "R02\ta\tb2\ta\tb1", "not a row"},
-        {"lossy", "R2\ta\tb2\ta\tb1", "R2\ta\tb2\ta\tb01", "neither a nor b<k>"},
-        {"lossy", "R2\ta\tb2\ta\tb1", "R2\ta\tb2\ta\tb-1", "neither a nor b<k>"},
-        {"lossy", "R2\ta\tb2\ta\tb1", "R2\ta\tb2\ta\tb4", "for no component"},
+        {"lossy-rows", "R2\ta\tb2\ta\tb1", "R02\ta\tb2\ta\tb1", "not a row"},
+        {"lossy-rows", "R2\ta\tb2\ta\tb1", "R2\ta\tb2\ta\tb01", "neither a nor b<k>"},
+        {"lossy-rows", "R2\ta\tb2\ta\tb1", "R2\ta\tb2\ta\tb-1", "neither a nor b<k>"},
+        {"lossy-rows", "R2\ta\tb2\ta\tb1", "R2\ta\tb2\ta\tb4", "for no component"},
         {"preservation", "via R2, R1", "via R02, R1", "not a list of components"},
         {"preservation", "lost F5:", "lost F05:", "F5"},
     });
@@ -180,7 +199,7 @@ TEST(CheckerRejects, WrongProofs) {
         {"road", "step 1: F1 on R1, R2", "step 1: F2 on R1, R2", "not step 1"},  // no F2
         {"road", "step 1: F1 on R1, R2", "step 1: F1 on R1, R3", "not step 1"},  // no R3
         {"road", "proof: R1 ", "proof: no attributes ", "has some"},
-        {"road", "verdict: lossless", "verdict: not lossless", "counterexample"},
+        {"road", "verdict: lossless", "verdict: not lossless", "row R1 holds \"a\" in every column"},
     });
 }
 
@@ -189,8 +208,9 @@ TEST(CheckerRejects, StepSentencesThatSayOtherwise) {
     expectRejected({
         {"road", "step 1: F1 on R1, R2: they agree on B, so C of R1 becomes a", "step 1: F1 on R1, R2",
          "step 1: not a sentence of what the step changes"},
-        {"road", "so C of R1 becomes a", "so C of R1 becomes a; C of R1 becomes a", "names C twice"},
-        {"road", "so C of R1", "so Q of R1", "names a cell of no attribute"},
+        {"road", "R2: they agree on B, so C of R1 becomes a", "R2: they agree on B, so C of R1 becomes a; C of R1 becomes a",
+         "names C twice"},
+        {"road", "R2: they agree on B, so C of R1", "R2: they agree on B, so Q of R1", "names a cell of no attribute"},
         {"merges", "so D of R5 becomes a", "so E of R5 becomes a", "E, which is not on the dependency's right side"},
         {"merges", "so C of R2 becomes b1 (R1's b1 stays: R1 comes first)", "so C of R1 becomes b1 (R1's b1 stays: R1 comes first)",
          "says C of R1 becomes b1, but the step makes it C of R2 becomes b1"},
@@ -232,15 +252,15 @@ TEST(CheckerRejects, StepSentencesThatSayOtherwise) {
 
 TEST(CheckerRejects, WrongCounterexamples) {
     expectRejected({
-        {"lossy", "R2\ta\tb2\ta\tb1", "R2\ta\tb2\ta\tb2", "F1 does not hold: R1 and R2 agree on its left side but not on D"},
-        {"lossy", "R3\tb3\tb2\ta\ta\n", "", "component R3 is covered by no row"},
-        {"lossy", "R1\ta\ta\tb1\tb1", "R1\ta\ta\ta\ta", "holds \"a\" in every column"},
-        {"lossy", "R1\ta\ta\tb1\tb1", "R1\ta\tb1\tb1\tb1", "lacks \"a\" in its own attribute B"},
-        {"lossy", "R3\tb3\tb2\ta\ta\n", "R3\tb3\tb2\ta\ta\nR3\tb3\tb2\ta\ta\n", "listed twice"},
-        {"lossy", "R1\ta\ta\tb1\tb1", "R1\ta\ta\tb1", "fewer cells"},
-        {"lossy", "R1\ta\ta\tb1\tb1", "R1\ta\ta\tb1\tb1\tb1", "more cells"},
-        {"lossy", "A\tB\tC\tD", "A\tC\tB\tD", "header"},
-        {"lossy", "verdict: not lossless", "verdict: lossless", "proof"},
+        {"lossy-rows", "R2\ta\tb2\ta\tb1", "R2\ta\tb2\ta\tb2", "F1 does not hold: R1 and R2 agree on its left side but not on D"},
+        {"lossy-rows", "R3\tb3\tb2\ta\ta\n", "", "component R3 is covered by no row"},
+        {"lossy-rows", "R1\ta\ta\tb1\tb1", "R1\ta\ta\ta\ta", "holds \"a\" in every column"},
+        {"lossy-rows", "R1\ta\ta\tb1\tb1", "R1\ta\tb1\tb1\tb1", "lacks \"a\" in its own attribute B"},
+        {"lossy-rows", "R3\tb3\tb2\ta\ta\n", "R3\tb3\tb2\ta\ta\nR3\tb3\tb2\ta\ta\n", "listed twice"},
+        {"lossy-rows", "R1\ta\ta\tb1\tb1", "R1\ta\ta\tb1", "fewer cells"},
+        {"lossy-rows", "R1\ta\ta\tb1\tb1", "R1\ta\ta\tb1\tb1\tb1", "more cells"},
+        {"lossy-rows", "A\tB\tC\tD", "A\tC\tB\tD", "header"},
+        {"lossy-rows", "verdict: not lossless", "verdict: lossless", "proof"},
     });
 }
 

@@ -545,6 +545,37 @@ std::optional<std::string> reportProblem(const Input& input, const std::string& 
     return "preservation differs from Ullman's test as written, which gives:\n" + lines + "report:\n" + report;
 }
 
+// Where the report shows the chase pass by pass, its final tableau against
+// the literal chase's, up to the names of the row symbols: "a" where it holds
+// "a", and each b of the one standing for one b of the other throughout.
+std::optional<std::string> finalTableauProblem(const std::string& report, const Tableau& chased) {
+    const std::string opening = "\nfinal tableau:\n";
+    const std::size_t at = report.find(opening);
+    if (at == std::string::npos) return std::nullopt;
+    std::istringstream lines(report.substr(at + opening.size()));
+    std::string line;
+    std::getline(lines, line);  // the header
+    std::map<std::string, Symbol> asChased;
+    std::map<Symbol, std::string> asReported;
+    for (std::size_t r = 0; r < chased.rows.size(); ++r) {
+        std::getline(lines, line);
+        std::istringstream cells(line);
+        std::string cell;
+        std::getline(cells, cell, '\t');
+        const std::string where = "final tableau row R" + std::to_string(r + 1);
+        if (cell != "R" + std::to_string(r + 1)) return where + " is labelled " + cell + "\nreport:\n" + report;
+        for (const Symbol symbol : chased.rows[r]) {
+            if (!std::getline(cells, cell, '\t')) return where + " is short\nreport:\n" + report;
+            const auto [mine, newMine] = asChased.emplace(cell, symbol);
+            const auto [theirs, newTheirs] = asReported.emplace(symbol, cell);
+            if (mine->second != symbol || theirs->second != cell || (cell == "a") != (symbol == kDistinguished))
+                return where + " differs from the chase as written's\nreport:\n" + report;
+        }
+        if (std::getline(cells, cell, '\t')) return where + " is long\nreport:\n" + report;
+    }
+    return std::nullopt;
+}
+
 // The input of these component and dependency lines, a blank line between.
 Input inputOf(const std::vector<std::string>& components, const std::vector<std::string>& dependencies) {
     std::string input;
@@ -653,6 +684,7 @@ std::optional<std::string> disagreement(const Input& input, PathTally* tally) {
         if (!problem) {
             const std::string report = support::reportOf(input);
             problem = reportProblem(input, report, plainPreservation(design));
+            if (!problem) problem = finalTableauProblem(report, chased);
             if (!problem && tally) {
                 std::set<std::string> kinds;
                 for (const std::string& line : reportedPreservation(report)) {

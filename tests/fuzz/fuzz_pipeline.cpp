@@ -142,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         utf8.feed(input);
         std::ostringstream page;
         Design named = support::designOf(input);
-        const Explanation explanation = explain(takeProblem(named.numbers));
+        const Explanation explanation = explain(named, takeProblem(named.numbers));
         writePage(page, named, explanation, utf8.valid());
         if (const auto wrong = support::checkPage(page.str(), lossless)) {
             std::fprintf(stderr, "%s\n", wrong->c_str());

@@ -22,16 +22,18 @@ Design designOf(const std::string& input) {
     return design;
 }
 
-std::string reportOf(const std::string& input, std::optional<std::uint64_t> boundCellsBudget) {
+std::string reportOf(const std::string& input, std::optional<std::uint64_t> boundCellsBudget,
+                     const HandChase::Limits& handChaseLimits) {
     Design design = designOf(input);
-    const Explanation explanation = explain(takeProblem(design.numbers), boundCellsBudget);
+    const Explanation explanation = explain(design, takeProblem(design.numbers), boundCellsBudget, handChaseLimits);
     std::ostringstream report;
     writeReport(report, design, explanation);
     return report.str();
 }
 
-std::optional<std::string> explainAndCheck(const std::string& input, std::optional<std::uint64_t> boundCellsBudget) {
-    const std::string report = reportOf(input, boundCellsBudget);
+std::optional<std::string> explainAndCheck(const std::string& input, std::optional<std::uint64_t> boundCellsBudget,
+                                           const HandChase::Limits& handChaseLimits) {
+    const std::string report = reportOf(input, boundCellsBudget, handChaseLimits);
     if (auto wrong = checker::checkCertificate(input, report)) return *wrong + "\nreport:\n" + report;
     if (auto wrong = stepsAsReplayed(input, report)) return *wrong + "\nreport:\n" + report;
     return std::nullopt;

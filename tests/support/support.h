@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "analysis/hand_chase.h"
 #include "readers/design.h"
 
 namespace support {
@@ -16,13 +17,16 @@ namespace support {
 // tool cannot read gives what was read of it.
 Design designOf(const std::string& input);
 
-// lossless-explain's report of the input. boundCellsBudget: see certify.
-std::string reportOf(const std::string& input, std::optional<std::uint64_t> boundCellsBudget = std::nullopt);
+// lossless-explain's report of the input. boundCellsBudget: see certify;
+// handChaseLimits: see HandChase.
+std::string reportOf(const std::string& input, std::optional<std::uint64_t> boundCellsBudget = std::nullopt,
+                     const HandChase::Limits& handChaseLimits = {});
 
 // The report put to the checker: what is wrong with it, with the report, or
 // nothing when it holds.
 std::optional<std::string> explainAndCheck(const std::string& input,
-                                           std::optional<std::uint64_t> boundCellsBudget = std::nullopt);
+                                           std::optional<std::uint64_t> boundCellsBudget = std::nullopt,
+                                           const HandChase::Limits& handChaseLimits = {});
 
 // Every step of the report's proof taken again on the literal tableau (one
 // row per component, twins included), the cells its sentence names, with

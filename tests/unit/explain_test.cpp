@@ -26,11 +26,27 @@ const char kProofHead[] =
     " below; in each, two rows that agree on the left side of a dependency get equal symbols in its"
     " right side (\"a\" wins, else the b of the row listed first)\n";
 const char kCounterexampleHead[] =
-    "counterexample: the rows below, read as a relation, satisfy every dependency, and each component"
-    " has a row holding \"a\" on all of its attributes; so the join of their projections on the"
-    " components holds the row of \"a\" in every column, which the relation itself does not (R<i>: a"
-    " row holding \"a\" on component R<i>'s attributes; b<k>: one value wherever it stands in a"
-    " column, named after row R<k>)\n";
+    "counterexample: No row below holds a in every column. Read as a relation, the rows satisfy every"
+    " dependency, and each component has a row holding a on all of its attributes, so their projections"
+    " onto the components join back to the row of a, which they do not hold. (R<i>: a row holding a on"
+    " component R<i>'s attributes; b<k>: one value wherever it stands in a column, named after row R<k>)\n";
+
+// No chase shown pass by pass: the proofs and the counterexamples' rows of
+// inputs past its limits, on small inputs.
+HandChase::Limits noHandChase() {
+    HandChase::Limits limits;
+    limits.components = 0;
+    return limits;
+}
+
+// The report of the input past the hand chase's limits, without the line
+// that says why the chase is not shown.
+std::string coveringReportOf(const std::string& input, std::optional<std::uint64_t> budget = std::nullopt) {
+    std::string report = reportOf(input, budget, noHandChase());
+    const std::size_t at = report.find("\nchase: not shown: ");
+    if (at != std::string::npos) report.erase(at + 1, report.find('\n', at + 1) - at);
+    return report;
+}
 
 const char kEveryKept[] =
     "preservation: every dependency is preserved; each can be checked inside the components, without"
@@ -108,9 +124,8 @@ TEST_F(Explain, WholeReports) {
              lost(5, "D, E") + "kept F6: trivially\nkept F7: trivially\n"},
     };
     for (const Case& c : cases) {
-        const std::string report = reportOf(c.input);
-        EXPECT_EQ(report, c.report) << c.what;
-        EXPECT_EQ(checker::checkCertificate(c.input, report), std::nullopt) << c.what;
+        EXPECT_EQ(coveringReportOf(c.input), c.report) << c.what;
+        EXPECT_EQ(support::explainAndCheck(c.input, std::nullopt, noHandChase()), std::nullopt) << c.what;
     }
 }
 
@@ -224,7 +239,7 @@ TEST_F(Explain, CounterexampleOfTheAgreementBoundOrOfTheChase) {
             const Certificate certificate = certify(problem, budget);
             EXPECT_EQ(certificate.run->decidedBy(), bound ? Stage::kAgreementBound : Stage::kFixpoint) << c.what;
             EXPECT_EQ(certificate.counterexampleCells.empty(), !bound) << c.what;
-            const std::string report = reportOf(c.input, budget);
+            const std::string report = coveringReportOf(c.input, budget);
             const std::string& expected = bound ? c.bound : c.chased;
             if (!expected.empty()) {
                 EXPECT_EQ(report, expected) << c.what << (bound ? ", bound" : ", chased");

@@ -94,9 +94,10 @@ TEST(PageText, Utf8CheckTakesTheWholeInputInPieces) {
 
 class Page : public ::testing::Test {
 protected:
-    std::string page(const std::string& input, const PageLimits& limits = {}) {
+    std::string page(const std::string& input, const PageLimits& limits = {},
+                     const HandChase::Limits& handChase = {}) {
         Design design = support::designOf(input);
-        const Explanation explanation = explain(takeProblem(design.numbers));
+        const Explanation explanation = explain(design, takeProblem(design.numbers), std::nullopt, handChase);
         Utf8Check utf8;
         utf8.feed(input);
         std::ostringstream out;
@@ -106,7 +107,24 @@ protected:
             ADD_FAILURE() << *wrong << "\n" << text;
         return text;
     }
-    std::string report(const std::string& input) { return support::reportOf(input); }
+    std::string report(const std::string& input, const HandChase::Limits& handChase = {}) {
+        return support::reportOf(input, std::nullopt, handChase);
+    }
+    // The proof's and the counterexample's pages of inputs past the hand
+    // chase's limits, on small inputs.
+    static HandChase::Limits noHandChase() {
+        HandChase::Limits limits;
+        limits.components = 0;
+        return limits;
+    }
+    static std::string unescaped(std::string text) {
+        const std::pair<const char*, const char*> entities[] = {
+            {"&gt;", ">"}, {"&lt;", "<"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}};
+        for (const auto& [entity, character] : entities)
+            for (std::size_t at = text.find(entity); at != std::string::npos; at = text.find(entity, at))
+                text.replace(at, std::string(entity).size(), character);
+        return text;
+    }
     static std::size_t count(const std::string& text, const std::string& what) {
         std::size_t n = 0;
         for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -170,8 +188,8 @@ TEST_F(Page, CounterexampleRowsAreTheReports) {
     };
     for (const std::string& input : inputs) {
         SCOPED_TRACE(input);
-        const std::string html = page(input);
-        const std::string text = report(input);
+        const std::string html = page(input, {}, noHandChase());
+        const std::string text = report(input, noHandChase());
         std::vector<std::string> reportRows;
         std::istringstream lines(text);
         for (std::string line; std::getline(lines, line);)
@@ -194,8 +212,8 @@ TEST_F(Page, CounterexampleRowsAreTheReports) {
 TEST_F(Page, StepsSayWhatTheReportSaysAndMarkTheCellsTheyChange) {
     // Step 2 makes a row symbol win: "F of R5 becomes b3".
     const std::string input = "C,D,F\nD\nC,E\nA,C,D\nA,E\n\nE->F\nF->E,F\nF->C,A\nD->A,C\nA,C->C,E\n";
-    const std::string html = page(input);
-    const std::string text = report(input);
+    const std::string html = page(input, {}, noHandChase());
+    const std::string text = report(input, noHandChase());
     std::vector<std::string> reportSteps;
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);)
@@ -212,6 +230,58 @@ TEST_F(Page, StepsSayWhatTheReportSaysAndMarkTheCellsTheyChange) {
     EXPECT_EQ(count(html, "<tr class=\"pair full\">"), 1u);
 }
 
+// The hand chase on the page is the report's: its sentences word for word,
+// its tableaux cell for cell, the last one the final tableau; for a lossy
+// verdict that is the counterexample, which the page does not draw again.
+TEST_F(Page, HandChaseIsTheReports) {
+    const std::string inputs[] = {
+        "A\nA,B\nB,C\n\nA->B\nB->C\n",
+        "A,B\nA,C\nC,D\n\nA->D\nC->B\n",
+        "A,B\nB,A\nC,D\n\n",
+    };
+    for (const std::string& input : inputs) {
+        SCOPED_TRACE(input);
+        const std::string html = page(input);
+        const std::string text = report(input);
+        const std::string section = html.substr(html.find("<section id=\"chase\">"),
+                                                html.find("</section>", html.find("<section id=\"chase\">")) -
+                                                    html.find("<section id=\"chase\">"));
+        std::vector<std::string> reportSentences, reportRows;
+        std::istringstream lines(text.substr(text.find("\nchase:\n") + 8));
+        for (std::string line; std::getline(lines, line) && line.rfind("proof: ", 0) && line.rfind("counterexample: ", 0);) {
+            if (line.rfind("pass ", 0) == 0 || line.rfind("turn ", 0) == 0) reportSentences.push_back(line);
+            if (line.size() > 1 && line[0] == 'R' && line.find('\t') != std::string::npos) reportRows.push_back(line);
+        }
+        std::vector<std::string> pageSentences, pageRows;
+        for (const std::string& p : pieces(section, "<p class=\"", "</p>"))
+            if (p.rfind("sentence\">", 0) == 0 || p.rfind("pass\">", 0) == 0)
+                pageSentences.push_back(unescaped(withoutTags("<" + p)));
+        for (const std::string& row : pieces(section, "<tr><th scope=\"row\">", "</tr>")) {
+            std::string cells = row.substr(0, row.find("</th>"));
+            for (const std::string& cell : pieces(row, "<td", "</td>")) cells += "\t" + withoutTags("<td" + cell);
+            pageRows.push_back(cells);
+        }
+        EXPECT_EQ(pageSentences, reportSentences);
+        EXPECT_EQ(pageRows, reportRows);
+        const std::size_t final = section.find("<table class=\"tableau\" id=\"final\">");
+        ASSERT_NE(final, std::string::npos);
+        EXPECT_EQ(count(section.substr(final), "<tr><th scope=\"row\">"), count(text.substr(0, text.find("\nverdict")), "\nR"))
+            << "the final tableau's rows, one per component";
+        const bool lossy = text.find("verdict: not lossless") != std::string::npos;
+        EXPECT_EQ(html.find("id=\"counterexample-table\""), std::string::npos);
+        EXPECT_EQ(html.find("No row of the final tableau holds a in every column.") != std::string::npos, lossy);
+    }
+    // Past the limits: why, on the page as in the report.
+    HandChase::Limits small;
+    small.rewrites = 1;
+    const std::string html = page(inputs[0], {}, small);
+    EXPECT_NE(html.find("<p class=\"note\" id=\"chase-not-shown\">The chase is not shown pass by pass here: the "
+                        "chase rewrites more than 1 cells; the chase is shown pass by pass for up to 20 components "
+                        "and 20 attributes, where it rewrites at most 1 cells in at most 1000 turns.</p>"),
+              std::string::npos);
+    EXPECT_EQ(html.find("id=\"final\""), std::string::npos);
+}
+
 TEST_F(Page, LargeTableauxAreShownInPartWithANote) {
     // Twelve components on a chain: the proof touches every row and column.
     std::string chain;
@@ -224,7 +294,7 @@ TEST_F(Page, LargeTableauxAreShownInPartWithANote) {
     limits.names = 3;
     limits.stepTables = 2;
     limits.stepSentences = 10;
-    const std::string html = page(chain, limits);
+    const std::string html = page(chain, limits, noHandChase());
     EXPECT_NE(html.find("id=\"partial\""), std::string::npos);
     EXPECT_GT(count(report(chain), "\nstep "), 10u);
     EXPECT_EQ(count(html, "<li class=\"step\""), 10u);
@@ -240,7 +310,7 @@ TEST_F(Page, LargeTableauxAreShownInPartWithANote) {
         for (int i = 0; i < 8; ++i) wide += (i ? "," : "") + ("C" + std::to_string(r) + "_" + std::to_string(i));
         wide += "\n";
     }
-    const std::string lossy = page(wide + "\n", limits);
+    const std::string lossy = page(wide + "\n", limits, noHandChase());
     EXPECT_NE(lossy.find("The tableau has 8 rows and 64 columns, the counterexample 8 of those rows; this page"
                          " shows the first 4 rows of the one and 4 of the other, in their first 5 columns."),
               std::string::npos);
