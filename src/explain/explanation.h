@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "analysis/input_notes.h"
 #include "analysis/preservation.h"
 #include "explain/certificate.h"
 #include "problem/problem.h"
@@ -17,6 +18,9 @@ struct Explanation {
     std::unique_ptr<const Problem> problem;
     Certificate certificate;
     Preservation preservation;
+    // What the input's lines hold that the format reads otherwise than a
+    // textbook writes it; set by the caller, which has the lines.
+    std::vector<InputNote> notes;
 };
 
 // The explanation of a design's problem. boundCellsBudget: see certify.

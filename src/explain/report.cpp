@@ -86,7 +86,23 @@ void writeJoined(Output& out, const Names& names, const char* separator) {
     }
 }
 
-void writeVerdict(Output& out, const Design& design, const Certificate& certificate) {
+// What the input holds that the format reads otherwise than a textbook
+// writes it, right after the records it explains.
+void writeNotes(Output& out, const std::vector<InputNote>& notes) {
+    if (notes.empty()) {
+        out << "notes: none\n";
+        return;
+    }
+    out << "notes: " << notes.size() << " findings\n";
+    for (const InputNote& note : notes) {
+        out << "note L" << note.line << ": ";
+        for (const NotePart& part : note.parts) out << part.text;
+        out << '\n';
+    }
+}
+
+void writeVerdict(Output& out, const Design& design, const Explanation& explanation) {
+    const Certificate& certificate = explanation.certificate;
     const Problem& problem = certificate.problem();
     const std::vector<std::string>& attributes = design.attributes();
     auto writeColumnName = [&](Output& to, Index column) { to << attributes[static_cast<std::size_t>(column)]; };
@@ -105,6 +121,7 @@ void writeVerdict(Output& out, const Design& design, const Certificate& certific
         writeJoined(out, design.dependencies[d].right, ", ");
         out << '\n';
     }
+    writeNotes(out, explanation.notes);
 
     if (certificate.lossless) {
         out << "verdict: lossless\n";
@@ -227,7 +244,7 @@ void writePreservation(Output& out, const Design& design, const Preservation& pr
 
 void writeReport(std::ostream& out, const Design& design, const Explanation& explanation) {
     Output buffered(out);
-    writeVerdict(buffered, design, explanation.certificate);
+    writeVerdict(buffered, design, explanation);
     writePreservation(buffered, design, explanation.preservation);
     buffered.flush();
 }

@@ -6,7 +6,10 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "analysis/input_notes.h"
 #include "explain/explanation.h"
 #include "explain/page.h"
 #include "explain/page_text.h"
@@ -16,29 +19,49 @@
 
 namespace {
 
-// Where the copy of the input goes: nowhere. The report writes no file, but
-// the input is read by the very loop that copies it for lossless. The copy
-// is the input's bytes (less carriage returns before line feeds, which are
-// ASCII), so the page learns from it whether the whole input is UTF-8.
-class Discard : public std::streambuf {
+// Where the copy of the input goes: not to a file, but to what the report
+// learns from the input as written. The report writes no file, but the input
+// is read by the very loop that copies it for lossless. The copy is the
+// input's bytes (less carriage returns before line feeds, which are ASCII),
+// each line followed by a line feed: the page learns from it whether the
+// whole input is UTF-8, the notes take its lines before blanks and tabs are
+// removed.
+class InputCopy : public std::streambuf {
 public:
-    explicit Discard(Utf8Check* check) : check_(check) {}
+    InputCopy(Utf8Check& check, InputLines& lines) : check_(check), lines_(lines) {}
 
 protected:
     std::streamsize xsputn(const char* bytes, std::streamsize count) override {
-        if (check_) check_->feed(std::string_view(bytes, static_cast<std::size_t>(count)));
+        take(std::string_view(bytes, static_cast<std::size_t>(count)));
         return count;
     }
     int_type overflow(int_type ch) override {
-        if (check_ && !traits_type::eq_int_type(ch, traits_type::eof())) {
+        if (!traits_type::eq_int_type(ch, traits_type::eof())) {
             const char byte = traits_type::to_char_type(ch);
-            check_->feed(std::string_view(&byte, 1));
+            take(std::string_view(&byte, 1));
         }
         return traits_type::not_eof(ch);
     }
 
 private:
-    Utf8Check* check_;
+    void take(std::string_view bytes) {
+        check_.feed(bytes);
+        for (std::size_t from = 0; from < bytes.size();) {
+            const std::size_t feed = bytes.find('\n', from);
+            if (feed == std::string_view::npos) {
+                line_.append(bytes.substr(from));
+                return;
+            }
+            line_.append(bytes.substr(from, feed - from));
+            lines_.line(line_);
+            line_.clear();
+            from = feed + 1;
+        }
+    }
+
+    Utf8Check& check_;
+    InputLines& lines_;
+    std::string line_;  // the line so far
 };
 
 bool isOption(const char* argument) { return std::strncmp(argument, "--", 2) == 0; }
@@ -82,13 +105,17 @@ int runExplain(int argc, const char* const argv[], Console console, std::ostream
 
 int explainInput(std::istream& input, bool html, Console console, std::ostream& report) {
     Utf8Check utf8;
-    Discard discard(&utf8);
-    std::ostream copy(&discard);
+    InputLines lines;
+    InputCopy sink(utf8, lines);
+    std::ostream copy(&sink);
     Design design;
     DesignReader reader(design);
-    if (readBlocks(input, html ? &copy : nullptr, reader) != RunResult::kComplete)
-        return fail(console, kReadMessage, kExitFile);
-    const Explanation explanation = explain(takeProblem(design.numbers));
+    if (readBlocks(input, &copy, reader) != RunResult::kComplete) return fail(console, kReadMessage, kExitFile);
+    lines.end();
+    // The notes read the design's numbers, which the problem then takes.
+    std::vector<InputNote> notes = inputNotes(design, std::move(lines));
+    Explanation explanation = explain(takeProblem(design.numbers));
+    explanation.notes = std::move(notes);
     if (html) writePage(report, design, explanation, utf8.valid());
     else writeReport(report, design, explanation);
     report.flush();
