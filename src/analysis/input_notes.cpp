@@ -327,6 +327,9 @@ void noteTwins(std::vector<InputNote>& notes, const Design& design, const std::v
     std::sort(twins.begin(), twins.end());
     for (const auto& [later, first] : twins) {
         const std::uint32_t line = lines[later];
+        // An empty record (";;") is the note of its ';'.
+        const NameArray& names = design.components[later];
+        if (names.size() == 1 && names[0].empty()) continue;
         Note note(line);
         if (kept.raw(line)) {
             LineQuotes* quotes = nullptr;
@@ -335,7 +338,7 @@ void noteTwins(std::vector<InputNote>& notes, const Design& design, const std::v
         } else {
             std::string text;
             bool firstName = true;
-            for (const std::string_view name : design.components[later]) {
+            for (const std::string_view name : names) {
                 if (!firstName) text += kNameSeparator;
                 text += name;
                 firstName = false;

@@ -103,20 +103,28 @@ int runExplain(int argc, const char* const argv[], Console console, std::ostream
     });
 }
 
-int explainInput(std::istream& input, bool html, Console console, std::ostream& report) {
-    Utf8Check utf8;
+RunResult readExplained(std::istream& input, Design& design, std::vector<InputNote>& notes, bool& utf8) {
+    Utf8Check check;
     InputLines lines;
-    InputCopy sink(utf8, lines);
+    InputCopy sink(check, lines);
     std::ostream copy(&sink);
-    Design design;
     DesignReader reader(design);
-    if (readBlocks(input, &copy, reader) != RunResult::kComplete) return fail(console, kReadMessage, kExitFile);
+    const RunResult result = readBlocks(input, &copy, reader);
+    if (result != RunResult::kComplete) return result;
     lines.end();
-    // The notes read the design's numbers, which the problem then takes.
-    std::vector<InputNote> notes = inputNotes(design, std::move(lines));
+    notes = inputNotes(design, std::move(lines));
+    utf8 = check.valid();
+    return result;
+}
+
+int explainInput(std::istream& input, bool html, Console console, std::ostream& report) {
+    Design design;
+    std::vector<InputNote> notes;
+    bool utf8 = false;
+    if (readExplained(input, design, notes, utf8) != RunResult::kComplete) return fail(console, kReadMessage, kExitFile);
     Explanation explanation = explain(takeProblem(design.numbers));
     explanation.notes = std::move(notes);
-    if (html) writePage(report, design, explanation, utf8.valid());
+    if (html) writePage(report, design, explanation, utf8);
     else writeReport(report, design, explanation);
     report.flush();
     if (!report) return fail(console, kWriteMessage, kExitWrite);

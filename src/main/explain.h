@@ -4,6 +4,10 @@
 #pragma once
 
 #include <iosfwd>
+#include <vector>
+
+#include "analysis/input_notes.h"
+#include "readers/design.h"
 
 #include "main/driver.h"
 
@@ -15,6 +19,11 @@ extern const char kExplainHelp[];
 // every failure writes its one message to console.out, without a line end,
 // and waits for a character from console.in.
 int runExplain(int argc, const char* const argv[], Console console, std::ostream& report);
+
+// Reads the input as runExplain does: the design, the notes on its lines
+// (made while design.numbers is whole, which the problem then takes) and
+// whether the whole input is UTF-8.
+RunResult readExplained(std::istream& input, Design& design, std::vector<InputNote>& notes, bool& utf8);
 
 // The report (or, with html, the page) of an input already open, read as
 // runExplain reads a file; the caller catches a lack of memory.

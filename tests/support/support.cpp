@@ -6,6 +6,7 @@
 #include "explain/explanation.h"
 #include "explain/report.h"
 #include "main/driver.h"
+#include "main/explain.h"
 #include "problem/problem.h"
 
 namespace support {
@@ -19,8 +20,13 @@ Design designOf(const std::string& input) {
 }
 
 std::string reportOf(const std::string& input, std::optional<std::uint64_t> boundCellsBudget) {
-    Design design = designOf(input);
-    const Explanation explanation = explain(takeProblem(design.numbers), boundCellsBudget);
+    Design design;
+    std::vector<InputNote> notes;
+    bool utf8 = false;
+    std::istringstream in(input);
+    readExplained(in, design, notes, utf8);
+    Explanation explanation = explain(takeProblem(design.numbers), boundCellsBudget);
+    explanation.notes = std::move(notes);
     std::ostringstream report;
     writeReport(report, design, explanation);
     return report.str();
