@@ -226,7 +226,7 @@ TEST(CheckerAccepts, ProofsOfItsOwnMeaning) {
     const std::string input = "K,b0\nK,b1\nK,b2\n\nK->b0,b1,b2\nK->b1\n";
     const std::string records =
         "attributes: K, b0, b1, b2\nR1: K, b0\nR2: K, b1\nR3: K, b2\nF1: K -> b0, b1, b2\nF2: K -> b1\n"
-        "verdict: lossless\n";
+        "notes: none\nverdict: lossless\n";
     const std::string preservation = "preservation: every dependency is preserved\nkept F1: via R1, R2, R3\nkept F2: in R2\n";
     const std::string proof =
         "proof: R3\n"
@@ -242,7 +242,9 @@ TEST(CheckerAccepts, ProofsOfItsOwnMeaning) {
     EXPECT_EQ(*check(input, records + changed(proof, "proof: R3", "proof: R2") + preservation).wrong,
               "after the steps, row R2 lacks \"a\" in b0");
     // Two rows both holding "a" in the whole right side: nothing to change.
-    const std::string same = "attributes: A, B\nR1: A, B\nR2: A, B\nF1: A -> B\nverdict: lossless\n";
+    const std::string same = "attributes: A, B\nR1: A, B\nR2: A, B\nF1: A -> B\nnotes: 1 findings\n"
+                             "note L2: \"A,B\", R2, lists the same attributes as R1 on L1: the component is listed twice\n"
+                             "verdict: lossless\n";
     EXPECT_EQ(*check("A,B\nA,B\n\nA->B\n", same + "proof: R1\nstep 1: F1 on R1, R2\npreservation: every dependency "
                                                   "is preserved\nkept F1: in R1\n")
                    .wrong,
