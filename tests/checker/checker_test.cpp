@@ -218,6 +218,32 @@ TEST(CheckerRejects, WrongPreservationLines) {
     });
 }
 
+// The notes: the section after the records, each note on a line of the
+// input, in line order, its quote standing in that line.
+TEST(CheckerRejects, WrongNotes) {
+    expectRejected({
+        {"road", "notes: none\n", "", "expected the line notes: none or notes: N findings"},
+        {"road", "notes: none", "notes: 0 findings", "expected the line notes: none or notes: N findings"},
+        {"road", "notes: none", "notes: 1 finding", "expected the line notes: none or notes: N findings"},
+        {"line-rules", "notes: 10 findings", "notes: 11 findings", "expected note 11 of 11"},
+        {"line-rules", "notes: 10 findings", "notes: 9 findings", "expected the verdict line"},
+        {"line-rules", "note L7: \"Q\"", "note L8: \"Q\"", "expected note 10 of 10"},  // the input has 7 lines
+        {"line-rules", "note L7: \"Q\"", "note L07: \"Q\"", "expected note 10 of 10"},
+        {"line-rules", "note L7: \"Q\"", "note L6: \"Q\"", "does not stand in line 6"},
+        {"line-rules", "note L2: \",X\"", "note L2: \",Y\"", "does not stand in line 2"},
+        {"line-rules", "note L2: \",X\"", "note L2: \"\"", "does not stand in line 2"},  // an empty quote
+        {"line-rules", "note L5: \"A-->C\" reads", "note L3: \"A-->C\" reads", "not in line order"},
+    });
+    // A note on an empty block quotes nothing; a quote may hold '"'.
+    EXPECT_EQ(check("\n", fixture("empty.report")).wrong, std::nullopt);
+    const std::string records = "attributes: \"B, C\nR1: \"B, C\nF1: \"B -> \"B\n";
+    const std::string rest = "verdict: lossless\nproof: R1 holds \"a\" in every column from the start\n"
+                             "preservation: every dependency is preserved\nkept F1: trivially\n";
+    EXPECT_EQ(check("\"B,C\n\n\"B ->\"B\n", records + "notes: 1 findings\nnote L3: \"\"B ->\"B\" changes nothing\n" + rest)
+                  .wrong,
+              std::nullopt);
+}
+
 // The checker asks what a step means, not whether the tool would write it:
 // these proofs hold, though the tool takes other steps.
 TEST(CheckerAccepts, ProofsOfItsOwnMeaning) {
