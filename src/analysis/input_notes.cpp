@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "readers/block_syntax.h"
+#include "text/toolkit.h"
 
 namespace {
 
@@ -30,45 +32,66 @@ std::string_view trimmed(std::string_view text) {
 
 void stripInto(std::string& out, std::string_view raw) {
     out.clear();
-    for (const char c : raw)
-        if (!isBlank(c)) out += c;
+    appendWithoutBlanks(out, raw);
+}
+
+// The high bit of each byte of word that is a blank or a tab. Exact per
+// byte (no borrow crosses from one byte to the next).
+std::uint64_t blankBytes(std::uint64_t word) {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    auto zero = [](std::uint64_t v) { return ~(((v & kLow7) + kLow7) | v | kLow7); };
+    return zero(word ^ 0x2020202020202020ull) | zero(word ^ 0x0909090909090909ull);
+}
+
+// Where the first byte from `from` on stands that is (or, with blank false,
+// is not) a blank or a tab; a word at a time, as a line may hold millions.
+std::size_t skip(std::string_view text, std::size_t from, bool blank) {
+    constexpr std::uint64_t kAll = 0x8080808080808080ull;
+    const std::uint64_t stop = blank ? kAll : 0;  // what a word of only skipped bytes gives
+    for (; from + 8 <= text.size(); from += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + from, 8);
+        if (blankBytes(word) != stop) break;
+    }
+    while (from < text.size() && isBlank(text[from]) == blank) ++from;
+    return from;
 }
 
 // Where the bytes of a line without its blanks and tabs stand in the line
-// as written. The cursor walks either way from the byte asked last, so the
-// quotes of one line, asked mostly left to right, cost about the line once.
+// as written: one entry per run of kept bytes, so a line of millions of
+// blanks costs a few entries.
 class RawMap {
 public:
-    explicit RawMap(std::string_view raw) : raw_(raw) {
-        while (at_ < raw_.size() && isBlank(raw_[at_])) ++at_;
+    // runs: room for the map, whatever it held before.
+    RawMap(std::string_view raw, std::vector<KeptRun>& runs) : raw_(raw), runs_(runs) {
+        runs_.clear();
+        std::size_t kept = 0;
+        for (std::size_t at = skip(raw, 0, true); at < raw.size();) {
+            const std::size_t end = skip(raw, at, false);
+            runs_.push_back(KeptRun{kept, at});
+            kept += end - at;
+            at = skip(raw, end, true);
+        }
     }
 
     // The raw text from the stripped byte from to the one before to, blanks
     // inside kept; from < to.
-    std::string_view text(std::size_t from, std::size_t to) {
+    std::string_view text(std::size_t from, std::size_t to) const {
         const std::size_t begin = rawOf(from);
         const std::size_t end = rawOf(to - 1) + 1;
         return raw_.substr(begin, end - begin);
     }
 
 private:
-    std::size_t rawOf(std::size_t k) {
-        while (kept_ < k) {
-            ++at_;
-            while (isBlank(raw_[at_])) ++at_;
-            ++kept_;
-        }
-        while (kept_ > k) {
-            --at_;
-            while (isBlank(raw_[at_])) --at_;
-            --kept_;
-        }
-        return at_;
+    std::size_t rawOf(std::size_t k) const {
+        const auto after = std::upper_bound(runs_.begin(), runs_.end(), k,
+                                            [](std::size_t n, const KeptRun& run) { return n < run.kept; });
+        const KeptRun& run = *(after - 1);
+        return run.at + (k - run.kept);
     }
 
     std::string_view raw_;
-    std::size_t at_ = 0;    // the raw position of the stripped byte kept_
-    std::size_t kept_ = 0;
+    std::vector<KeptRun>& runs_;
 };
 
 // A stripped line's part as offsets into it.
@@ -98,19 +121,24 @@ private:
     InputNote note_;
 };
 
-// The raw text of a stripped line's parts, quoted as notes need them.
+// The raw text of a stripped line's parts, quoted as notes need them. A
+// line with no blank or tab inside it holds each part as it is.
 class LineQuotes {
 public:
-    LineQuotes(std::string_view raw, std::string_view stripped) : stripped_(stripped), map_(raw) {}
+    // runs: room for the map of a line that is not plain.
+    LineQuotes(std::string_view raw, std::string_view stripped, bool plain, std::vector<KeptRun>& runs)
+        : stripped_(stripped) {
+        if (!plain) map_.emplace(raw, runs);
+    }
     std::string_view of(std::string_view part) {
-        if (part.empty()) return part;
+        if (part.empty() || !map_) return part;
         const std::size_t from = offsetIn(stripped_, part);
-        return map_.text(from, from + part.size());
+        return map_->text(from, from + part.size());
     }
 
 private:
     std::string_view stripped_;
-    RawMap map_;
+    std::optional<RawMap> map_;
 };
 
 // The notes on the names of one list (a component, a side): blanks inside a
@@ -238,14 +266,11 @@ private:
 // line at a time: the notes ask for one line's records one after another.
 class RecordQuotes {
 public:
-    explicit RecordQuotes(const std::vector<std::pair<std::uint32_t, std::string>>& rawLines) : rawLines_(rawLines) {}
+    explicit RecordQuotes(const KeptLines& kept) : kept_(kept) {}
 
-    // The raw line, or null when the line was not kept: its records then
-    // stand in it as read.
-    const std::string* raw(std::uint32_t line) const {
-        const auto at = std::lower_bound(rawLines_.begin(), rawLines_.end(), line,
-                                         [](const auto& kept, std::uint32_t l) { return kept.first < l; });
-        return at != rawLines_.end() && at->first == line ? &at->second : nullptr;
+    bool kept(std::uint32_t line) const {
+        std::string_view raw;
+        return kept_.find(line, raw);
     }
 
     // Piece number piece of a kept line: its stripped text, and quotes of
@@ -253,9 +278,10 @@ public:
     std::string_view piece(std::uint32_t line, std::size_t piece, LineQuotes*& quotes) {
         if (line != line_) {
             line_ = line;
-            const std::string& raw = *this->raw(line);
+            std::string_view raw;
+            kept_.find(line, raw);
             stripInto(stripped_, raw);
-            quotes_ = std::make_unique<LineQuotes>(raw, stripped_);
+            quotes_ = std::make_unique<LineQuotes>(raw, stripped_, false, runs_);
             pieces_.clear();
             forEachPiece(std::string_view(stripped_), [&](std::string_view p) { pieces_.push_back(p); });
         }
@@ -264,9 +290,10 @@ public:
     }
 
 private:
-    const std::vector<std::pair<std::uint32_t, std::string>>& rawLines_;
+    const KeptLines& kept_;
     std::uint32_t line_ = 0;
     std::string stripped_;
+    std::vector<KeptRun> runs_;
     std::unique_ptr<LineQuotes> quotes_;
     std::vector<std::string_view> pieces_;
 };
@@ -278,60 +305,23 @@ std::size_t pieceOf(const std::vector<std::uint32_t>& lines, std::size_t record)
     return record - static_cast<std::size_t>(first - lines.begin());
 }
 
-void noteTwins(std::vector<InputNote>& notes, const Design& design, const std::vector<std::uint32_t>& lines,
-               RecordQuotes& kept) {
-    const DesignNumbers& numbers = design.numbers;
-    const std::size_t count = numbers.components();
-    // Each component's distinct columns, sorted, in place of its columns.
-    std::vector<std::int32_t> columns(numbers.componentColumns);
-    std::vector<std::size_t> begin(count + 1, 0);
-    std::size_t read = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto from = columns.begin() + static_cast<std::ptrdiff_t>(read);
-        const auto to = from + numbers.componentSizes[i];
-        std::sort(from, to);
-        const auto last = std::unique(from, to);
-        const auto out = columns.begin() + static_cast<std::ptrdiff_t>(begin[i]);
-        std::copy(from, last, out);
-        begin[i + 1] = begin[i] + static_cast<std::size_t>(last - from);
-        read += numbers.componentSizes[i];
-    }
-    auto sameColumns = [&](std::size_t a, std::size_t b) {
-        return std::equal(columns.begin() + static_cast<std::ptrdiff_t>(begin[a]),
-                          columns.begin() + static_cast<std::ptrdiff_t>(begin[a + 1]),
-                          columns.begin() + static_cast<std::ptrdiff_t>(begin[b]),
-                          columns.begin() + static_cast<std::ptrdiff_t>(begin[b + 1]));
-    };
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> hashes(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        std::uint64_t h = 1469598103934665603ull ^ (begin[i + 1] - begin[i]);
-        for (std::size_t k = begin[i]; k < begin[i + 1]; ++k)
-            h = (h ^ static_cast<std::uint32_t>(columns[k])) * 1099511628211ull;
-        hashes[i] = {h, static_cast<std::uint32_t>(i)};
-    }
-    std::sort(hashes.begin(), hashes.end());
+void noteTwins(std::vector<InputNote>& notes, const Design& design, const Problem& problem,
+               const std::vector<std::uint32_t>& lines, RecordQuotes& kept) {
+    // The problem makes one row of the components that hold the same
+    // attributes, and names its first: every other is listed twice.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> twins;  // a later component, the first of its kind
-    for (std::size_t g = 0; g < hashes.size();) {
-        std::size_t end = g + 1;
-        while (end < hashes.size() && hashes[end].first == hashes[g].first) ++end;
-        // Within a group, in record order: each is the twin of the first
-        // one before it that holds the same columns.
-        for (std::size_t k = g + 1; k < end; ++k)
-            for (std::size_t j = g; j < k; ++j)
-                if (sameColumns(hashes[j].second, hashes[k].second)) {
-                    twins.emplace_back(hashes[k].second, hashes[j].second);
-                    break;
-                }
-        g = end;
+    for (std::size_t k = 0; k < problem.rowOfComponent.size(); ++k) {
+        const Index first = problem.component[static_cast<std::size_t>(problem.rowOfComponent[k])];
+        if (static_cast<std::size_t>(first) != k)
+            twins.emplace_back(static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(first));
     }
-    std::sort(twins.begin(), twins.end());
     for (const auto& [later, first] : twins) {
         const std::uint32_t line = lines[later];
         // An empty record (";;") is the note of its ';'.
         const NameArray& names = design.components[later];
         if (names.size() == 1 && names[0].empty()) continue;
         Note note(line);
-        if (kept.raw(line)) {
+        if (kept.kept(line)) {
             LineQuotes* quotes = nullptr;
             const std::string_view piece = kept.piece(line, pieceOf(lines, later), quotes);
             note.quote(quotes->of(piece));
@@ -412,7 +402,7 @@ void noteUnknownNames(std::vector<InputNote>& notes, const Design& design, const
                 if (std::find(noted.begin(), noted.end(), k) != noted.end()) continue;
                 noted.push_back(k);
                 Note note(line);
-                if (kept.raw(line)) {
+                if (kept.kept(line)) {
                     LineQuotes* quotes = nullptr;
                     const DependencySides sides = sidesOf(kept.piece(line, pieceOf(lines, d), quotes));
                     std::size_t at = 0;
@@ -440,6 +430,15 @@ void noteUnknownNames(std::vector<InputNote>& notes, const Design& design, const
 
 }  // namespace
 
+bool KeptLines::find(std::uint32_t line, std::string_view& raw) const {
+    const auto at = std::lower_bound(starts.begin(), starts.end(), line,
+                                     [](const auto& start, std::uint32_t l) { return start.first < l; });
+    if (at == starts.end() || at->first != line) return false;
+    const std::size_t end = at + 1 == starts.end() ? text.size() : (at + 1)->second;
+    raw = std::string_view(text).substr(at->second, end - at->second);
+    return true;
+}
+
 void InputLines::line(std::string_view raw) {
     ++lines_;
     if (lines_ == 1 && raw.substr(0, kByteOrderMark.size()) == kByteOrderMark) raw.remove_prefix(kByteOrderMark.size());
@@ -453,9 +452,15 @@ void InputLines::line(std::string_view raw) {
         }
         return;
     }
-    if (trimmed(raw).find_first_of(" \t") != std::string_view::npos) rawLines_.emplace_back(lines_, std::string(raw));
-    if (inComponents_) componentLine(raw, stripped);
-    else dependencyLine(raw, stripped);
+    // The line less its leading and trailing blanks is the stripped line
+    // when it holds none inside.
+    const bool plain = trimmed(raw).size() == stripped.size();
+    if (!plain) {
+        kept_.starts.emplace_back(lines_, kept_.text.size());
+        kept_.text += raw;
+    }
+    if (inComponents_) componentLine(raw, stripped, plain);
+    else dependencyLine(raw, stripped, plain);
 }
 
 void InputLines::end() {
@@ -482,9 +487,9 @@ void InputLines::recordsNote(std::string_view raw, std::string_view stripped) {
     notes_.push_back(note.take());
 }
 
-void InputLines::componentLine(std::string_view raw, std::string_view stripped) {
+void InputLines::componentLine(std::string_view raw, std::string_view stripped, bool plain) {
     recordsNote(raw, stripped);
-    LineQuotes quotes(raw, stripped);
+    LineQuotes quotes(raw, stripped, plain, runs_);
     forEachPiece(stripped, [&](std::string_view piece) {
         componentLines_.push_back(lines_);
         if (piece.empty()) return;
@@ -498,9 +503,9 @@ void InputLines::componentLine(std::string_view raw, std::string_view stripped) 
     });
 }
 
-void InputLines::dependencyLine(std::string_view raw, std::string_view stripped) {
+void InputLines::dependencyLine(std::string_view raw, std::string_view stripped, bool plain) {
     recordsNote(raw, stripped);
-    LineQuotes quotes(raw, stripped);
+    LineQuotes quotes(raw, stripped, plain, runs_);
     forEachPiece(stripped, [&](std::string_view piece) {
         dependencyLines_.push_back(lines_);
         if (piece.empty()) return;
@@ -554,7 +559,12 @@ void InputLines::dependencyLine(std::string_view raw, std::string_view stripped)
     });
 }
 
-std::vector<InputNote> inputNotes(const Design& design, InputLines&& lines) {
+void InputLines::noteUnlistedNames(const Design& design) {
+    RecordQuotes kept(kept_);
+    noteUnknownNames(notes_, design, dependencyLines_, kept);
+}
+
+std::vector<InputNote> inputNotes(const Design& design, const Problem& problem, InputLines&& lines) {
     std::vector<InputNote> notes = std::move(lines.notes_);
     if (design.components.empty())
         notes.push_back(Note(1).words("no component: no line before the first empty line lists one").take());
@@ -569,9 +579,8 @@ std::vector<InputNote> inputNotes(const Design& design, InputLines&& lines) {
                                        " follow")
                                 .take());
     }
-    RecordQuotes kept(lines.rawLines_);
-    noteTwins(notes, design, lines.componentLines_, kept);
-    noteUnknownNames(notes, design, lines.dependencyLines_, kept);
+    RecordQuotes kept(lines.kept_);
+    noteTwins(notes, design, problem, lines.componentLines_, kept);
     std::stable_sort(notes.begin(), notes.end(),
                      [](const InputNote& a, const InputNote& b) { return a.line < b.line; });
     return notes;

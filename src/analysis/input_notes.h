@@ -10,8 +10,9 @@
 // a note needs: the notes a line gives by itself, the line of every record,
 // and the raw text of the few lines whose pieces hold blanks or tabs (so a
 // later note can quote them as written). The notes that need the whole
-// design (names no component lists, components listed twice) come from
-// inputNotes once the design is read.
+// design come once it is read: those on names no component lists from
+// noteUnlistedNames, while the design's numbers are whole, those on components
+// listed twice from inputNotes, which reads them off the problem.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "problem/problem.h"
 #include "readers/design.h"
 
 // One stretch of a note's text: the note's own words, or bytes of the input
@@ -38,6 +40,22 @@ struct InputNote {
     std::vector<NotePart> parts;
 };
 
+// Where a run of a line's bytes other than blanks and tabs starts: in the
+// line as written, and among the bytes it keeps.
+struct KeptRun {
+    std::size_t kept;
+    std::size_t at;
+};
+
+// The lines kept as written, their bytes one after another.
+struct KeptLines {
+    std::string text;
+    std::vector<std::pair<std::uint32_t, std::size_t>> starts;  // each line and where it starts in text
+
+    // Whether the line was kept; raw is then the line as written.
+    bool find(std::uint32_t line, std::string_view& raw) const;
+};
+
 // Fed the input's lines as read: the bytes of each line, without its line
 // feed and the carriage return before it, the first one with the UTF-8 byte
 // order mark if the input has one.
@@ -47,23 +65,31 @@ public:
     // The input has ended: the line after its last line feed, which is
     // empty, is no line of the file.
     void end();
+    // Notes the names of the dependencies that no component lists; design
+    // is the one read from the same lines, its numbers whole.
+    void noteUnlistedNames(const Design& design);
 
     // Each component and each dependency record's line, in record order.
     const std::vector<std::uint32_t>& componentLines() const { return componentLines_; }
     const std::vector<std::uint32_t>& dependencyLines() const { return dependencyLines_; }
 
 private:
-    friend std::vector<InputNote> inputNotes(const Design& design, InputLines&& lines);
+    friend std::vector<InputNote> inputNotes(const Design& design, const Problem& problem, InputLines&& lines);
 
-    void componentLine(std::string_view raw, std::string_view stripped);
-    void dependencyLine(std::string_view raw, std::string_view stripped);
+    // plain: the line holds no blank or tab between its first and last
+    // byte that are none.
+    void componentLine(std::string_view raw, std::string_view stripped, bool plain);
+    void dependencyLine(std::string_view raw, std::string_view stripped, bool plain);
     void recordsNote(std::string_view raw, std::string_view stripped);
 
-    std::vector<InputNote> notes_;  // the notes of each line alone, in line order
+    // The notes of each line alone, in line order, then those on unlisted
+    // names.
+    std::vector<InputNote> notes_;
     std::vector<std::uint32_t> componentLines_;
     std::vector<std::uint32_t> dependencyLines_;
     // The lines whose pieces hold blanks or tabs, as written, in line order.
-    std::vector<std::pair<std::uint32_t, std::string>> rawLines_;
+    KeptLines kept_;
+    std::vector<KeptRun> runs_;  // the current line's
     std::string stripped_;  // the current line without blanks and tabs
     std::vector<std::string_view> names_;  // scratch of the dependency check
     std::vector<std::string_view> otherNames_;
@@ -73,9 +99,8 @@ private:
     bool lastEmpty_ = false;
 };
 
-// Every note on the input, in line order: the notes of the lines alone and
-// those of the whole design. design is the one read from the same lines.
-std::vector<InputNote> inputNotes(const Design& design, InputLines&& lines);
+// Every note on the input, in line order; problem is the design's.
+std::vector<InputNote> inputNotes(const Design& design, const Problem& problem, InputLines&& lines);
 
 // A note's parts joined: what the report writes after "note L<n>: ".
 std::string noteText(const InputNote& note);

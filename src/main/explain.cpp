@@ -28,7 +28,8 @@ namespace {
 // removed.
 class InputCopy : public std::streambuf {
 public:
-    InputCopy(Utf8Check& check, InputLines& lines) : check_(check), lines_(lines) {}
+    // check: null when the run needs no answer.
+    InputCopy(Utf8Check* check, InputLines& lines) : check_(check), lines_(lines) {}
 
 protected:
     std::streamsize xsputn(const char* bytes, std::streamsize count) override {
@@ -45,7 +46,7 @@ protected:
 
 private:
     void take(std::string_view bytes) {
-        check_.feed(bytes);
+        if (check_) check_->feed(bytes);
         for (std::size_t from = 0; from < bytes.size();) {
             const std::size_t feed = bytes.find('\n', from);
             if (feed == std::string_view::npos) {
@@ -59,7 +60,7 @@ private:
         }
     }
 
-    Utf8Check& check_;
+    Utf8Check* check_;
     InputLines& lines_;
     std::string line_;  // the line so far
 };
@@ -103,27 +104,27 @@ int runExplain(int argc, const char* const argv[], Console console, std::ostream
     });
 }
 
-RunResult readExplained(std::istream& input, Design& design, std::vector<InputNote>& notes, bool& utf8) {
+RunResult readExplained(std::istream& input, Design& design, InputLines& lines, bool* utf8) {
     Utf8Check check;
-    InputLines lines;
-    InputCopy sink(check, lines);
+    InputCopy sink(utf8 ? &check : nullptr, lines);
     std::ostream copy(&sink);
     DesignReader reader(design);
     const RunResult result = readBlocks(input, &copy, reader);
     if (result != RunResult::kComplete) return result;
     lines.end();
-    notes = inputNotes(design, std::move(lines));
-    utf8 = check.valid();
+    lines.noteUnlistedNames(design);
+    if (utf8) *utf8 = check.valid();
     return result;
 }
 
 int explainInput(std::istream& input, bool html, Console console, std::ostream& report) {
     Design design;
-    std::vector<InputNote> notes;
+    InputLines lines;
     bool utf8 = false;
-    if (readExplained(input, design, notes, utf8) != RunResult::kComplete) return fail(console, kReadMessage, kExitFile);
+    if (readExplained(input, design, lines, html ? &utf8 : nullptr) != RunResult::kComplete)
+        return fail(console, kReadMessage, kExitFile);
     Explanation explanation = explain(takeProblem(design.numbers));
-    explanation.notes = std::move(notes);
+    explanation.notes = inputNotes(design, *explanation.problem, std::move(lines));
     if (html) writePage(report, design, explanation, utf8);
     else writeReport(report, design, explanation);
     report.flush();

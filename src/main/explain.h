@@ -4,7 +4,6 @@
 #pragma once
 
 #include <iosfwd>
-#include <vector>
 
 #include "analysis/input_notes.h"
 #include "readers/design.h"
@@ -20,10 +19,11 @@ extern const char kExplainHelp[];
 // and waits for a character from console.in.
 int runExplain(int argc, const char* const argv[], Console console, std::ostream& report);
 
-// Reads the input as runExplain does: the design, the notes on its lines
-// (made while design.numbers is whole, which the problem then takes) and
+// Reads the input as runExplain does: the design, what the notes need of
+// its lines (those on names taken while design.numbers is whole, which the
+// problem then takes; inputNotes makes the rest) and, unless utf8 is null,
 // whether the whole input is UTF-8.
-RunResult readExplained(std::istream& input, Design& design, std::vector<InputNote>& notes, bool& utf8);
+RunResult readExplained(std::istream& input, Design& design, InputLines& lines, bool* utf8);
 
 // The report (or, with html, the page) of an input already open, read as
 // runExplain reads a file; the caller catches a lack of memory.

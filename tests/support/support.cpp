@@ -21,12 +21,11 @@ Design designOf(const std::string& input) {
 
 std::string reportOf(const std::string& input, std::optional<std::uint64_t> boundCellsBudget) {
     Design design;
-    std::vector<InputNote> notes;
-    bool utf8 = false;
+    InputLines lines;
     std::istringstream in(input);
-    readExplained(in, design, notes, utf8);
+    readExplained(in, design, lines, nullptr);
     Explanation explanation = explain(takeProblem(design.numbers), boundCellsBudget);
-    explanation.notes = std::move(notes);
+    explanation.notes = inputNotes(design, *explanation.problem, std::move(lines));
     std::ostringstream report;
     writeReport(report, design, explanation);
     return report.str();
