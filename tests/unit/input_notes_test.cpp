@@ -57,6 +57,12 @@ TEST(InputNotes, EachMistakeAndItsNote) {
         {"letter case", "A,B\nB,C\n\nB->c\n",
          {"note L4: \"c\" in F1" + kUnread + "; did you mean C? Letter case counts in a name"}},
         {"a name no component lists", "A,B\nB,C\n\nC->D\n", {"note L4: \"D\" in F1" + kUnread}},
+        {"long runs of blanks and tabs, quoted as written",
+         "A,B\nB,C\n  B  \t\t   ,\t \t    A \t\n\n A \t  \t   \t B  \t\t  ->  C\n",
+         {"note L3: \"B  \t\t   ,\t \t    A\", R3, lists the same attributes as R1 on L1" + kTwice,
+          "note L5: \"A \t  \t   \t B\" is read as one name, \"AB\": blanks and tabs are no part of a name, and a"
+          " name ends only at a comma",
+          "note L5: \"A \t  \t   \t B\" in F1" + kUnread + "; it is A and B written together: did you mean A,B?"}},
         {"a name split by a blank, quoted as written", "A,B\nB,C\n\nA B -> C\n",
          {"note L4: \"A B\" is read as one name, \"AB\": blanks and tabs are no part of a name, and a name ends"
           " only at a comma",
