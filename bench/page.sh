@@ -12,6 +12,10 @@
 # (npm ci --prefix tests/browser).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [ ! -d tests/browser/node_modules/puppeteer-core ]; then
+  echo "bench/page.sh: the browser tests' node packages are missing (npm ci --prefix tests/browser)" >&2
+  exit 1
+fi
 build=build-bench
 if [ ! -x "$build/lossless-explain" ] || [ ! -x "$build/bench/lossless-measure" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DLOSSLESS_BENCH=ON -DLOSSLESS_TESTS=OFF > /dev/null

@@ -330,4 +330,4 @@ for run in "${runs[@]}"; do
   fi
 done
 echo "machine: $(nproc) cores, $(awk '/MemTotal/ { printf "%.0f GB", $2 / 1048576 }' /proc/meminfo), $(uname -sr)"
-bash bench/page.sh || echo "bench/page.sh: a target of the page was missed (see MISSED above)"
+bash bench/page.sh || echo "bench/page.sh: a target of the page was missed, or it could not run (see above)"

@@ -32,9 +32,9 @@ constexpr std::uint32_t kNone = ~std::uint32_t{0};
 
 // Symbol: 0 for "a", k for "b<k>".
 template <class Symbol>
-class Table {
+class CounterexampleTable {
 public:
-    Table(const Input& input, std::size_t rows)
+    CounterexampleTable(const Input& input, std::size_t rows)
         : input_(input), stride_(rows), cells_(rows * input.columns()), listed_(input.componentCount(), kNone),
           blockRows_(std::max<std::size_t>(1, std::min({kBlock, rows, kBlockCells / input.columns()}))),
           block_(blockRows_ * input.columns()), countedBy_(input.componentCount() + 1, 0),
@@ -249,7 +249,7 @@ private:
 
 template <class Symbol>
 Error checkRows(const Input& input, ReportLines& lines, std::size_t rows) {
-    Table<Symbol> table(input, rows);
+    CounterexampleTable<Symbol> table(input, rows);
     for (; !lines.atEnd() && !startsWith(lines.peek(), "preservation: "); lines.next())
         if (Error e = table.addRow(lines.peek())) return e;
     return table.check();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <utility>
 
 namespace checker {
@@ -12,12 +13,16 @@ std::size_t hashOf(std::string_view name) { return std::hash<std::string_view>()
 
 constexpr std::string_view kArrow = "->";
 
-class Reader {
+class InputReader {
 public:
-    explicit Reader(std::size_t bytes) { input_.text.reserve(bytes); }
+    // Every name is a view into text, which therefore must never move:
+    // room for all the input's bytes is made at once, and a line only ever
+    // adds fewer bytes than it holds.
+    explicit InputReader(std::size_t bytes) { input_.text.reserve(bytes); }
 
     void line(std::string_view bytes) {
         const std::size_t from = input_.text.size();
+        if (input_.text.capacity() - from < bytes.size()) throw std::logic_error("input text would move");
         for (const char c : bytes)
             if (c != ' ' && c != '\t') input_.text.push_back(c);
         const std::string_view line(input_.text.data() + from, input_.text.size() - from);
@@ -116,7 +121,7 @@ void Attributes::grow() {
 std::optional<Input> readInput(std::string_view bytes) {
     if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") return std::nullopt;
     std::size_t at = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
-    Reader reader(bytes.size());
+    InputReader reader(bytes.size());
     std::vector<std::pair<std::size_t, std::size_t>> lines;
     for (;;) {
         const std::size_t feed = bytes.find('\n', at);

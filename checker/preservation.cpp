@@ -38,9 +38,9 @@ namespace {
 // columns still missing (so one costs at most the input), kept by the set
 // they close: a via line meets the same Z ∩ R for one component after
 // another, and a lost Z the same part of it in many components.
-class Closures {
+class ClosureCache {
 public:
-    explicit Closures(const Input& input)
+    explicit ClosureCache(const Input& input)
         : input_(input), seen_(input.columns(), 0), wanted_(input.columns(), 0),
           budget_((std::size_t{1} << 23) +
                   4 * (input.components.items.size() + input.left.items.size() + input.right.items.size())) {
@@ -290,9 +290,9 @@ private:
     const std::size_t budget_;  // how many columns the closures kept may hold together, with their sets
 };
 
-class Section {
+class PreservationSection {
 public:
-    explicit Section(const Input& input)
+    explicit PreservationSection(const Input& input)
         : input_(input), closures_(input), inZ_(input.columns(), 0), visited_(input.componentCount(), 0) {}
 
     // One record's line, its fixed part only; lost says which kind it is.
@@ -427,7 +427,7 @@ private:
     }
 
     const Input& input_;
-    Closures closures_;
+    ClosureCache closures_;
     std::uint32_t token_ = 0;
     std::vector<std::uint32_t> inZ_;       // the line that last put a column into Z
     std::vector<std::uint32_t> visited_;  // the line that last looked at a component
@@ -448,7 +448,7 @@ Error checkPreservation(const Input& input, ReportLines& lines) {
     if (!every && head != "preservation: not every dependency is preserved")
         return "not a preservation line: " + quoted(lines.peek());
     lines.next();
-    Section section(input);
+    PreservationSection section(input);
     bool anyLost = false;
     for (std::size_t d = 0; d < input.dependencyCount(); ++d, lines.next()) {
         if (lines.atEnd()) return "no preservation line for " + label('F', d + 1);

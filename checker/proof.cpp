@@ -2,7 +2,13 @@
 // its own columns, its own b elsewhere. A step on F<d> and rows p, q needs
 // the two rows to agree on every column of d's left side, equates them in
 // every column of its right side, and must change a cell; the named row
-// must end with "a" in every column.
+// must end with "a" in every column. Each step's sentence names every cell
+// the step changes, each once, with the row whose symbol gives way and what
+// takes its place ("a" wins, else the b of the row listed first), unless
+// the proof's line says that its right sides are too wide to follow whole.
+// The changes of a step are counted group by group, through the smaller of
+// the two classes' marks, which the union merges anyway; the named columns
+// are looked at one by one, as many as the sentence is long.
 //
 // Equating two rows in every right-side column, cell by cell, costs steps
 // times columns (a key K with K -> b0, ..., b<n-1> over the components K, b<i>
@@ -44,15 +50,16 @@ constexpr Group kUncovered = 0;  // the columns no right side of the proof holds
 struct Step {
     std::uint32_t dependency;
     Row first, second;
+    std::string_view sentence;  // what follows "step <n>: F<d> on R<p>, R<q>"
 };
 
 std::uint64_t pairKey(std::uint32_t high, std::uint32_t low) {
     return (static_cast<std::uint64_t>(high) << 32) | low;
 }
 
-class Replay {
+class ProofReplay {
 public:
-    Replay(const Input& input, const std::vector<Step>& steps) : input_(input) {
+    ProofReplay(const Input& input, const std::vector<Step>& steps) : input_(input) {
         groupColumns(steps);
         sortMarks();
     }
@@ -75,6 +82,59 @@ public:
             if (same(a, b) || (markCount(a, *g) == groupSize_[*g] && markCount(b, *g) == groupSize_[*g])) continue;
             changed = true;
             unite(nodeOf(*g, p), nodeOf(*g, q));
+        }
+        return changed;
+    }
+
+    // What equating p and q does to column c of the right side: nothing,
+    // or which of the two rows' classes gives way ("a" wins, else the b of
+    // the first row), how many cells hold its symbol, and what takes it.
+    struct Change {
+        bool changes = false;
+        bool firstLoses = false;
+        std::uint32_t loserCells = 0;
+        bool toA = false;
+        Row winnerLow = 0;
+    };
+    Change changeIn(Row p, Row q, Column c) {
+        const Group g = groupOf_[c];
+        const Class a = classOf(g, p);
+        const Class b = classOf(g, q);
+        Change change;
+        const bool aHolds = holds(a, c);
+        const bool bHolds = holds(b, c);
+        if (same(a, b) || (aHolds && bHolds)) return change;
+        change.changes = true;
+        change.toA = aHolds || bHolds;
+        change.firstLoses = bHolds || (!aHolds && low(b) < low(a));
+        const Class& loser = change.firstLoses ? a : b;
+        change.loserCells = loser.node == kNone ? 1 : rows_[loser.node];
+        change.winnerLow = low(change.firstLoses ? b : a);
+        return change;
+    }
+
+    // How many columns of the dependency's right side equating p and q
+    // changes: in each group where they are two classes, all but the
+    // columns both hold "a" in, found through the smaller of their marks
+    // (which the union then merges, the larger kept).
+    std::size_t changedColumns(std::uint32_t dependency, Row p, Row q) {
+        std::size_t changed = 0;
+        for (const Group* g = groupsOf_.begin(dependency); g != groupsOf_.end(dependency); ++g) {
+            Class a = classOf(*g, p);
+            Class b = classOf(*g, q);
+            if (same(a, b)) continue;
+            const std::size_t size = groupSize_[*g];
+            if (markCount(a, *g) == size && markCount(b, *g) == size) continue;  // no union follows
+            if (markCount(a, *g) > markCount(b, *g)) std::swap(a, b);
+            std::size_t common = 0;
+            if (a.node == kNone) {
+                const auto run = marksIn(a.row, *g);
+                for (const Column* c = run.first; c != run.second; ++c) common += holds(b, *c);
+            } else {
+                for (std::uint32_t e = setHead_[set_[a.node]]; e != kNone; e = entryNext_[e])
+                    common += holds(b, entryColumn_[e]);
+            }
+            changed += size - common;
         }
         return changed;
     }
@@ -164,6 +224,8 @@ private:
         return Class{node == kNone ? kNone : root(node), row};
     }
 
+    Row low(const Class& k) const { return k.node == kNone ? k.row : low_[k.node]; }
+
     static bool same(const Class& a, const Class& b) {
         return a.node == kNone ? b.node == kNone && a.row == b.row : a.node == b.node;
     }
@@ -185,6 +247,7 @@ private:
         if (!nodes_.insert(pairKey(g, row), node)) return nodes_.find(pairKey(g, row));
         parent_.push_back(node);
         rows_.push_back(1);
+        low_.push_back(row);
         set_.push_back(node);
         setHead_.push_back(kNone);
         setCount_.push_back(0);
@@ -217,6 +280,7 @@ private:
         if (rows_[a] < rows_[b]) std::swap(a, b);
         parent_[b] = a;
         rows_[a] += rows_[b];
+        low_[a] = std::min(low_[a], low_[b]);
         std::uint32_t large = set_[a], small = set_[b];
         if (setCount_[large] < setCount_[small]) std::swap(large, small);
         for (std::uint32_t e = setHead_[small]; e != kNone;) {
@@ -242,6 +306,7 @@ private:
     std::vector<Column> marksByGroup_;
     KeyTable nodes_;  // group << 32 | row -> node
     std::vector<std::uint32_t> parent_, rows_, set_;  // per node; set_ of a root: its class's marks
+    std::vector<Row> low_;                            // per root: the first row of its class
     std::vector<std::uint32_t> setHead_, setCount_;   // per set: its first entry, how many
     std::vector<Column> entryColumn_;
     std::vector<std::uint32_t> entryNext_;
@@ -257,8 +322,114 @@ bool readStep(const Input& input, std::string_view line, std::uint64_t number, S
         !takeNumber(line, at, input.componentCount(), p) || !take(line, at, ", R") ||
         !takeNumber(line, at, input.componentCount(), q) || !fixedPartEnds(line, at))
         return false;
-    step = Step{static_cast<std::uint32_t>(d - 1), static_cast<Row>(p - 1), static_cast<Row>(q - 1)};
+    step = Step{static_cast<std::uint32_t>(d - 1), static_cast<Row>(p - 1), static_cast<Row>(q - 1), line.substr(at)};
     return true;
+}
+
+// One change a step's sentence names: column's cell of row (and of every
+// row sharing its symbol, when shared) becomes "a", or the b of row
+// winnerLow.
+struct Named {
+    Column column;
+    Row row;
+    bool shared;
+    bool toA;
+    Row winnerLow;
+};
+
+// The changes the sentence names, after ", so ": groups "<names> of R<i>
+// [and of every row sharing its symbol|their symbols] becomes|become a|b<k>
+// (R<k>'s b<k> stays: R<k> comes first)", joined by "; ". False when it is
+// not so written; a name that is no attribute is kept as kNone.
+bool readChanges(const Input& input, std::string_view sentence, std::vector<Named>& named) {
+    constexpr std::string_view kNoLeft = ": its left side names no column, so every pair of rows agrees, so ";
+    std::size_t at = 0;
+    if (take(sentence, at, kNoLeft)) {
+        // at is past the changes' ", so "
+    } else if (take(sentence, at, ": they agree on ")) {
+        // Names hold no blank, so the first ", so " ends the left side.
+        const std::size_t so = sentence.find(", so ", at);
+        if (so == std::string_view::npos) return false;
+        at = so + 5;
+    } else {
+        return false;
+    }
+    const std::uint64_t rows = input.componentCount();
+    for (;;) {
+        const std::size_t of = sentence.find(" of R", at);
+        if (of == std::string_view::npos) return false;
+        const std::size_t first = named.size();
+        for (std::size_t from = at; from <= of;) {
+            std::size_t comma = sentence.find(", ", from);
+            if (comma == std::string_view::npos || comma > of) comma = of;
+            named.push_back(Named{input.attributes.find(sentence.substr(from, comma - from)), 0, false, false, 0});
+            from = comma + 2;
+        }
+        const std::size_t count = named.size() - first;
+        at = of + 5;
+        std::uint64_t row = 0;
+        if (!takeNumber(sentence, at, rows, row)) return false;
+        const bool shared = take(sentence, at,
+                                 count == 1 ? " and of every row sharing its symbol"
+                                            : " and of every row sharing their symbols");
+        if (!take(sentence, at, count == 1 ? " becomes " : " become ")) return false;
+        bool toA = take(sentence, at, "a");
+        std::uint64_t k = 0;
+        if (!toA) {
+            std::uint64_t again = 0, stays = 0, first = 0;
+            if (!take(sentence, at, "b") || !takeNumber(sentence, at, rows, k) || !take(sentence, at, " (R") ||
+                !takeNumber(sentence, at, rows, again) || !take(sentence, at, "'s b") ||
+                !takeNumber(sentence, at, rows, stays) || !take(sentence, at, " stays: R") ||
+                !takeNumber(sentence, at, rows, first) || !take(sentence, at, " comes first)") || again != k ||
+                stays != k || first != k)
+                return false;
+        }
+        for (std::size_t i = first; i < named.size(); ++i) {
+            named[i].row = static_cast<Row>(row - 1);
+            named[i].shared = shared;
+            named[i].toA = toA;
+            named[i].winnerLow = toA ? 0 : static_cast<Row>(k - 1);
+        }
+        if (at == sentence.size()) return true;
+        if (!take(sentence, at, "; ")) return false;
+    }
+}
+
+// "<column> of R<row> [and of every row sharing its symbol] becomes a|b<k>".
+std::string changeText(const Input& input, Column column, Row row, bool shared, bool toA, Row winnerLow) {
+    return std::string(input.attributes[column]) + " of " + label('R', row + 1) +
+           (shared ? " and of every row sharing its symbol" : "") + " becomes " +
+           (toA ? std::string("a") : label('b', winnerLow + 1));
+}
+
+// The sentence of a step names every cell the step changes, each once, as
+// it changes: checked against the replay before the step is taken.
+Error checkSentence(const Input& input, ProofReplay& replay, const Step& step, std::size_t changed, const std::string& where,
+                    std::vector<Named>& named, std::vector<std::uint64_t>& seen, std::uint64_t stamp) {
+    named.clear();
+    if (!readChanges(input, step.sentence, named)) return where + ": not a sentence of what the step changes";
+    const Column* rightBegin = input.right.begin(step.dependency);
+    const Column* rightEnd = input.right.end(step.dependency);
+    for (const Named& n : named) {
+        if (n.column == Attributes::kNone) return where + ": names a cell of no attribute";
+        const std::string name(input.attributes[n.column]);
+        if (!std::binary_search(rightBegin, rightEnd, n.column))
+            return where + ": names " + name + ", which is not on the dependency's right side";
+        if (seen[n.column] == stamp) return where + ": names " + name + " twice";
+        seen[n.column] = stamp;
+        const ProofReplay::Change change = replay.changeIn(step.first, step.second, n.column);
+        const std::string said = changeText(input, n.column, n.row, n.shared, n.toA, n.winnerLow);
+        if (!change.changes) return where + ": says " + said + ", but the step does not change " + name;
+        const Row loser = change.firstLoses ? step.first : step.second;
+        if (n.row != loser || n.shared != (change.loserCells > 1) || n.toA != change.toA ||
+            (!n.toA && n.winnerLow != change.winnerLow))
+            return where + ": says " + said + ", but the step makes it " +
+                   changeText(input, n.column, loser, change.loserCells > 1, change.toA, change.winnerLow);
+    }
+    if (named.size() != changed)
+        return where + ": names " + std::to_string(named.size()) + " of the " + std::to_string(changed) +
+               " columns it changes";
+    return std::nullopt;
 }
 
 }  // namespace
@@ -281,13 +452,23 @@ Error checkProof(const Input& input, ReportLines& lines) {
             return "not step " + std::to_string(steps.size() + 1) + ": " + quoted(lines.peek());
         steps.push_back(step);
     }
-    Replay replay(input, steps);
+    // A proof too wide to follow whole names only what the full row needs
+    // of each step, which the replay alone cannot tell.
+    const bool whole = head.find("; the right sides are too wide to follow whole here") == std::string_view::npos;
+    ProofReplay replay(input, steps);
+    std::vector<Named> named;
+    std::vector<std::uint64_t> seen(input.columns(), 0);
     for (std::size_t s = 0; s < steps.size(); ++s) {
         const Step& step = steps[s];
         const std::string where = "step " + std::to_string(s + 1);
         for (const Column* x = input.left.begin(step.dependency); x != input.left.end(step.dependency); ++x)
             if (!replay.agree(step.first, step.second, *x))
                 return where + ": the rows do not agree on " + std::string(input.attributes[*x]);
+        if (whole) {
+            const std::size_t changed = replay.changedColumns(step.dependency, step.first, step.second);
+            if (changed == 0) return where + " changes no cell";
+            if (Error wrong = checkSentence(input, replay, step, changed, where, named, seen, s + 1)) return wrong;
+        }
         if (!replay.equate(step.dependency, step.first, step.second)) return where + " changes no cell";
     }
     const Row row = static_cast<Row>(full - 1);

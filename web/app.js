@@ -59,6 +59,7 @@
     if (!file) return;
     const bytes = new Uint8Array(await file.arrayBuffer());
     opened = { name: file.name, bytes };
+    inputChanged();
     if (bytes.length <= kShowLimit) {
       input.value = decodeForShow(bytes);
       input.placeholder = '';
@@ -130,18 +131,37 @@
     finish(`The engine stopped after ${seconds(ran)}: ${message}`);
   }
 
-  function startCheck() {
-    if (running) return;
-    const bytes = opened ? opened.bytes.slice() : new TextEncoder().encode(input.value);
-    if (!opened) outputName = 'lossless-output.txt';
-    if (!worker) worker = startWorker();
-    running = { id: nextId++, started: performance.now(), timer: setInterval(tick, 100) };
+  function clearAnswer() {
     verdict.textContent = '';
     verdict.className = '';
     report.hidden = true;
     report.removeAttribute('srcdoc');
     saveControls.hidden = true;
     output = null;
+  }
+
+  // What is shown is always the answer for the input shown, or none: a
+  // check's verdict, report and output file are of the bytes it was given,
+  // and a check still running is of bytes that are gone.
+  function inputChanged() {
+    if (running) {
+      const ran = performance.now() - running.started;
+      dropWorker();
+      warmWorker();
+      finish(`Stopped after ${seconds(ran)}: the input changed.`);
+    } else {
+      status.textContent = '';
+    }
+    clearAnswer();
+  }
+
+  function startCheck() {
+    if (running) return;
+    const bytes = opened ? opened.bytes.slice() : new TextEncoder().encode(input.value);
+    if (!opened) outputName = 'lossless-output.txt';
+    if (!worker) worker = startWorker();
+    running = { id: nextId++, started: performance.now(), timer: setInterval(tick, 100) };
+    clearAnswer();
     check.disabled = true;
     cancel.disabled = false;
     tick();
@@ -247,6 +267,7 @@
     opened = null;
     input.placeholder = '';
     showSource();
+    inputChanged();
   });
   fileInput.addEventListener('change', () => {
     openFile(fileInput.files[0]);

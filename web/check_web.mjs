@@ -12,8 +12,9 @@
 // file is lossless's byte for byte, with either line ends, and the report is
 // the page lossless-explain --html writes. Then: text typed in the text area
 // is checked as its UTF-8 bytes, a dropped file as its bytes, the same input
-// ten times gives the same answer, a cancelled check leaves a page that
-// checks again, a worker that fails is a message on the page, and no name
+// ten times gives the same answer, typing, opening or dropping empties the
+// answer shown and stops a check under way, a cancelled check leaves a page
+// that checks again, a worker that fails is a message on the page, and no name
 // ran as a script. --shots writes the screenshot of the README's example.
 //
 // Builds the page first (web/build.sh). Exits 77 (skipped) with one line
@@ -207,6 +208,16 @@ async function openFile(tab, file) {
   await tab.waitForFunction((name) => document.getElementById('source').textContent.includes(name), {}, path.basename(file));
 }
 
+async function dropFile(tab, bytes, name) {
+  await tab.evaluate((data, fileName) => {
+    const file = new File([new Uint8Array(data)], fileName);
+    const transfer = new DataTransfer();
+    transfer.items.add(file);
+    document.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, [...bytes], name);
+  await tab.waitForFunction((fileName) => document.getElementById('source').textContent.includes(fileName), {}, name);
+}
+
 // The report takes its content's height once it has loaded, which can move
 // what lies around it: a click is aimed only once the report of the last
 // check (not the one before it, nor the frame's first blank page) has
@@ -318,14 +329,48 @@ try {
   current = 'dropped file';
   {
     const bytes = fs.readFileSync(path.join(root, 'tests/browser/pages/names-windows-1250.txt'));
-    await tab.evaluate((data) => {
-      const file = new File([new Uint8Array(data)], 'dropped.txt');
-      const transfer = new DataTransfer();
-      transfer.items.add(file);
-      document.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
-    }, [...bytes]);
-    await tab.waitForFunction(() => document.getElementById('source').textContent.includes('dropped.txt'));
+    await dropFile(tab, bytes, 'dropped.txt');
     compare(await press(tab), native(bytes), 'dropped');
+  }
+
+  // The answer shown is the input's or none: typing, opening or dropping
+  // empties the verdict, the report, the save button and the status line at
+  // once, before any check, and stops a check that is running.
+  current = 'stale answer';
+  {
+    const cleared = (got, what) => expect(got.verdict === '' && got.srcdoc === null && got.saveHidden && got.status === '',
+      `${what}: the last answer is still shown: ${JSON.stringify({ ...got, srcdoc: got.srcdoc && '(a report)' })}`);
+    const typedValue = async () => Buffer.from(await tab.$eval('#input', (area) => area.value), 'utf8');
+    const lossy = path.join(root, 'examples/lossy.txt');
+    await openFile(tab, lossy);
+    compare(await press(tab), native(fs.readFileSync(lossy)), 'opened before typing');
+    await tab.type('#input', 'D');
+    cleared(await shown(tab), 'typed');
+    compare(await press(tab), native(await typedValue()), 'typed after a check');
+    const road = path.join(root, 'examples/road.txt');
+    await openFile(tab, road);
+    cleared(await shown(tab), 'opened');
+    compare(await press(tab), native(fs.readFileSync(road)), 'opened after a check');
+    const dropped = fs.readFileSync(path.join(root, 'tests/browser/pages/names-utf8.txt'));
+    await dropFile(tab, dropped, 'dropped-after-a-check.txt');
+    cleared(await shown(tab), 'dropped');
+    compare(await press(tab), native(dropped), 'dropped after a check');
+    // Typed in the same task as the press, before the worker can answer.
+    const typed = 'A,B\nA,C\n\nA->B\n';
+    const got = await tab.evaluate((text) => {
+      document.getElementById('check').click();
+      const area = document.getElementById('input');
+      area.value = text;
+      area.dispatchEvent(new Event('input', { bubbles: true }));
+      return {
+        verdict: document.getElementById('verdict').textContent,
+        status: document.getElementById('status').textContent,
+        checkDisabled: document.getElementById('check').disabled,
+      };
+    }, typed);
+    expect(got.verdict === '' && /^Stopped after .*: the input changed\.$/.test(got.status) && !got.checkDisabled,
+      `typed during a check: ${JSON.stringify(got)}`);
+    compare(await press(tab), native(Buffer.from(typed, 'utf8')), 'checked after a check was stopped');
   }
 
   // The same input ten times over: each check starts afresh.
@@ -374,4 +419,4 @@ if (failures > 0) {
   console.log(`${failures} failures`);
   process.exit(1);
 }
-console.log(`web page checked in Chromium: ${inputs.length + 14} checks agree with the native tools`);
+console.log(`web page checked in Chromium: ${inputs.length + 19} checks agree with the native tools`);

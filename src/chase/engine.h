@@ -160,8 +160,10 @@ struct Probes {
     } while (false)
 #endif
 
-// Knobs of the engines that only the tests turn, to reach every way on
-// small inputs; the tool takes the defaults.
+// Knobs of the engines: the tests turn them to reach every way on small
+// inputs, and the proof's second run turns a few (which stages it takes,
+// the closure's budget and first row); the verdict's run takes the
+// defaults.
 struct Tuning {
     ClosureFirst closure = ClosureFirst::kChosen;
     // The quick closure's work limit; 0 for the one chosen from the

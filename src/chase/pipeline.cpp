@@ -87,7 +87,7 @@ ProvenDecision decideWithProof(const Problem& problem, std::optional<std::uint64
     // Where the agreement bound parts the rows, its tableau is the
     // counterexample: the chased tableau of a chain that skips a component
     // holds a quadratic number of shared symbols, which the full fixpoint
-    // takes seconds and gigabytes to make. Its "a" cells are kept once to
+    // takes far more time and memory to make. Its "a" cells are kept once to
     // choose the rows, and the rows' cells made once; where keeping them
     // would pass their budget, the fixpoint makes the chased tableau
     // instead.
@@ -127,7 +127,7 @@ ProvenDecision decideWithProof(const Problem& problem, std::optional<std::uint64
     Tuning again;
     // When the closure found the full row before, it finds it again: let it,
     // with room to spare. When it gave up before, it gets a million steps
-    // of work more (a few milliseconds), which a closure just past its
+    // of work more, which a closure just past its
     // budget needs; a multiple of the budget would mostly be spent before
     // the full fixpoint takes over all the same.
     const std::uint64_t budget = defaultClosureBudget(problem);

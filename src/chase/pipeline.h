@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "chase/engine.h"
 #include "chase/step_log.h"
@@ -34,7 +35,14 @@ class ChaseRun {
 public:
     ChaseRun(const Problem& problem, const Tuning& tuning);
     ChaseRun(ChaseRun&&) noexcept = default;
-    ChaseRun& operator=(ChaseRun&&) noexcept = default;
+    // The old tableau goes before the input it points into.
+    ChaseRun& operator=(ChaseRun&& other) noexcept {
+        decision_ = std::move(other.decision_);
+        input_ = std::move(other.input_);
+        decidedBy_ = other.decidedBy_;
+        outcomes_ = other.outcomes_;
+        return *this;
+    }
 
     const Problem& problem() const { return input_->problem; }
     const Decision& decision() const { return decision_; }

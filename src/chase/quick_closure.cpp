@@ -96,6 +96,11 @@ ClosureResult closeOverDistinguishedCells(const Problem& problem, const Lists& b
 
     std::vector<std::uint8_t> inRow(columns, 0);
     std::vector<Index> touchedColumns;
+    // The counts of a row's closure, kept here rather than in the one
+    // counting closure: a completed left side here gives its right side
+    // unit by unit, each only where a witness row holds it, and columns of
+    // linked groups join between the counts; AttributeClosure fires whole
+    // right sides and knows no rows.
     std::vector<Index> counter(dependencies, 0);
     std::vector<Index> touchedDependencies;
     // Inactive units waiting for their column to turn up in the row, as

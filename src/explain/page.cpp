@@ -449,7 +449,10 @@ void writeProof(Page& page, const Certificate& certificate, const PageLimits& li
         << rowLabel(problem, certificate.fullRow) << " holds a in every column after the " << proof.steps.size()
         << (proof.steps.size() == 1 ? " chase step" : " chase steps")
         << " below. In each, two rows that agree on the left side of a dependency get equal symbols in its right "
-           "side (a wins, else the lower row's b); the tableau after each step shows what it changed.";
+           "side (a wins, else the b of the row listed first); the tableau after each step shows what it changed.";
+    if (!proof.wholeSteps)
+        page << " The right sides are too wide to follow whole here, so each step names and shows only the cells "
+                "the full row needs of it.";
     page.raw("</p>\n");
     writeLegend(page);
     page.raw("<ol class=\"steps\">\n");

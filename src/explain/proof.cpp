@@ -21,7 +21,11 @@ class ProofForest {
 public:
     static constexpr Index kMarked = -1;  // the label of a marking edge
 
-    explicit ProofForest(const Problem& problem) : problem_(problem) {
+    // cells: about how many cells the forest will reach.
+    ProofForest(const Problem& problem, std::uint64_t cells)
+        : problem_(problem),
+          dense_(static_cast<std::uint64_t>(problem.rows.size()) * static_cast<std::uint64_t>(problem.columns),
+                 cells) {
         distinguished_.assign(static_cast<std::size_t>(problem.columns), -1);
     }
 
@@ -33,8 +37,16 @@ public:
 
     Index cell(Index row, Index column) {
         const auto next = static_cast<Index>(parent_.size());
-        const Index node = cells_.numberOf(cellKey(problem_, row, column), next);
-        if (node != next) return node;
+        const std::uint64_t key = cellKey(problem_, row, column);
+        Index node = next;
+        if (dense_.dense()) {
+            const Index known = dense_.get(key);
+            if (known != 0) return known - 1;
+            dense_.set(key, next + 1);
+        } else {
+            node = cells_.numberOf(key, next);
+            if (node != next) return node;
+        }
         newNode();
         if (isMarked(problem_, row, column)) join(node, distinguished(column), kMarked);
         return node;
@@ -113,6 +125,9 @@ private:
     }
 
     const Problem& problem_;
+    // Cell -> its node: + 1 in one array of every cell where the tableau
+    // is not much larger than the cells reached, else in a table.
+    CellMap<Index> dense_;
     CellTable cells_;
     std::vector<Index> distinguished_;
     std::vector<Index> parent_, label_, classOf_, size_;
@@ -144,7 +159,7 @@ std::vector<ProofStep> dropStepsThatChangeNothing(const Problem& problem, std::v
 
     // The steps kept move down in place: a second array of them would be
     // as large as the proof.
-    ProofForest replay(problem);
+    ProofForest replay(problem, 2 * work);
     std::size_t kept = 0;
     for (ProofStep& step : proof) {
         const auto d = static_cast<std::size_t>(step.step.dependency);
@@ -289,11 +304,17 @@ private:
 // The steps of the log that the full row needs, found through the proof
 // forest (any log, merges of row symbols included): needed per step, and
 // needs each needed step with a right-side column its equating is needed in.
-void needsThroughForest(const Problem& problem, const StepLog& log, Index fullRow,
+// Log: a StepLog, or WholeSteps.
+template <class Log>
+void needsThroughForest(const Problem& problem, const Log& log, Index fullRow,
                         std::vector<std::pair<Index, Index>>& needs, std::vector<std::uint8_t>& needed) {
-    ProofForest forest(problem);
-    // Two cells a column, and the left sides' cells of about as many.
-    forest.reserve(4 * log.columnCount() + static_cast<std::size_t>(problem.columns));
+    // Two cells a column, and the left sides' cells of about as many; no
+    // more than the tableau has, which whole right sides reach long before.
+    const std::uint64_t cells = std::min<std::uint64_t>(
+        4 * static_cast<std::uint64_t>(log.columnCount()),
+        static_cast<std::uint64_t>(problem.rows.size()) * static_cast<std::uint64_t>(problem.columns));
+    ProofForest forest(problem, cells);
+    forest.reserve(static_cast<std::size_t>(cells) + static_cast<std::size_t>(problem.columns));
     for (std::size_t s = 0; s < log.size(); ++s) {
         const ChaseStep& step = log.step(s);
         for (const Index y : log.columns(s))
@@ -303,7 +324,14 @@ void needsThroughForest(const Problem& problem, const StepLog& log, Index fullRo
     std::vector<Index> work;
     std::vector<Index> labels;
     // Each (step, column) once: the same edges lie on the paths of many
-    // cells, and needs would grow with every path through them.
+    // cells, and needs would grow with every path through them. A bit per
+    // pair where the steps times the columns are not many more bits than
+    // the table would take bytes (whole right sides over a small tableau),
+    // else a table of the pairs met.
+    const std::uint64_t allPairs = static_cast<std::uint64_t>(log.size()) * static_cast<std::uint64_t>(problem.columns);
+    std::vector<bool> seenBits(allPairs <= 64 * static_cast<std::uint64_t>(log.columnCount()) + (1u << 20)
+                                   ? static_cast<std::size_t>(allPairs)
+                                   : 0);
     CellTable seen;
     Index pairs = 0;
     auto need = [&](Index a, Index b, Index column) {
@@ -314,8 +342,13 @@ void needsThroughForest(const Problem& problem, const StepLog& log, Index fullRo
             if (label == ProofForest::kMarked) continue;
             const std::uint64_t key = static_cast<std::uint64_t>(label) * static_cast<std::uint64_t>(problem.columns) +
                                       static_cast<std::uint64_t>(column);
-            if (seen.numberOf(key, pairs) != pairs) continue;
-            ++pairs;
+            if (!seenBits.empty()) {
+                if (seenBits[static_cast<std::size_t>(key)]) continue;
+                seenBits[static_cast<std::size_t>(key)] = true;
+            } else {
+                if (seen.numberOf(key, pairs) != pairs) continue;
+                ++pairs;
+            }
             needs.emplace_back(label, column);
             if (!needed[static_cast<std::size_t>(label)]) {
                 needed[static_cast<std::size_t>(label)] = 1;
@@ -334,8 +367,9 @@ void needsThroughForest(const Problem& problem, const StepLog& log, Index fullRo
     }
 }
 
-// What the full row needs of the log, through the proof forest.
-Proof sliceThroughForest(const Problem& problem, const StepLog& log, Index fullRow) {
+// What the full row needs of the log, through the proof forest; merged:
+// whether some proof step took the columns of a later time.
+Proof sliceThroughForest(const Problem& problem, const StepLog& log, Index fullRow, bool& merged) {
     std::vector<std::pair<Index, Index>> needs;
     std::vector<std::uint8_t> needed(log.size(), 0);
     // The forest is gone before the replay that drops steps makes its own:
@@ -349,6 +383,7 @@ Proof sliceThroughForest(const Problem& problem, const StepLog& log, Index fullR
     builder.plan(proof.columns);
     for (const auto& [s, column] : needs) builder.add(s, column);
     std::vector<std::pair<Index, Index>>().swap(needs);
+    merged = builder.merged();
     proof.steps = dropStepsThatChangeNothing(problem, builder.take());
     return proof;
 }
@@ -445,6 +480,75 @@ std::optional<Proof> sliceThroughReasons(const Problem& problem, const StepLog& 
     return proof;
 }
 
+// The steps of a proof as chase steps: each with its dependency's whole
+// right side, read as the log's steps are.
+class WholeSteps {
+public:
+    WholeSteps(const Problem& problem, const std::vector<ProofStep>& steps) : problem_(problem), steps_(steps) {
+        for (const ProofStep& step : steps)
+            columnCount_ += problem.right.length(static_cast<std::size_t>(step.step.dependency));
+    }
+    std::size_t size() const { return steps_.size(); }
+    std::size_t columnCount() const { return columnCount_; }
+    const ChaseStep& step(std::size_t s) const { return steps_[s].step; }
+    StepLog::Columns columns(std::size_t s) const {
+        const auto d = static_cast<std::size_t>(steps_[s].step.dependency);
+        return StepLog::Columns{problem_.right.begin(d), problem_.right.end(d)};
+    }
+
+private:
+    const Problem& problem_;
+    const std::vector<ProofStep>& steps_;
+    std::size_t columnCount_ = 0;
+};
+
+// The engine's log holds the columns an engine equated, where a chase step
+// equates its whole right side: a step of the slice can so change cells
+// the log never shows it change, which then hold their symbol before the
+// step the slice took for them, and make that step needless. The slice is
+// taken again with whole steps until every step is needed as a chase step,
+// each round a subset that still gives the full row (the proof forest of a
+// subset is a part of the larger one's). A slice whose steps each need
+// every column of their right side, each where the engine took it (none
+// merged: a pair's later columns taken at its first time can make a step
+// between them needless), is whole already: its steps' edges are the whole
+// proof forest of its replay, each on a path the full row needs. Past a
+// bound of about the proof's own size the right sides are not followed
+// whole: false, the proof as it was.
+bool followWholeSteps(const Problem& problem, Index fullRow, bool merged, Proof& proof) {
+    std::uint64_t named = 0;
+    bool wholeAlready = !merged;
+    for (const ProofStep& step : proof.steps) {
+        named += step.columns.size();
+        wholeAlready = wholeAlready &&
+                       step.columns.size() == problem.right.length(static_cast<std::size_t>(step.step.dependency));
+    }
+    if (wholeAlready) return true;
+    const std::uint64_t kMaxWork = 4 * (proof.steps.size() + named) + problem.size() + (std::uint64_t{1} << 16);
+    std::uint64_t work = WholeSteps(problem, proof.steps).columnCount();
+    if (work > kMaxWork) return false;
+    // A round that drops one step of many could come again for each: past
+    // a few times the bound, the steps kept are each still a change, if
+    // not each needed.
+    for (std::uint64_t spent = 0; spent <= 4 * kMaxWork; spent += work) {
+        std::vector<std::pair<Index, Index>> needs;
+        std::vector<std::uint8_t> needed(proof.steps.size(), 0);
+        needsThroughForest(problem, WholeSteps(problem, proof.steps), fullRow, needs, needed);
+        std::size_t kept = 0;
+        for (std::size_t s = 0; s < proof.steps.size(); ++s)
+            if (needed[s]) proof.steps[kept++] = proof.steps[s];
+        if (kept == proof.steps.size()) break;
+        proof.steps.resize(kept);
+        work = WholeSteps(problem, proof.steps).columnCount();
+    }
+    for (ProofStep& step : proof.steps) {
+        const auto d = static_cast<std::size_t>(step.step.dependency);
+        step.columns = StepLog::Columns{problem.right.begin(d), problem.right.end(d)};
+    }
+    proof.spreadsOnly = false;
+    return true;
+}
+
 }  // namespace
 
 Proof sliceProof(const Problem& problem, std::shared_ptr<const StepLog> log, Index fullRow) {
@@ -452,7 +556,9 @@ Proof sliceProof(const Problem& problem, std::shared_ptr<const StepLog> log, Ind
     std::optional<Proof> proof = log->size() + 3 <= 0xFFFF
                                      ? sliceThroughReasons<std::uint16_t>(problem, *log, fullRow)
                                      : sliceThroughReasons<std::uint32_t>(problem, *log, fullRow);
-    if (!proof) proof = sliceThroughForest(problem, *log, fullRow);
+    bool merged = proof && !proof->spreadsOnly;
+    if (!proof) proof = sliceThroughForest(problem, *log, fullRow, merged);
+    proof->wholeSteps = followWholeSteps(problem, fullRow, merged, *proof);
     proof->log = std::move(log);
     return std::move(*proof);
 }

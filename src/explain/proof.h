@@ -51,6 +51,13 @@ struct Proof {
     // from its earlier row, which holds "a" there by then, and no two rows
     // share a symbol in any of them: what each step changes needs no replay.
     bool spreadsOnly = false;
+    // True when each step's columns are its dependency's whole right side,
+    // as a chase step equates them, and each step is needed so: a sentence
+    // can then name every cell its step changes. False where following the
+    // right sides whole would cost more than the proof itself (a key
+    // fanning out to thousands of columns, taken for one row after
+    // another): each step then holds the columns the full row needs of it.
+    bool wholeSteps = false;
     // Where the steps' columns lie: a step the engine took as the proof
     // needs it keeps its columns in the log (or in the problem's right
     // sides, which the log points to), which a long proof would otherwise
@@ -62,5 +69,7 @@ struct Proof {
 // log: chronological steps, each valid given the ones before it, whose replay
 // on the marked tableau gives fullRow "a" in every column. Returns the steps
 // of the log that the full row depends on, in log order; replayed alone they
-// still give the full row, and each of them changes at least one cell.
+// still give the full row, and each of them changes at least one cell. With
+// Proof::wholeSteps, the steps are needed as chase steps, each equating its
+// whole right side, not only the columns the engine equated.
 Proof sliceProof(const Problem& problem, std::shared_ptr<const StepLog> log, Index fullRow);

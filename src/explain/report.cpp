@@ -137,7 +137,11 @@ void writeVerdict(Output& out, const Design& design, const Explanation& explanat
         out << " after the " << certificate.proof.steps.size()
             << (certificate.proof.steps.size() == 1 ? " chase step" : " chase steps")
             << " below; in each, two rows that agree on the left side of a dependency"
-               " get equal symbols in its right side (\"a\" wins, else the lower row's b)\n";
+               " get equal symbols in its right side (\"a\" wins, else the b of the row listed first)";
+        if (!certificate.proof.wholeSteps)
+            out << "; the right sides are too wide to follow whole here, so each step names only the cells"
+                   " the full row needs of it";
+        out << '\n';
         std::unique_ptr<StepReplay> replay;
         if (!certificate.proof.spreadsOnly) {
             replay = std::make_unique<StepReplay>(problem, cellsTouched(certificate.proof));

@@ -105,12 +105,14 @@ inline std::string symbolText(const Problem& problem, StepReplay::Symbol symbol)
     return "b" + std::to_string(symbolNumber(problem, symbol));
 }
 
-// Says what the step changes in the columns the full row needs it for, and
-// takes it in replay; the replay follows those columns only, so a step over
-// thousands of right-side columns costs no more than what the proof uses of
-// it. Columns that change the same way, one after another, are said
-// together. No replay is needed (replay null) when every step gives its
-// later row "a" (Proof::spreadsOnly).
+// Says what the step changes in its columns, and takes it in replay: with
+// Proof::wholeSteps its whole right side, so that the sentence names every
+// cell the step changes; else the columns the full row needs it for, which
+// the replay follows alone, so that a step over thousands of right-side
+// columns costs no more than what the proof uses of it. Columns that change
+// the same way, one after another, are said together. No replay is needed
+// (replay null) when every step gives its later row "a" in every column it
+// names (Proof::spreadsOnly).
 //
 // Out takes text and numbers with <<; name(out, column) writes a column's
 // name, so that the page can write it as markup and the report as bytes.
@@ -163,6 +165,13 @@ void writeStep(Out& out, const Name& name, const Problem& problem, StepReplay* r
         if (group.shared)
             out << (named == 1 ? " and of every row sharing its symbol" : " and of every row sharing their symbols");
         out << (named == 1 ? " becomes " : " become ") << symbolText(problem, group.winner);
+        // Which b wins, in words that cannot be read backwards: the winning
+        // b is named after the row that comes first.
+        if (!group.winner.distinguished) {
+            const std::string first = rowLabel(problem, group.winner.lowestRow);
+            out << " (" << first << "'s " << symbolText(problem, group.winner) << " stays: " << first
+                << " comes first)";
+        }
     };
     for (const Index y : proofStep.columns) {
         const Index earlier = replay->root(step.earlier, y);

@@ -41,15 +41,22 @@ extern const char kMemoryMessage[];
 int fail(Console console, const char* message, int status);
 
 // Runs body, which returns an exit status; a lack of memory on the way ends
-// in its message and status instead, once what body held is let go.
-template <class Body>
-int failOnLackOfMemory(Console console, Body&& body) {
+// in lacking(), which returns the status instead, once what body held is let
+// go.
+template <class Body, class Lacking>
+int statusUnlessLackOfMemory(Body&& body, Lacking&& lacking) {
     try {
         return body();
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
-    return fail(console, kMemoryMessage, kExitMemory);
+    return lacking();
+}
+
+// statusUnlessLackOfMemory with the tool's message and status for the lack.
+template <class Body>
+int failOnLackOfMemory(Console console, Body&& body) {
+    return statusUnlessLackOfMemory(body, [&] { return fail(console, kMemoryMessage, kExitMemory); });
 }
 
 // The input file, opened the way every executable of the tool reads it.

@@ -67,6 +67,15 @@ private:
 
 bool isOption(const char* argument) { return std::strncmp(argument, "--", 2) == 0; }
 
+// The messages' one form, as lossless-check writes its own: the tool's name,
+// what went wrong and, where the input is at fault, its name as given.
+int tell(std::ostream& errors, const char* what, const char* path, int status) {
+    errors << "lossless-explain: " << what;
+    if (path) errors << path;
+    errors << '\n' << std::flush;
+    return status;
+}
+
 }  // namespace
 
 const char kExplainHelp[] =
@@ -88,20 +97,35 @@ const char kExplainHelp[] =
     "Exit status: 0 complete, 1 wrong arguments, 2 INPUT cannot be opened or\n"
     "read, 3 standard output cannot be written, 4 not enough memory.\n";
 
-int runExplain(int argc, const char* const argv[], Console console, std::ostream& report) {
+int runExplain(int argc, const char* const argv[], std::ostream& out, std::ostream& errors) {
+    constexpr const char* kWriteFailed = "cannot write standard output";
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        console.out << kExplainHelp;
-        console.out.flush();
-        return console.out ? kExitComplete : fail(console, kWriteMessage, kExitWrite);
+        out << kExplainHelp;
+        out.flush();
+        return out ? kExitComplete : tell(errors, kWriteFailed, nullptr, kExitWrite);
     }
     const bool html = argc == 3 && std::strcmp(argv[1], "--html") == 0;
-    if (!(argc == 2 || html) || isOption(argv[argc - 1])) return fail(console, kUsageMessage, kExitUsage);
+    if (!(argc == 2 || html) || isOption(argv[argc - 1]))
+        return tell(errors,
+                    "wrong arguments; usage: lossless-explain [--html] INPUT, or lossless-explain --help "
+                    "(a file whose name starts with -- is given as ./--name)",
+                    nullptr, kExitUsage);
     const char* path = argv[argc - 1];
-    return failOnLackOfMemory(console, [&]() -> int {
-        std::ifstream input = openInput(path);
-        if (!input) return fail(console, kNotFoundMessage, kExitFile);
-        return explainInput(input, html, console, report);
-    });
+    return statusUnlessLackOfMemory(
+        [&]() -> int {
+            std::ifstream input = openInput(path);
+            if (!input) return tell(errors, "cannot open the input ", path, kExitFile);
+            switch (explainInput(input, html, out)) {
+                case RunResult::kComplete:
+                    return kExitComplete;
+                case RunResult::kReadFailed:
+                    return tell(errors, "cannot read the input ", path, kExitFile);
+                case RunResult::kWriteFailed:
+                    break;
+            }
+            return tell(errors, kWriteFailed, nullptr, kExitWrite);
+        },
+        [&] { return tell(errors, "not enough memory for the input ", path, kExitMemory); });
 }
 
 RunResult readExplained(std::istream& input, Design& design, InputLines& lines, bool* utf8) {
@@ -117,17 +141,16 @@ RunResult readExplained(std::istream& input, Design& design, InputLines& lines, 
     return result;
 }
 
-int explainInput(std::istream& input, bool html, Console console, std::ostream& report) {
+RunResult explainInput(std::istream& input, bool html, std::ostream& report) {
     Design design;
     InputLines lines;
     bool utf8 = false;
-    if (readExplained(input, design, lines, html ? &utf8 : nullptr) != RunResult::kComplete)
-        return fail(console, kReadMessage, kExitFile);
+    if (const RunResult read = readExplained(input, design, lines, html ? &utf8 : nullptr); read != RunResult::kComplete)
+        return read;
     Explanation explanation = explain(takeProblem(design.numbers));
     explanation.notes = inputNotes(design, *explanation.problem, std::move(lines));
     if (html) writePage(report, design, explanation, utf8);
     else writeReport(report, design, explanation);
     report.flush();
-    if (!report) return fail(console, kWriteMessage, kExitWrite);
-    return kExitComplete;
+    return report ? RunResult::kComplete : RunResult::kWriteFailed;
 }

@@ -13,11 +13,13 @@
 // What --help prints.
 extern const char kExplainHelp[];
 
-// argv[1] is the input, or --html and the input, or --help; the report or
-// the page goes to report, the help to console.out. Returns the exit status;
-// every failure writes its one message to console.out, without a line end,
-// and waits for a character from console.in.
-int runExplain(int argc, const char* const argv[], Console console, std::ostream& report);
+// argv[1] is the input, or --html and the input, or --help; the report, the
+// page or the help goes to out. Returns the exit status; every failure
+// writes its one message, a line that names the input where the input is
+// at fault, to errors and nothing more to out, and waits for nothing:
+// unlike lossless's messages, these never land in a report redirected to a
+// file, nor hold up a script.
+int runExplain(int argc, const char* const argv[], std::ostream& out, std::ostream& errors);
 
 // Reads the input as runExplain does: the design, what the notes need of
 // its lines (those on names taken while design.numbers is whole, which the
@@ -26,5 +28,7 @@ int runExplain(int argc, const char* const argv[], Console console, std::ostream
 RunResult readExplained(std::istream& input, Design& design, InputLines& lines, bool* utf8);
 
 // The report (or, with html, the page) of an input already open, read as
-// runExplain reads a file; the caller catches a lack of memory.
-int explainInput(std::istream& input, bool html, Console console, std::ostream& report);
+// runExplain reads a file. Says whether the read or the report's write
+// failed, and leaves the message to the caller, who knows what the input is
+// called; the caller catches a lack of memory too.
+RunResult explainInput(std::istream& input, bool html, std::ostream& report);

@@ -14,13 +14,14 @@
 //
 // Exit statuses:
 //   0  the report or page is complete, or the help was printed
-//   1  not one of the three forms ("Hianyzo parameter vagy nulla hosszu blokk")
-//   2  INPUT cannot be opened ("A megadott fajlt nem talalom!") or read
-//      ("A bemeneti fajl olvasasa nem sikerult!")
-//   3  standard output could not be written ("A kimeneti fajl irasa nem sikerult!")
-//   4  not enough memory ("A feladathoz nincs eleg memoria!")
-// Every failure writes its message without a line end and waits for a
-// character on standard input before it ends.
+//   1  not one of the three forms
+//   2  INPUT cannot be opened or read
+//   3  standard output could not be written
+//   4  not enough memory
+// Every failure writes one line to standard error ("lossless-explain: ",
+// what went wrong and the input's name where it is at fault) and ends at
+// once: standard output is the report, often a file, and no key is waited
+// for. lossless's Hungarian messages and its wait stay lossless's own.
 #include <cstdlib>
 #include <iostream>
 
@@ -31,7 +32,7 @@ int main(int argc, char* argv[]) {
     ignoreWriteSignals();
     // Reports can be large; the console streams need not keep pace with C's.
     std::ios::sync_with_stdio(false);
-    const int status = runExplain(argc, argv, Console{std::cout, std::cin}, std::cout);
+    const int status = runExplain(argc, argv, std::cout, std::cerr);
     if (status != kExitComplete) std::exit(status);
     return kExitComplete;
 }

@@ -60,6 +60,10 @@ InMemoryRun explainPageInMemory(std::string_view input) {
     return runFresh([&](Console console, std::ostream& page) {
         HeldBytes bytes(input);
         std::istream stream(&bytes);
-        return explainInput(stream, true, console, page);
+        // The page beside lossless's verdict tells a failure in lossless's
+        // words, as the verdict does: the explain tool's lines name a file,
+        // and this input is none.
+        const RunResult result = explainInput(stream, true, page);
+        return result == RunResult::kComplete ? static_cast<int>(kExitComplete) : failedRun(console, result);
     });
 }

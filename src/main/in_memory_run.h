@@ -22,6 +22,7 @@ InMemoryRun losslessInMemory(std::string_view input);
 // The output file's verdict: its last line.
 std::string_view verdictOf(std::string_view output);
 
-// What lossless-explain --html writes.
+// What lossless-explain --html writes, and its status; a failure's message
+// is lossless's for that status.
 InMemoryRun explainPageInMemory(std::string_view input);
 

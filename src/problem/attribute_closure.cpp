@@ -21,8 +21,9 @@ AttributeClosure::AttributeClosure(const Problem& problem, const Lists& byLeft, 
       counts_(problem.dependencies()),
       reached_(new Index[static_cast<std::size_t>(problem.columns)]) {
     for (std::size_t d = 0; d < problem.dependencies(); ++d) {
-        counts_[d].length = static_cast<Index>(problem.left.length(d));
-        if (counts_[d].length == 0) emptyLeft_.push_back(static_cast<Index>(d));
+        const auto length = static_cast<Index>(problem.left.length(d));
+        counts_[d] = ~length;
+        if (length == 0) emptyLeft_.push_back(static_cast<Index>(d));
     }
 }
 
@@ -47,10 +48,13 @@ void AttributeClosure::start(bool fromBase, const Index* wantBegin, const Index*
     work_ = 0;
     metBase_ = false;
     fromBase_ = fromBase;
-    if (++closure_ == 0) {  // the marks wrapped: start them afresh
-        for (Count& count : counts_) count.closure = 0;
-        closure_ = 1;
+    // What the last closure counted, back to where a count begins: as many
+    // as it counted, which it paid for.
+    for (const Index d : touched_) {
+        const auto dependency = static_cast<std::size_t>(d);
+        counts_[dependency] = ~static_cast<Index>(problem_.left.length(dependency));
     }
+    touched_.clear();
 }
 
 void AttributeClosure::begin(const Index* wantBegin, const Index* wantEnd) { start(false, wantBegin, wantEnd); }
@@ -59,13 +63,10 @@ void AttributeClosure::beginFromBase(const Index* wantBegin, const Index* wantEn
     start(true, wantBegin, wantEnd);
 }
 
-Index& AttributeClosure::missingOf(std::size_t d) {
-    Count& count = counts_[d];
-    if (count.closure != closure_) {
-        count.closure = closure_;
-        count.missing = fromBase_ ? baseMissing_[d] : count.length;
-    }
-    return count.missing;
+Index AttributeClosure::missingOf(std::size_t d) const {
+    const Index count = counts_[d];
+    if (count >= 0) return count;
+    return fromBase_ ? baseMissing_[d] : ~count;
 }
 
 void AttributeClosure::fire(std::size_t d) {
@@ -83,15 +84,16 @@ void AttributeClosure::take(Index column) {
     // Read once: firing reaches columns, which the compiler cannot tell
     // apart from the counts.
     const Index* baseMissing = fromBase_ ? baseMissing_.data() : nullptr;
-    Count* counts = counts_.data();
-    const std::uint32_t closure = closure_;
+    Index* counts = counts_.data();
     auto counted = [&](std::size_t dependency) {
-        Count& count = counts[dependency];
-        if (count.closure != closure) {
-            count.closure = closure;
-            count.missing = baseMissing ? baseMissing[dependency] : count.length;
+        Index& count = counts[dependency];
+        if (count < 0) {
+            count = baseMissing ? baseMissing[dependency] : ~count;
+            touched_.push_back(static_cast<Index>(dependency));
         }
-        if (--count.missing == 0) fire(dependency);
+        // A dependency the base fired counts below zero here and is met
+        // again as one not counted yet: it never fires twice.
+        if (--count == 0) fire(dependency);
     };
     if (!shortLeftSides_) {
         for (const Index* d = byLeft_.begin(c); d != byLeft_.end(c); ++d) counted(static_cast<std::size_t>(*d));

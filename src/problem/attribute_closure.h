@@ -38,8 +38,8 @@ private:
 
 // Closures of column sets of one problem, one after another, each costing
 // the dependencies it fires and the left-side entries of the columns it
-// takes. Its scratch is sized once; each closure starts afresh by a mark of
-// its own, and resets what it touched.
+// takes. Its scratch is sized once; each closure begins by putting back
+// what the last one touched.
 class AttributeClosure {
 public:
     // How the closure reads the dependencies of a column it takes.
@@ -157,9 +157,9 @@ private:
     void fire(std::size_t dependency);
     // Ends a section of a column's list in shortLeftSidesOf.
     static constexpr Index kSection = std::numeric_limits<Index>::min();
-    // Dependency d's count of left columns not taken yet, made for this
-    // closure at its first use.
-    Index& missingOf(std::size_t d);
+    // Dependency d's count of left columns not taken yet, as the closure
+    // holds it.
+    Index missingOf(std::size_t d) const;
 
     const Problem& problem_;
     const Lists& byLeft_;
@@ -169,17 +169,13 @@ private:
     // clearing the last one's columns, which costs what reaching them did.
     std::vector<std::uint8_t> in_;
     const RightColumns onRight_;
-    // Per dependency, its left columns not taken yet, valid for the
-    // closure that made it (closure_), and beside it its left side's
-    // length, which a count begins from: a closure meeting a dependency
-    // among millions reads one place.
-    struct Count {
-        std::uint32_t closure = 0;
-        Index missing = 0;
-        Index length = 0;
-    };
-    std::vector<Count> counts_;
-    std::uint32_t closure_ = 0;
+    // Per dependency, its left columns not taken yet, for the dependencies
+    // this closure has counted (touched_); every other one holds ~length of
+    // its left side, which a count begins from. A closure meeting a
+    // dependency among millions reads one place, and the counts cost what
+    // the dependencies' left sides do, four bytes each.
+    std::vector<Index> counts_;
+    std::vector<Index> touched_;
     // The columns reached, in the first reachedCount_ places: a column is
     // reached once a closure, so room for every column is all it needs,
     // left unwritten (a closure of a few columns of a million touches a

@@ -46,7 +46,9 @@ struct Dependency {
 struct Design {
     Design() = default;
     Design(Design&&) = default;
-    Design& operator=(Design&&) = default;
+    // Assigned member by member, the pool would go before the name arrays
+    // whose blocks it holds.
+    Design& operator=(Design&&) = delete;
 
     // First, so that it goes after the name arrays whose blocks it holds.
     NamePool names;

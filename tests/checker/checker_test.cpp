@@ -184,6 +184,52 @@ TEST(CheckerRejects, WrongProofs) {
     });
 }
 
+// What a step's sentence says it changes, against what it changes.
+TEST(CheckerRejects, StepSentencesThatSayOtherwise) {
+    expectRejected({
+        {"road", "step 1: F1 on R1, R2: they agree on B, so C of R1 becomes a", "step 1: F1 on R1, R2",
+         "step 1: not a sentence of what the step changes"},
+        {"road", "so C of R1 becomes a", "so C of R1 becomes a; C of R1 becomes a", "names C twice"},
+        {"road", "so C of R1", "so Q of R1", "names a cell of no attribute"},
+        {"merges", "so D of R5 becomes a", "so E of R5 becomes a", "E, which is not on the dependency's right side"},
+        {"merges", "so C of R2 becomes b1 (R1's b1 stays: R1 comes first)", "so C of R1 becomes b1 (R1's b1 stays: R1 comes first)",
+         "says C of R1 becomes b1, but the step makes it C of R2 becomes b1"},
+        {"merges", "so C of R2 becomes b1 (R1's b1 stays: R1 comes first)", "so C of R2 becomes a",
+         "the step makes it C of R2 becomes b1"},
+        {"merges", "so C of R2 becomes b1 (R1's b1 stays: R1 comes first)",
+         "so C of R2 becomes b2 (R2's b2 stays: R2 comes first)", "the step makes it C of R2 becomes b1"},
+        {"merges", "so C of R2 becomes b1 (R1's b1 stays: R1 comes first)", "so C of R2 becomes b1 (R2's b1 stays: R2 comes first)",
+         "not a sentence"},
+        {"merges", "so C of R2 becomes b1 (R1's b1 stays: R1 comes first)", "so C of R2 becomes b1", "not a sentence"},
+        // Step 4's C of R5 is b1, which R1 and R2 hold too.
+        {"merges", "so C of R5 and of every row sharing its symbol becomes a", "so C of R5 becomes a",
+         "the step makes it C of R5 and of every row sharing its symbol becomes a"},
+        {"merges", "so D of R5 becomes a", "so D of R5 and of every row sharing its symbol becomes a",
+         "the step makes it D of R5 becomes a"},
+    });
+    // The faults of an earlier slice: B, C, A, D with C -> B, A. R3 and R4
+    // agree on C; the step gives R3 both B and A, and a step after it on R2
+    // and R3 changes B of R2 alone.
+    const std::string input = "B\nC,A\nD,C\nA,B,C\n\nC->B,A";
+    const std::string records = "attributes: B, C, A, D\nR1: B\nR2: C, A\nR3: D, C\nR4: A, B, C\nF1: C -> B, A\n"
+                                "notes: none\nverdict: lossless\nproof: R3\n";
+    const std::string preservation = "preservation: every dependency is preserved\nkept F1: in R4\n";
+    const std::string first = "step 1: F1 on R3, R4: they agree on C, so B, A of R3 become a\n";
+    const struct {
+        std::string steps, wrong;
+    } cases[] = {
+        {"step 1: F1 on R3, R4: they agree on C, so B of R3 becomes a\n", "step 1: names 1 of the 2 columns it changes"},
+        {first + "step 2: F1 on R2, R3: they agree on C, so A of R3 becomes a\n",
+         "step 2: says A of R3 becomes a, but the step does not change A"},
+        {first, ""},
+        {first + "step 2: F1 on R2, R3: they agree on C, so B of R2 becomes a\n", ""},
+    };
+    for (const auto& c : cases) {
+        const checker::Finding finding = check(input, records + c.steps + preservation);
+        EXPECT_EQ(finding.wrong.value_or(""), c.wrong) << c.steps;
+    }
+}
+
 TEST(CheckerRejects, WrongCounterexamples) {
     expectRejected({
         {"lossy", "R2\ta\tb2\ta\tb1", "R2\ta\tb2\ta\tb2", "F1 does not hold: R1 and R2 agree on its left side but not on D"},
@@ -215,6 +261,16 @@ TEST(CheckerRejects, WrongPreservationLines) {
          "but none is"},
         {"preservation", "kept F7: trivially\n", "", "no preservation line for F7"},
         {"preservation", "kept F7: trivially\n", "kept F7: trivially\nkept F8: trivially\n", "after the preservation"},
+        {"preservation", "kept F1: in R1", "lost F1: agree on A", "inside R1 makes the rows agree on B"},
+        {"road", "\npreservation: every", "\nnot: every", "not step 2"},
+    });
+}
+
+// The records must be the input's, as the tool reads it.
+TEST(CheckerRejects, RecordsOtherThanTheInputs) {
+    expectRejected({
+        {"road", "F1: B -> C", "F1: B -> A", "expected the line F1: ... of the input's records"},
+        {"road", "R2: B, C", "R2: C, B", "expected the line R2: ... of the input's records"},
     });
 }
 
@@ -254,13 +310,25 @@ TEST(CheckerAccepts, ProofsOfItsOwnMeaning) {
         "attributes: K, b0, b1, b2\nR1: K, b0\nR2: K, b1\nR3: K, b2\nF1: K -> b0, b1, b2\nF2: K -> b1\n"
         "notes: none\nverdict: lossless\n";
     const std::string preservation = "preservation: every dependency is preserved\nkept F1: via R1, R2, R3\nkept F2: in R2\n";
+    // Step 2's changes in an order and grouping of their own.
     const std::string proof =
         "proof: R3\n"
-        "step 1: F2 on R2, R3\n"
-        "step 2: F1 on R1, R3: b0 of R3, and b2 of R1, become a\n";
+        "step 1: F2 on R2, R3: they agree on K, so b1 of R3 becomes a\n"
+        "step 2: F1 on R1, R3: they agree on K, so b2, b1 of R1 become a; b0 of R3 becomes a\n";
     EXPECT_EQ(check(input, records + proof + preservation).wrong, std::nullopt);
+    // A proof whose right sides are too wide to follow whole names only
+    // what the full row needs of each step.
+    const std::string needed = changed(proof, "so b2, b1 of R1 become a; b0 of R3", "so b0 of R3");
+    EXPECT_EQ(*check(input, records + needed + preservation).wrong, "step 2: names 1 of the 3 columns it changes");
+    EXPECT_EQ(check(input, records +
+                               changed(needed, "proof: R3\n",
+                                       "proof: R3 holds; the right sides are too wide to follow whole here\n") +
+                               preservation)
+                  .wrong,
+              std::nullopt);
     // The same step again is one class in both groups.
-    const checker::Finding again = check(input, records + proof + "step 3: F1 on R3, R1\n" + preservation);
+    const checker::Finding again =
+        check(input, records + proof + "step 3: F1 on R3, R1: they agree on K, so b0 of R1 becomes a\n" + preservation);
     ASSERT_NE(again.wrong, std::nullopt);
     EXPECT_EQ(*again.wrong, "step 3 changes no cell");
     // Step 2 made R1 full too; R2 still lacks "a" in b0.

@@ -529,13 +529,16 @@ std::vector<std::string> reportedPreservation(const std::string& report) {
     return lines;
 }
 
-// The report's certificates put to the checker, and its preservation
+// The report's certificates put to the checker, every step's named cells
+// compared with a replay on the literal tableau, and its preservation
 // section compared with expected, Ullman's test as written: what is wrong,
 // or nothing.
 std::optional<std::string> reportProblem(const Input& input, const std::string& report,
                                         const std::vector<std::string>& expected) {
     if (const auto wrong = checker::checkCertificate(input, report))
         return "certificate: " + *wrong + "\nreport:\n" + report;
+    if (const auto wrong = support::stepsAsReplayed(input, report))
+        return "steps: " + *wrong + "\nreport:\n" + report;
     if (reportedPreservation(report) == expected) return std::nullopt;
     std::string lines;
     for (const std::string& line : expected) lines += line + "\n";
@@ -854,6 +857,14 @@ Input randomInput(std::mt19937_64& random) {
         input += line + "\n";
     }
     if (below(5) == 0 && !input.empty()) input.pop_back();  // no final line feed
+    // Made on Windows, or by an editor that marks UTF-8: the tool and the
+    // checker each read these bytes with a reader of their own.
+    if (below(8) == 0) {
+        std::string crlf;
+        for (const char byte : input) crlf += byte == '\n' ? std::string("\r\n") : std::string(1, byte);
+        input = crlf;
+    }
+    if (below(10) == 0) input = "\xEF\xBB\xBF" + input;
     return input;
 }
 

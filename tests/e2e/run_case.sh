@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one end-to-end case against a real executable and compares, byte for
-# byte, the output file, what the executable writes to standard output and its
-# exit status with what the case expects.
+# byte, the output file, what the executable writes to standard output and to
+# standard error, and its exit status with what the case expects.
 #
 #   run_case.sh [--trace] [--windows] EXECUTABLE CASE_DIR WORK_DIR
 #
@@ -32,7 +32,8 @@
 #                  compared as stored, also under --windows
 #   console        expected standard output (default: nothing)
 #   trace          expected standard output of the trace executable
-#   console-windows, trace-windows
+#   stderr         expected standard error (default: nothing)
+#   console-windows, trace-windows, stderr-windows
 #                  what Windows writes instead, where it differs
 #   status         expected exit status (default: 0)
 #   status-trace   expected exit status of the trace executable, where it
@@ -212,7 +213,12 @@ if [ -n "$checker" ] && [ "$status" = 0 ] && [ ! -f "$case_dir/no-check" ]; then
     compare "the checker's standard output" "$work/.expected-check" "$work/.check"
   fi
 fi
-if [ -s "$work/.stderr" ]; then
+stderr_file=$case_dir/stderr
+if [ "$windows" = 1 ] && [ -f "$stderr_file-windows" ]; then stderr_file=$stderr_file-windows; fi
+if [ -f "$stderr_file" ]; then
+  expected_of "$stderr_file" > "$work/.expected-stderr"
+  compare "standard error" "$work/.expected-stderr" "$work/.stderr"
+elif [ -s "$work/.stderr" ]; then
   echo "standard error was not empty:"
   head -c 2000 "$work/.stderr"
   failed=1

@@ -24,4 +24,11 @@ std::string reportOf(const std::string& input, std::optional<std::uint64_t> boun
 std::optional<std::string> explainAndCheck(const std::string& input,
                                            std::optional<std::uint64_t> boundCellsBudget = std::nullopt);
 
+// Every step of the report's proof taken again on the literal tableau (one
+// row per component, twins included), the cells its sentence names, with
+// what they become, compared with the cells the step changes there: what
+// differs, or nothing. A proof whose right sides are too wide to follow
+// whole names only what the full row needs, and is not compared.
+std::optional<std::string> stepsAsReplayed(const std::string& input, const std::string& report);
+
 }  // namespace support

@@ -149,14 +149,14 @@ TEST_F(Driver, InMemoryRunsAnswerAsFreshProcesses) {
             { std::ofstream(file, std::ios::binary) << c.input; }
             const std::string path = file.string();
             const char* const argv[] = {"lossless-explain", "--html", path.c_str()};
-            std::ostringstream console;
-            std::istringstream keys;
             std::ostringstream page;
-            const int status = runExplain(3, argv, Console{console, keys}, page);
+            std::ostringstream errors;
+            const int status = runExplain(3, argv, page, errors);
             const InMemoryRun pageRun = explainPageInMemory(c.input);
             EXPECT_EQ(pageRun.status, status);
             EXPECT_EQ(pageRun.text, page.str());
-            EXPECT_EQ(pageRun.message, console.str());
+            // Told beside the verdict, in the verdict's words.
+            EXPECT_EQ(pageRun.message, run.message);
         }
     }
     std::filesystem::remove(file);

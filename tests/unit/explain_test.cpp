@@ -24,7 +24,7 @@ class Explain : public ::testing::Test {};
 
 const char kProofHead[] =
     " below; in each, two rows that agree on the left side of a dependency get equal symbols in its"
-    " right side (\"a\" wins, else the lower row's b)\n";
+    " right side (\"a\" wins, else the b of the row listed first)\n";
 const char kCounterexampleHead[] =
     "counterexample: the rows below, read as a relation, satisfy every dependency, and each component"
     " has a row holding \"a\" on all of its attributes; so the join of their projections on the"
@@ -62,7 +62,7 @@ TEST_F(Explain, WholeReports) {
          "note L9: \"C\" in F4 names no attribute: no component lists it, so the dependency reads without it\n"
          "verdict: lossless\n"
          "proof: R1 holds \"a\" in every column after the 4 chase steps"s + kProofHead +
-             "step 1: F2 on R1, R2: they agree on E, so B of R2 becomes b1\n"
+             "step 1: F2 on R1, R2: they agree on E, so B of R2 becomes b1 (R1's b1 stays: R1 comes first)\n"
              "step 2: F3 on R1, R2: they agree on B, so D, F of R1 become a\n"
              "step 3: F4 on R1, R3: they agree on A, so F of R3 becomes a\n"
              "step 4: F1 on R2, R3: they agree on F, so B of R2 and of every row sharing its symbol becomes a\n" +
@@ -141,77 +141,70 @@ TEST_F(Explain, ProofStepsSayWhatChanges) {
     EXPECT_EQ(checker::checkCertificate(sharedInput, shared), std::nullopt) << shared;
 }
 
-// Each broken report names what is wrong with it.
-TEST_F(Explain, CheckerRejectsBrokenCertificates) {
+// A step equates its whole right side: its sentence names every cell that
+// changes, and the proof keeps no step its full row does not need as such.
+TEST_F(Explain, StepsNameEveryCellTheyChange) {
     struct Case {
         const char* what;
         std::string input;
-        std::function<void(std::string&)> breakIt;
-        std::string error;
+        std::vector<std::string> steps;
     };
-    auto replace = [](std::string from, std::string to) {
-        return [from, to](std::string& report) {
-            const std::size_t at = report.find(from);
-            ASSERT_NE(at, std::string::npos) << from;
-            report.replace(at, from.size(), to);
-        };
-    };
-    const std::string road = "A,B\nB,C\n\nB->C\n";
-    const std::string lossy = "A,B\nA,C\nC,D\n\nA->D\nC->B\n";
-    const std::string kept = "A,B\nB,C\nC,D\nD,E\n\nA->B\nB->C\nC->A\nA->D\nE->A\nB,A->A\nAB\n";
     const std::vector<Case> cases = {
-        {"a step on rows that do not agree", "A,B\nB,C\nC,D\n\nB->C\nC->D\n",
-         replace("step 1: F1 on R1, R2", "step 1: F1 on R1, R3"), "step 1: the rows do not agree on B"},
-        {"a step that changes nothing", road, replace("step 1: F1 on R1, R2", "step 1: F1 on R2, R2"),
-         "step 1 changes no cell"},
-        {"a step left out", road, replace("step 1: F1 on R1, R2: they agree on B, so C of R1 becomes a\n", ""),
-         "after the steps, row R1 lacks \"a\" in C"},
-        {"the wrong dependency", road, replace("step 1: F1", "step 1: F2"), "not step 1: 'step 1: F2 on"},
-        {"a cell changed", lossy, replace("R2\ta\tb2\ta\tb1", "R2\ta\tb2\ta\tb2"),
-         "F1 does not hold: R1 and R2 agree on its left side but not on D"},
-        {"a component's own cell", lossy, replace("R3\tb3\tb2\ta\ta", "R3\tb3\tb2\tb3\ta"),
-         "row R3 lacks \"a\" in its own attribute C"},
-        {"a row left out", lossy, replace("R3\tb3\tb2\ta\ta\n", ""), "component R3 is covered by no row of the counterexample"},
-        {"a symbol that names no component", lossy, replace("R3\tb3", "R3\tb9"),
-         "row R3 has a cell b<k> for no component R<k>"},
-        {"the wrong verdict", lossy, replace("verdict: not lossless", "verdict: lossless"),
-         "not a proof line naming a component's row: 'counterexample: the"},
-        {"a record shown wrong", road, replace("F1: B -> C", "F1: B -> A"),
-         "expected the line F1: ... of the input's records, "},
-        {"no preservation section", road, replace("\npreservation: every", "\nnot: every"), "not step 2: 'not: every dep"},
-        {"a component that lacks a side", kept, replace("kept F1: in R1", "kept F1: in R2"),
-         "F1: R2 does not hold the whole dependency"},
-        {"a dependency called trivial", kept, replace("kept F1: in R1", "kept F1: trivially"), "F1 is not trivial"},
-        {"a component that adds nothing", kept, replace("kept F3: via R2, R1", "kept F3: via R2, R2, R1"),
-         "F3: R2 adds no attribute"},
-        {"components in the wrong order", kept, replace("kept F3: via R2, R1", "kept F3: via R1, R2"),
-         "F3: R1 adds no attribute"},
-        {"components that never give the right side", kept, replace("kept F4: via R1, R2, R3", "kept F4: via R1, R2"),
-         "F4: the components named never give D"},
-        {"rows that differ on the left side", kept, replace("agree on D, E;", "agree on D;"),
-         "F5: the rows do not agree on its left side's E"},
-        {"rows that agree on the right side", kept, replace("agree on D, E;", "agree on A, D, E;"),
-         "F5: the rows agree on its whole right side"},
-        {"rows that break a dependency inside a component", kept, replace("agree on D, E;", "agree on C, D, E;"),
-         "F5: a dependency inside R2 makes the rows agree on B"},
-        {"a kept dependency called lost", kept, replace("kept F1: in R1", "lost F1: agree on A"),
-         "F1: a dependency inside R1 makes the rows agree on B"},
-        {"a name that is no attribute", kept, replace("agree on D, E;", "agree on D, E, Q;"), "F5: Q is no attribute"},
-        {"a summary that says all are kept", kept,
-         replace("preservation: not every dependency is preserved", "preservation: every dependency is preserved"),
-         "the preservation line says every dependency is preserved, but one is lost"},
-        {"a dependency's line left out", kept, replace("kept F7: trivially\n", ""), "no preservation line for F7"},
-        {"a line too many", road, [](std::string& report) { report += "kept F2: trivially\n"; },
-         "a line after the preservation section"},
+        // The engine gave R3 its B from R4 and its A from R2; the step on R3
+        // and R4 gives both, and the one on R2 and R3 would change B of R2
+        // alone.
+        {"a step the engine logged for one column changes two, and the next is needless",
+         "B\nC,A\nD,C\nA,B,C\n\nC->B,A", {"step 1: F1 on R3, R4: they agree on C, so B, A of R3 become a"}},
+        {"the other row gains \"a\" too", "A,X,Y\nA,Z0\nA,Z1\n\nA->X,Y\nX,Y->Z0,Z1\n",
+         {"step 1: F1 on R1, R2: they agree on A, so X, Y of R2 become a",
+          "step 2: F1 on R1, R3: they agree on A, so X, Y of R3 become a",
+          "step 3: F2 on R2, R3: they agree on X, Y, so Z0 of R3 becomes a; Z1 of R2 becomes a"}},
+        {"a key's right side: the columns the full row does not need take the first row's b",
+         "K,A0\nK,A1\nK,A2\nK,Z\n\nK->A0,A1,A2\n",
+         {"step 1: F1 on R1, R4: they agree on K, so A0 of R4 becomes a; A1, A2 of R4 become b1 (R1's b1 stays: R1"
+          " comes first)",
+          "step 2: F1 on R2, R4: they agree on K, so A0 of R2 becomes a; A1 of R4 and of every row sharing its symbol"
+          " becomes a; A2 of R2 becomes b1 (R1's b1 stays: R1 comes first)",
+          "step 3: F1 on R3, R4: they agree on K, so A0, A1 of R3 become a; A2 of R4 and of every row sharing its"
+          " symbol becomes a"}},
     };
     for (const Case& c : cases) {
-        std::string report = reportOf(c.input);
-        ASSERT_EQ(checker::checkCertificate(c.input, report), std::nullopt) << c.what << "\n" << report;
-        c.breakIt(report);
-        const auto error = checker::checkCertificate(c.input, report);
-        ASSERT_TRUE(error.has_value()) << c.what << "\n" << report;
-        EXPECT_EQ(error->substr(0, c.error.size()), c.error) << c.what;
+        const std::string report = reportOf(c.input);
+        std::vector<std::string> steps;
+        std::istringstream lines(report);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("step ", 0) == 0) steps.push_back(line);
+        EXPECT_EQ(steps, c.steps) << c.what;
+        EXPECT_EQ(checker::checkCertificate(c.input, report), std::nullopt) << c.what;
+        EXPECT_EQ(support::stepsAsReplayed(c.input, report), std::nullopt) << c.what;
     }
+    // A key fanning out to n columns, taken for one row after another,
+    // changes about n * n cells: past a bound of about the proof's size the
+    // steps name what the full row needs, and the proof's line says so.
+    for (const int n : {40, 400}) {
+        std::string fan, right;
+        for (int i = 0; i < n; ++i) {
+            fan += "K,A" + std::to_string(i) + "\n";
+            right += (i ? ",A" : "A") + std::to_string(i);
+        }
+        fan += "K,Z\n\nK->" + right + "\n";
+        const std::string report = reportOf(fan);
+        EXPECT_EQ(report.find("the right sides are too wide to follow whole here") != std::string::npos, n == 400)
+            << n;
+        EXPECT_EQ(checker::checkCertificate(fan, report), std::nullopt) << n;
+        EXPECT_EQ(support::stepsAsReplayed(fan, report), std::nullopt) << n;
+    }
+    // The replay of the tests finds both faults of the old slice.
+    const std::string input = "B\nC,A\nD,C\nA,B,C\n\nC->B,A";
+    const std::string head = "proof: R3 holds \"a\"\n";
+    EXPECT_EQ(support::stepsAsReplayed(input, head + "step 1: F1 on R3, R4: they agree on C, so B of R3 becomes a\n"),
+              "step 1: the sentence names B of R3 to a; the step changes B of R3 to a A of R3 to a");
+    EXPECT_EQ(support::stepsAsReplayed(input, head + "step 1: F1 on R3, R4: they agree on C, so B, A of R3 become a\n"
+                                              "step 2: F1 on R2, R3: they agree on C, so A of R3 becomes a\n"),
+              "step 2: the sentence names A of R3 to a; the step changes B of R2 to a");
+    std::string report = reportOf(input);
+    report.replace(report.find("B, A of R3 become a"), 19, "B of R3 becomes a");
+    EXPECT_NE(support::stepsAsReplayed(input, report), std::nullopt);
 }
 
 // Where the agreement bound parts the rows, the counterexample is its

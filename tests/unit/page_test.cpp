@@ -112,11 +112,16 @@ protected:
         for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
         return n;
     }
+    // The text of markup, with the one entity a sentence needs ("R1's").
     static std::string withoutTags(const std::string& html) {
         std::string text;
         bool inTag = false;
-        for (const char c : html) {
-            if (c == '<')
+        for (std::size_t i = 0; i < html.size(); ++i) {
+            const char c = html[i];
+            if (!inTag && html.compare(i, 5, "&#39;") == 0) {
+                text += '\'';
+                i += 4;
+            } else if (c == '<')
                 inTag = true;
             else if (c == '>')
                 inTag = false;
@@ -200,8 +205,9 @@ TEST_F(Page, StepsSayWhatTheReportSaysAndMarkTheCellsTheyChange) {
     for (const std::string& sentence : pieces(html, "<p class=\"sentence\">", "</p>"))
         pageSteps.push_back(withoutTags(sentence));
     EXPECT_EQ(pageSteps, reportSteps);
-    // One changed cell per step here, the b that wins shown as b with 3 below.
-    EXPECT_EQ(count(html, " chg\""), 4u);
+    // The cells the sentences name (two in step 3), the b that wins shown
+    // as b with 3 below.
+    EXPECT_EQ(count(html, " chg\""), 5u);
     EXPECT_NE(html.find("<td class=\"b chg\">b<sub>3</sub></td>"), std::string::npos);
     EXPECT_EQ(count(html, "<tr class=\"pair full\">"), 1u);
 }
@@ -241,39 +247,58 @@ TEST_F(Page, LargeTableauxAreShownInPartWithANote) {
     EXPECT_EQ(count(lossy, "<th scope=\"row\">"), 8u) << "4 rows of the marked tableau, 4 of the counterexample";
 }
 
+// The report, the page and the help go to standard output; a failure is
+// one line on standard error, naming the input where the input is at
+// fault, and nothing of it lands in the report.
 TEST_F(Page, CommandLine) {
-    const std::string input = "A,B\nB,C\n\nB->C\n";
     const std::string path = ::testing::TempDir() + "lossless-page-input.txt";
-    std::ofstream(path, std::ios::binary) << input;
+    const std::string utf16 = ::testing::TempDir() + "lossless-page-utf16.txt";
+    std::ofstream(path, std::ios::binary) << "A,B\nB,C\n\nB->C\n";
+    std::ofstream(utf16, std::ios::binary) << "\xFF\xFE" "A\0,\0B\0\n\0"s;
+    const std::string usage =
+        "lossless-explain: wrong arguments; usage: lossless-explain [--html] INPUT, or lossless-explain --help "
+        "(a file whose name starts with -- is given as ./--name)\n";
+    const std::string unwritable = "lossless-explain: cannot write standard output\n";
     struct Case {
         std::vector<const char*> args;
+        bool outFails;    // standard output refuses every write
         int status;
-        std::string console;  // what the console gets, or the start of the page
+        std::string out;  // what standard output gets, or the start of the page
+        std::string errors;
     } const cases[] = {
-        {{"--help"}, 0, kExplainHelp},
-        {{"--html", path.c_str()}, 0, "<!DOCTYPE html>\n"},
-        {{path.c_str()}, 0, "attributes: A, B, C\n"},
-        {{"--x"}, 1, kUsageMessage},
-        {{"--html"}, 1, kUsageMessage},
-        {{"--html", "--x"}, 1, kUsageMessage},
-        {{"--help", path.c_str()}, 1, kUsageMessage},
-        {{"--html", path.c_str(), path.c_str()}, 1, kUsageMessage},
-        {{"--html", "no-such-file.txt"}, 2, kNotFoundMessage},
+        {{"--help"}, false, 0, kExplainHelp, ""},
+        {{"--html", path.c_str()}, false, 0, "<!DOCTYPE html>\n", ""},
+        {{path.c_str()}, false, 0, "attributes: A, B, C\n", ""},
+        {{"--x"}, false, 1, "", usage},
+        {{"--html"}, false, 1, "", usage},
+        {{"--html", "--x"}, false, 1, "", usage},
+        {{"--help", path.c_str()}, false, 1, "", usage},
+        {{"--html", path.c_str(), path.c_str()}, false, 1, "", usage},
+        {{"--html", "no-such-file.txt"}, false, 2, "", "lossless-explain: cannot open the input no-such-file.txt\n"},
+        {{utf16.c_str()}, false, 2, "", "lossless-explain: cannot read the input " + utf16 + "\n"},
+        {{"--html", utf16.c_str()}, false, 2, "", "lossless-explain: cannot read the input " + utf16 + "\n"},
+        {{path.c_str()}, true, 3, "", unwritable},
+        {{"--html", path.c_str()}, true, 3, "", unwritable},
+        {{"--help"}, true, 3, "", unwritable},
     };
     for (const Case& c : cases) {
         std::vector<const char*> argv{"lossless-explain"};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         std::ostringstream out;
-        std::istringstream in;
-        const int status = runExplain(static_cast<int>(argv.size()), argv.data(), Console{out, in}, out);
+        std::ostringstream errors;
+        if (c.outFails) out.setstate(std::ios::badbit);
+        const int status = runExplain(static_cast<int>(argv.size()), argv.data(), out, errors);
         SCOPED_TRACE(::testing::PrintToString(c.args));
         EXPECT_EQ(status, c.status);
-        EXPECT_EQ(out.str().substr(0, c.console.size()), c.console);
-        if (c.status != 0) {
-            EXPECT_EQ(out.str(), c.console);
+        EXPECT_EQ(errors.str(), c.errors);
+        if (c.status == 0) {
+            EXPECT_EQ(out.str().substr(0, c.out.size()), c.out);
+        } else {
+            EXPECT_EQ(out.str(), c.out);
         }
     }
     std::remove(path.c_str());
+    std::remove(utf16.c_str());
 }
 
 }  // namespace
