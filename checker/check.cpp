@@ -34,6 +34,7 @@ Error checkReport(const Input& input, ReportLines& lines, bool& lossless) {
         if (Error e = expectRecord(lines, label('F', d + 1) + ": ", input.leftNames.begin(d), input.leftNames.end(d),
                                    &input.rightNames, d))
             return e;
+    if (Error e = checkNotes(input, lines)) return e;
     const std::string_view verdict = lines.peek();
     if (verdict != "verdict: lossless" && verdict != "verdict: not lossless")
         return "expected the verdict line, found " + quoted(verdict);

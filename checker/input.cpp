@@ -122,15 +122,21 @@ std::optional<Input> readInput(std::string_view bytes) {
     if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") return std::nullopt;
     std::size_t at = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
     InputReader reader(bytes.size());
+    std::vector<std::pair<std::size_t, std::size_t>> lines;
     for (;;) {
         const std::size_t feed = bytes.find('\n', at);
         std::string_view line = bytes.substr(at, feed == std::string_view::npos ? feed : feed - at);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         reader.line(line);
+        // What follows the last line feed is a line only if it holds a byte.
+        if (feed != std::string_view::npos || !line.empty() || lines.empty()) lines.emplace_back(at, line.size());
         if (feed == std::string_view::npos) break;
         at = feed + 1;
     }
-    return reader.take();
+    Input input = reader.take();
+    input.bytes.assign(bytes.begin(), bytes.end());
+    input.lines = std::move(lines);
+    return input;
 }
 
 }  // namespace checker

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "lists.h"
@@ -58,6 +59,18 @@ struct Input {
     // names none).
     Lists<std::string_view> componentNames, leftNames, rightNames;
     Lists<Column> components, left, right;
+
+    // The file's bytes, and where each of its lines stands in them (without
+    // its line feed, the carriage return before it and, on the first line,
+    // the byte order mark), as the notes on the input count them: a line
+    // feed ends a line, and an empty file has one line.
+    std::vector<char> bytes;
+    std::vector<std::pair<std::size_t, std::size_t>> lines;  // offset, length
+
+    std::string_view line(std::size_t number) const {
+        const auto [at, length] = lines[number - 1];
+        return std::string_view(bytes.data() + at, length);
+    }
 
     std::size_t columns() const { return attributes.size(); }
     std::size_t componentCount() const { return components.size(); }

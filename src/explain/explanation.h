@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "analysis/hand_chase.h"
+#include "analysis/input_notes.h"
 #include "analysis/preservation.h"
 #include "explain/certificate.h"
 #include "problem/problem.h"
@@ -20,6 +21,9 @@ struct Explanation {
     Certificate certificate;
     Preservation preservation;
     HandChase handChase;
+    // What the input's lines hold that the format reads otherwise than a
+    // textbook writes it; set by the caller, which has the lines.
+    std::vector<InputNote> notes;
 };
 
 // The explanation of a design, whose problem is given (taken from its

@@ -199,6 +199,35 @@ void writeInput(Page& page, const Design& design, const PageLimits& limits) {
     page.raw("</section>\n");
 }
 
+// The report's notes on the input, before the verdict and its tableaux.
+void writeNotes(Page& page, const std::vector<InputNote>& notes, const PageLimits& limits) {
+    page.raw("<section id=\"notes\">\n<h2>Notes on the input</h2>\n");
+    if (notes.empty()) {
+        page.raw("<p class=\"none\" id=\"notes-none\">None: the input reads as a textbook writes a design.</p>\n"
+                 "</section>\n");
+        return;
+    }
+    page.raw("<p id=\"notes-summary\">") << notes.size()
+                                         << " findings: the input holds what the tool reads otherwise than a textbook"
+                                            " writes it. The verdict is that of the input as read."
+                                         << Markup{"</p>\n<ol id=\"note-list\">\n"};
+    for (std::size_t n = 0; n < notes.size() && n < limits.records; ++n) {
+        page.raw("<li data-line=\"") << notes[n].line << Markup{"\"><span class=\"label\">L"} << notes[n].line;
+        page.raw("</span>: ");
+        for (const NotePart& part : notes[n].parts) {
+            if (part.input) page.name(part.text);
+            else page << part.text;
+        }
+        page.raw("</li>\n");
+    }
+    page.raw("</ol>\n");
+    if (notes.size() > limits.records)
+        page.raw("<p class=\"note\">") << notes.size() - limits.records
+                                       << " more notes are not listed; the text report lists every one."
+                                       << Markup{"</p>\n"};
+    page.raw("</section>\n");
+}
+
 void writeVerdict(Page& page, bool lossless) {
     page.raw("<section id=\"verdict-section\">\n<h2>Verdict</h2>\n<p class=\"verdict\" id=\"verdict\" data-verdict=\"")
         << (lossless ? "lossless" : "not lossless") << Markup{"\">The decomposition is <strong>"}
@@ -776,6 +805,7 @@ void writePage(std::ostream& out, const Design& design, const Explanation& expla
     page.raw(kStyle);
     page.raw("<h1>Is the decomposition lossless? The chase, step by step</h1>\n");
     writeInput(page, design, limits);
+    writeNotes(page, explanation.notes, limits);
     writeVerdict(page, certificate.lossless);
     writeHandChase(page, design, explanation.handChase);
     if (certificate.lossless)

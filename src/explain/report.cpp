@@ -152,7 +152,24 @@ void writeHandChase(Output& out, const Design& design, const HandChase& chase) {
     writeChaseTableau(out, design, chase.finalTableau);
 }
 
-void writeVerdict(Output& out, const Design& design, const Certificate& certificate, const HandChase& chase) {
+// What the input holds that the format reads otherwise than a textbook
+// writes it, right after the records it explains.
+void writeNotes(Output& out, const std::vector<InputNote>& notes) {
+    if (notes.empty()) {
+        out << "notes: none\n";
+        return;
+    }
+    out << "notes: " << notes.size() << " findings\n";
+    for (const InputNote& note : notes) {
+        out << "note L" << note.line << ": ";
+        for (const NotePart& part : note.parts) out << part.text;
+        out << '\n';
+    }
+}
+
+void writeVerdict(Output& out, const Design& design, const Explanation& explanation) {
+    const Certificate& certificate = explanation.certificate;
+    const HandChase& chase = explanation.handChase;
     const Problem& problem = certificate.problem();
     const std::vector<std::string>& attributes = design.attributes();
     auto writeColumnName = [&](Output& to, Index column) { to << attributes[static_cast<std::size_t>(column)]; };
@@ -171,6 +188,7 @@ void writeVerdict(Output& out, const Design& design, const Certificate& certific
         writeJoined(out, design.dependencies[d].right, ", ");
         out << '\n';
     }
+    writeNotes(out, explanation.notes);
 
     if (certificate.lossless) {
         out << "verdict: lossless\n";
@@ -302,7 +320,7 @@ void writePreservation(Output& out, const Design& design, const Preservation& pr
 
 void writeReport(std::ostream& out, const Design& design, const Explanation& explanation) {
     Output buffered(out);
-    writeVerdict(buffered, design, explanation.certificate, explanation.handChase);
+    writeVerdict(buffered, design, explanation);
     writePreservation(buffered, design, explanation.preservation);
     buffered.flush();
 }

@@ -6,7 +6,10 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "analysis/input_notes.h"
 #include "explain/explanation.h"
 #include "explain/page.h"
 #include "explain/page_text.h"
@@ -16,29 +19,50 @@
 
 namespace {
 
-// Where the copy of the input goes: nowhere. The report writes no file, but
-// the input is read by the very loop that copies it for lossless. The copy
-// is the input's bytes (less carriage returns before line feeds, which are
-// ASCII), so the page learns from it whether the whole input is UTF-8.
-class Discard : public std::streambuf {
+// Where the copy of the input goes: not to a file, but to what the report
+// learns from the input as written. The report writes no file, but the input
+// is read by the very loop that copies it for lossless. The copy is the
+// input's bytes (less carriage returns before line feeds, which are ASCII),
+// each line followed by a line feed: the page learns from it whether the
+// whole input is UTF-8, the notes take its lines before blanks and tabs are
+// removed.
+class InputCopy : public std::streambuf {
 public:
-    explicit Discard(Utf8Check* check) : check_(check) {}
+    // check: null when the run needs no answer.
+    InputCopy(Utf8Check* check, InputLines& lines) : check_(check), lines_(lines) {}
 
 protected:
     std::streamsize xsputn(const char* bytes, std::streamsize count) override {
-        if (check_) check_->feed(std::string_view(bytes, static_cast<std::size_t>(count)));
+        take(std::string_view(bytes, static_cast<std::size_t>(count)));
         return count;
     }
     int_type overflow(int_type ch) override {
-        if (check_ && !traits_type::eq_int_type(ch, traits_type::eof())) {
+        if (!traits_type::eq_int_type(ch, traits_type::eof())) {
             const char byte = traits_type::to_char_type(ch);
-            check_->feed(std::string_view(&byte, 1));
+            take(std::string_view(&byte, 1));
         }
         return traits_type::not_eof(ch);
     }
 
 private:
+    void take(std::string_view bytes) {
+        if (check_) check_->feed(bytes);
+        for (std::size_t from = 0; from < bytes.size();) {
+            const std::size_t feed = bytes.find('\n', from);
+            if (feed == std::string_view::npos) {
+                line_.append(bytes.substr(from));
+                return;
+            }
+            line_.append(bytes.substr(from, feed - from));
+            lines_.line(line_);
+            line_.clear();
+            from = feed + 1;
+        }
+    }
+
     Utf8Check* check_;
+    InputLines& lines_;
+    std::string line_;  // the line so far
 };
 
 bool isOption(const char* argument) { return std::strncmp(argument, "--", 2) == 0; }
@@ -104,16 +128,28 @@ int runExplain(int argc, const char* const argv[], std::ostream& out, std::ostre
         [&] { return tell(errors, "not enough memory for the input ", path, kExitMemory); });
 }
 
-RunResult explainInput(std::istream& input, bool html, std::ostream& report) {
-    Utf8Check utf8;
-    Discard discard(&utf8);
-    std::ostream copy(&discard);
-    Design design;
+RunResult readExplained(std::istream& input, Design& design, InputLines& lines, bool* utf8) {
+    Utf8Check check;
+    InputCopy sink(utf8 ? &check : nullptr, lines);
+    std::ostream copy(&sink);
     DesignReader reader(design);
-    if (const RunResult read = readBlocks(input, html ? &copy : nullptr, reader); read != RunResult::kComplete)
+    const RunResult result = readBlocks(input, &copy, reader);
+    if (result != RunResult::kComplete) return result;
+    lines.end();
+    lines.noteUnlistedNames(design);
+    if (utf8) *utf8 = check.valid();
+    return result;
+}
+
+RunResult explainInput(std::istream& input, bool html, std::ostream& report) {
+    Design design;
+    InputLines lines;
+    bool utf8 = false;
+    if (const RunResult read = readExplained(input, design, lines, html ? &utf8 : nullptr); read != RunResult::kComplete)
         return read;
-    const Explanation explanation = explain(design, takeProblem(design.numbers));
-    if (html) writePage(report, design, explanation, utf8.valid());
+    Explanation explanation = explain(design, takeProblem(design.numbers));
+    explanation.notes = inputNotes(design, *explanation.problem, std::move(lines));
+    if (html) writePage(report, design, explanation, utf8);
     else writeReport(report, design, explanation);
     report.flush();
     return report ? RunResult::kComplete : RunResult::kWriteFailed;

@@ -5,6 +5,9 @@
 
 #include <iosfwd>
 
+#include "analysis/input_notes.h"
+#include "readers/design.h"
+
 #include "main/driver.h"
 
 // What --help prints.
@@ -17,6 +20,12 @@ extern const char kExplainHelp[];
 // unlike lossless's messages, these never land in a report redirected to a
 // file, nor hold up a script.
 int runExplain(int argc, const char* const argv[], std::ostream& out, std::ostream& errors);
+
+// Reads the input as runExplain does: the design, what the notes need of
+// its lines (those on names taken while design.numbers is whole, which the
+// problem then takes; inputNotes makes the rest) and, unless utf8 is null,
+// whether the whole input is UTF-8.
+RunResult readExplained(std::istream& input, Design& design, InputLines& lines, bool* utf8);
 
 // The report (or, with html, the page) of an input already open, read as
 // runExplain reads a file. Says whether the read or the report's write

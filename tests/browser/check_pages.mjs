@@ -9,7 +9,8 @@
 // what the report's components give; each step's sentence is the report's
 // line, its tableau is what an independent replay of the report's steps
 // gives, and its changed cells are exactly the cells that replay changes;
-// a counterexample's cells are the report's; no name ran as a script or
+// a counterexample's cells are the report's; the notes on the input are the
+// report's, their quotes decoded as names; no name ran as a script or
 // added an element. --shots writes the screenshots of the two example pages
 // there as well as into the work folder.
 //
@@ -162,7 +163,7 @@ function parseReport(buffer, utf8) {
     }).join(' ');
   };
   const report = { attributes: [], components: [], dependencies: [], steps: [], counterexample: null, preservation: [],
-    chaseSentences: [], chaseTables: [], final: null };
+    chaseSentences: [], chaseTables: [], final: null, notes: [] };
   const tableAt = (i) => {
     const header = splitBytes(lines[i], Buffer.from('\t')).map((n) => nameText(n, utf8));
     const rows = [];
@@ -199,6 +200,9 @@ function parseReport(buffer, utf8) {
         rows.push(latin(lines[++i]).split('\t'));
       report.counterexample = { header, rows };
     } else if ((m = /^(kept|lost) F(\d+)/.exec(text))) report.preservation.push(m[0]);
+    // A note's own words are ASCII; the rest, its quotes and the names it
+    // suggests, are the input's bytes, which the page decodes as names.
+    else if ((m = /^note L(\d+): /.exec(text))) report.notes.push(`L${m[1]}: ${nameText(line.subarray(m[0].length), utf8)}`);
   }
   return report;
 }
@@ -269,6 +273,8 @@ function readTables() {
     verdict: document.getElementById('verdict').dataset.verdict,
     verdictText: document.getElementById('verdict-text').textContent,
     attributes: [...document.querySelectorAll('#attributes > .name')].map((n) => n.textContent),
+    notes: [...document.querySelectorAll('#note-list > li')].map((li) => li.textContent),
+    notesNone: document.getElementById('notes-none') !== null,
     components: [...document.querySelectorAll('#components > li')].map((li) =>
       [...li.querySelectorAll('.name')].map((n) => n.textContent)),
     marked: marked ? read(marked) : null,
@@ -374,6 +380,8 @@ try {
     same(page.verdictText, report.verdict === 'lossless' ? 'vesztes\u00e9gmentes' : 'nem vesztes\u00e9gmentes',
       'verdict as the tool writes it');
     if (report.attributes.length <= 64) same(page.attributes, report.attributes, 'attributes');
+    if (report.notes.length <= 500) same(page.notes, report.notes, 'the notes on the input');
+    expect(page.notesNone === (report.notes.length === 0), 'the page says there are no notes where the report has some, or not where it has none');
     if (report.components.length <= 500 && report.components.every((c) => c.length <= 64))
       same(page.components, report.components, 'components');
     if (report.preservation.length <= 500) same(page.preservation, report.preservation, 'preservation lines');

@@ -233,7 +233,7 @@ TEST(CheckerRejects, StepSentencesThatSayOtherwise) {
     // and R3 changes B of R2 alone.
     const std::string input = "B\nC,A\nD,C\nA,B,C\n\nC->B,A";
     const std::string records = "attributes: B, C, A, D\nR1: B\nR2: C, A\nR3: D, C\nR4: A, B, C\nF1: C -> B, A\n"
-                                "verdict: lossless\nproof: R3\n";
+                                "notes: none\nverdict: lossless\nproof: R3\n";
     const std::string preservation = "preservation: every dependency is preserved\nkept F1: in R4\n";
     const std::string first = "step 1: F1 on R3, R4: they agree on C, so B, A of R3 become a\n";
     const struct {
@@ -295,6 +295,32 @@ TEST(CheckerRejects, RecordsOtherThanTheInputs) {
     });
 }
 
+// The notes: the section after the records, each note on a line of the
+// input, in line order, its quote standing in that line.
+TEST(CheckerRejects, WrongNotes) {
+    expectRejected({
+        {"road", "notes: none\n", "", "expected the line notes: none or notes: N findings"},
+        {"road", "notes: none", "notes: 0 findings", "expected the line notes: none or notes: N findings"},
+        {"road", "notes: none", "notes: 1 finding", "expected the line notes: none or notes: N findings"},
+        {"line-rules", "notes: 10 findings", "notes: 11 findings", "expected note 11 of 11"},
+        {"line-rules", "notes: 10 findings", "notes: 9 findings", "expected the verdict line"},
+        {"line-rules", "note L7: \"Q\"", "note L8: \"Q\"", "expected note 10 of 10"},  // the input has 7 lines
+        {"line-rules", "note L7: \"Q\"", "note L07: \"Q\"", "expected note 10 of 10"},
+        {"line-rules", "note L7: \"Q\"", "note L6: \"Q\"", "does not stand in line 6"},
+        {"line-rules", "note L2: \",X\"", "note L2: \",Y\"", "does not stand in line 2"},
+        {"line-rules", "note L2: \",X\"", "note L2: \"\"", "does not stand in line 2"},  // an empty quote
+        {"line-rules", "note L5: \"A-->C\" reads", "note L3: \"A-->C\" reads", "not in line order"},
+    });
+    // A note on an empty block quotes nothing; a quote may hold '"'.
+    EXPECT_EQ(check("\n", fixture("empty.report")).wrong, std::nullopt);
+    const std::string records = "attributes: \"B, C\nR1: \"B, C\nF1: \"B -> \"B\n";
+    const std::string rest = "verdict: lossless\nproof: R1 holds \"a\" in every column from the start\n"
+                             "preservation: every dependency is preserved\nkept F1: trivially\n";
+    EXPECT_EQ(check("\"B,C\n\n\"B ->\"B\n", records + "notes: 1 findings\nnote L3: \"\"B ->\"B\" changes nothing\n" + rest)
+                  .wrong,
+              std::nullopt);
+}
+
 // The checker asks what a step means, not whether the tool would write it:
 // these proofs hold, though the tool takes other steps.
 TEST(CheckerAccepts, ProofsOfItsOwnMeaning) {
@@ -303,7 +329,7 @@ TEST(CheckerAccepts, ProofsOfItsOwnMeaning) {
     const std::string input = "K,b0\nK,b1\nK,b2\n\nK->b0,b1,b2\nK->b1\n";
     const std::string records =
         "attributes: K, b0, b1, b2\nR1: K, b0\nR2: K, b1\nR3: K, b2\nF1: K -> b0, b1, b2\nF2: K -> b1\n"
-        "verdict: lossless\n";
+        "notes: none\nverdict: lossless\n";
     const std::string preservation = "preservation: every dependency is preserved\nkept F1: via R1, R2, R3\nkept F2: in R2\n";
     // Step 2's changes in an order and grouping of their own.
     const std::string proof =
@@ -331,7 +357,9 @@ TEST(CheckerAccepts, ProofsOfItsOwnMeaning) {
     EXPECT_EQ(*check(input, records + changed(proof, "proof: R3", "proof: R2") + preservation).wrong,
               "after the steps, row R2 lacks \"a\" in b0");
     // Two rows both holding "a" in the whole right side: nothing to change.
-    const std::string same = "attributes: A, B\nR1: A, B\nR2: A, B\nF1: A -> B\nverdict: lossless\n";
+    const std::string same = "attributes: A, B\nR1: A, B\nR2: A, B\nF1: A -> B\nnotes: 1 findings\n"
+                             "note L2: \"A,B\", R2, lists the same attributes as R1 on L1: the component is listed twice\n"
+                             "verdict: lossless\n";
     EXPECT_EQ(*check("A,B\nA,B\n\nA->B\n", same + "proof: R1\nstep 1: F1 on R1, R2\npreservation: every dependency "
                                                   "is preserved\nkept F1: in R1\n")
                    .wrong,

@@ -10,6 +10,7 @@
 #include "explain/explanation.h"
 #include "explain/report.h"
 #include "main/driver.h"
+#include "main/explain.h"
 #include "problem/problem.h"
 
 namespace support {
@@ -24,8 +25,12 @@ Design designOf(const std::string& input) {
 
 std::string reportOf(const std::string& input, std::optional<std::uint64_t> boundCellsBudget,
                      const HandChase::Limits& handChaseLimits) {
-    Design design = designOf(input);
-    const Explanation explanation = explain(design, takeProblem(design.numbers), boundCellsBudget, handChaseLimits);
+    Design design;
+    InputLines lines;
+    std::istringstream in(input);
+    readExplained(in, design, lines, nullptr);
+    Explanation explanation = explain(design, takeProblem(design.numbers), boundCellsBudget, handChaseLimits);
+    explanation.notes = inputNotes(design, *explanation.problem, std::move(lines));
     std::ostringstream report;
     writeReport(report, design, explanation);
     return report.str();

@@ -68,13 +68,15 @@ TEST_F(Explain, WholeReports) {
     };
     const std::vector<Case> cases = {
         {"the road of one input", "A,B\nB, C\n\nB->C\n",
-         "attributes: A, B, C\nR1: A, B\nR2: B, C\nF1: B -> C\nverdict: lossless\n"
+         "attributes: A, B, C\nR1: A, B\nR2: B, C\nF1: B -> C\nnotes: none\nverdict: lossless\n"
          "proof: R1 holds \"a\" in every column after the 1 chase step"s + kProofHead +
              "step 1: F1 on R1, R2: they agree on B, so C of R1 becomes a\n" + kEveryKept + "kept F1: in R2\n"},
         {"columns that change alike said together, and a shared symbol that becomes a",
          "A,E\nD,F,E\nA,B\nE\n\nF->B,F\nE->B\nB->F,D\nA->F,C\nF,D->D,E\n",
          "attributes: A, E, D, F, B\nR1: A, E\nR2: D, F, E\nR3: A, B\nR4: E\n"
-         "F1: F -> B, F\nF2: E -> B\nF3: B -> F, D\nF4: A -> F, C\nF5: F, D -> D, E\nverdict: lossless\n"
+         "F1: F -> B, F\nF2: E -> B\nF3: B -> F, D\nF4: A -> F, C\nF5: F, D -> D, E\nnotes: 1 findings\n"
+         "note L9: \"C\" in F4 names no attribute: no component lists it, so the dependency reads without it\n"
+         "verdict: lossless\n"
          "proof: R1 holds \"a\" in every column after the 4 chase steps"s + kProofHead +
              "step 1: F2 on R1, R2: they agree on E, so B of R2 becomes b1 (R1's b1 stays: R1 comes first)\n"
              "step 2: F3 on R1, R2: they agree on B, so D, F of R1 become a\n"
@@ -84,7 +86,7 @@ TEST_F(Explain, WholeReports) {
              "kept F5: in R2\n"},
         {"renaming within one column", "A,B\nA,C\nC,D\n\nA->D\nC->B\n",
          "attributes: A, B, C, D\nR1: A, B\nR2: A, C\nR3: C, D\nF1: A -> D\nF2: C -> B\n"
-         "verdict: not lossless\n"s +
+         "notes: none\nverdict: not lossless\n"s +
              kCounterexampleHead + "A\tB\tC\tD\nR1\ta\ta\tb1\tb1\nR2\ta\tb2\ta\tb1\nR3\tb3\tb2\ta\ta\n" +
              kNotEveryKept + lost(1, "A") + lost(2, "C")},
         // No component is a superkey, and E is on no right side: one row
@@ -95,20 +97,30 @@ TEST_F(Explain, WholeReports) {
         {"without a superkey, one row for the components that lack an attribute no right side names",
          "C,D\nA,E\nB,C\nE\n\nC,E->B\nE,B->C\nE->D\nB,D->A\n",
          "attributes: C, D, A, E, B\nR1: C, D\nR2: A, E\nR3: B, C\nR4: E\nF1: C, E -> B\nF2: E, B -> C\n"
-         "F3: E -> D\nF4: B, D -> A\nverdict: not lossless\n"s +
+         "F3: E -> D\nF4: B, D -> A\nnotes: none\nverdict: not lossless\n"s +
              kCounterexampleHead + "C\tD\tA\tE\tB\nR1\ta\ta\ta\tb1\ta\nR2\tb2\ta\ta\ta\tb2\n" + kNotEveryKept +
              lost(1, "C, E") + lost(2, "E, B") + lost(3, "E") + lost(4, "D, B")},
         {"no attributes", "\nA->B\n",
-         "attributes: \nF1: A -> B\nverdict: lossless\n"
+         "attributes: \nF1: A -> B\nnotes: 3 findings\n"
+         "note L1: no component: no line before the first empty line lists one\n"
+         "note L2: \"A\" in F1 names no attribute: no component lists it, so the dependency reads without it\n"
+         "note L2: \"B\" in F1 names no attribute: no component lists it, so the dependency reads without it\n"
+         "verdict: lossless\n"
          "proof: no attributes: the relation has no column, so nothing can be lost\n"s + kEveryKept +
              "kept F1: trivially\n"},
         {"a component holds every attribute", "A\nC,B, A\n\nA->B\n",
-         "attributes: A, C, B\nR1: A\nR2: C, B, A\nF1: A -> B\nverdict: lossless\n"
+         "attributes: A, C, B\nR1: A\nR2: C, B, A\nF1: A -> B\nnotes: none\nverdict: lossless\n"
          "proof: R2 holds \"a\" in every column from the start: its component holds every attribute\n"s +
              kEveryKept + "kept F1: in R2\n"},
         {"records as read: pieces, no arrow, names of no column, a twin left out",
          "A,A;B\nB\n\nX,A->B,Y\nAB\n",
-         "attributes: A, B\nR1: A, A\nR2: B\nR3: B\nF1: X, A -> B, Y\nF2:  -> \nverdict: not lossless\n"s +
+         "attributes: A, B\nR1: A, A\nR2: B\nR3: B\nF1: X, A -> B, Y\nF2:  -> \nnotes: 5 findings\n"
+         "note L1: \"A,A;B\" holds \";\", which splits the line into 2 records\n"
+         "note L2: \"B\", R3, lists the same attributes as R2 on L1: the component is listed twice\n"
+         "note L4: \"X\" in F1 names no attribute: no component lists it, so the dependency reads without it\n"
+         "note L4: \"Y\" in F1 names no attribute: no component lists it, so the dependency reads without it\n"
+         "note L5: \"AB\" holds no \"->\", so it is read as a dependency without names, which changes nothing\n"
+         "verdict: not lossless\n"s +
              kCounterexampleHead + "A\tB\nR1\ta\tb1\nR2\tb2\ta\n" + kNotEveryKept + lost(1, "A") +
              "kept F2: trivially\n"},
         // Kept through two and three components (the test also takes D from
@@ -117,7 +129,10 @@ TEST_F(Explain, WholeReports) {
         {"dependencies kept in one component, through several, trivially, and lost",
          "A,B\nB,C\nC,D\nD,E\n\nA->B\nB->C\nC->A\nA->D\nE->A\nB,A->A\nAB\n",
          "attributes: A, B, C, D, E\nR1: A, B\nR2: B, C\nR3: C, D\nR4: D, E\nF1: A -> B\nF2: B -> C\n"
-         "F3: C -> A\nF4: A -> D\nF5: E -> A\nF6: B, A -> A\nF7:  -> \nverdict: not lossless\n"s +
+         "F3: C -> A\nF4: A -> D\nF5: E -> A\nF6: B, A -> A\nF7:  -> \nnotes: 2 findings\n"
+         "note L11: \"B,A->A\" changes nothing: every name on its right stands on its left too\n"
+         "note L12: \"AB\" holds no \"->\", so it is read as a dependency without names, which changes nothing\n"
+         "verdict: not lossless\n"s +
              kCounterexampleHead + "A\tB\tC\tD\tE\nR1\ta\ta\ta\ta\tb1\n"
              "R4\tb4\tb4\tb4\ta\ta\n" + kNotEveryKept +
              "kept F1: in R1\nkept F2: in R2\nkept F3: via R2, R1\nkept F4: via R1, R2, R3\n" +
@@ -216,7 +231,7 @@ TEST_F(Explain, CounterexampleOfTheAgreementBoundOrOfTheChase) {
     chain += "\n";
     for (int i = 0; i + 1 < 80; ++i) chain += "A" + std::to_string(i) + ",B->A" + std::to_string(i + 2) + "\n";
     const std::string head = "attributes: A, B, C, D\nR1: A, B\nR2: A, B, C\nR3: C, D\nF1: A, C -> D\n"
-                             "verdict: not lossless\n"s +
+                             "notes: none\nverdict: not lossless\n"s +
                              kCounterexampleHead + "A\tB\tC\tD\n";
     const std::string tail = kNotEveryKept + lost(1, "A, C");
     const struct {
