@@ -85,17 +85,21 @@ const char kExplainHelp[] =
     "  lossless-explain --help        this help\n"
     "\n"
     "Reads INPUT as lossless does and writes to standard output the records as\n"
-    "read, the verdict, its certificate (for a lossless decomposition the chase\n"
-    "steps that fill a row with a, for a lossy one a counterexample: a few\n"
-    "rows that satisfy every dependency and cover every component) and whether\n"
-    "each dependency is preserved. The page shows the same: the input, the\n"
-    "verdict, the marked tableau and the tableau after each step with the\n"
-    "cells it changed, or the counterexample as a table.\n"
-    "It is self-contained and needs no network; save it and open it in a browser.\n"
+    "read, notes on what the input holds that a textbook would write otherwise\n"
+    "(a name no component lists, a missing arrow, ...), the verdict, for small\n"
+    "inputs the chase pass by pass as it is run by hand, its certificate (for a\n"
+    "lossless decomposition the chase steps that fill a row with a, for a lossy\n"
+    "one a counterexample: the final tableau, or a few rows that satisfy every\n"
+    "dependency and cover every component) and whether each dependency is\n"
+    "preserved. The page shows the same: the input, the notes, the chase, the\n"
+    "marked tableau and the tableau after each step with the cells it changed,\n"
+    "or the counterexample as a table. The page is self-contained and needs no\n"
+    "network; save it and open it in a browser.\n"
     "A file whose name starts with -- is given as ./--name.\n"
     "\n"
-    "Exit status: 0 complete, 1 wrong arguments, 2 INPUT cannot be opened or\n"
-    "read, 3 standard output cannot be written, 4 not enough memory.\n";
+    "Messages go to standard error. Exit status: 0 complete, 1 wrong arguments,\n"
+    "2 INPUT cannot be opened or read, 3 standard output cannot be written,\n"
+    "4 not enough memory.\n";
 
 int runExplain(int argc, const char* const argv[], std::ostream& out, std::ostream& errors) {
     constexpr const char* kWriteFailed = "cannot write standard output";
