@@ -4,8 +4,11 @@
 // writer's own way.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "analysis/hand_chase.h"
 #include "readers/design.h"
@@ -59,12 +62,24 @@ void writeDependency(Out& out, const WriteNames& names, const Design& design, st
     names(out, design.dependencies[d].right);
 }
 
+// A left side whose names no component lists asks nothing of a row, as
+// the empty one does; it is not named as what the rows agree on. (The
+// chase is shown only for a few attributes, so looking each name up among
+// them costs little.)
 template <class Out, class WriteNames>
 void writeLeftSide(Out& out, const WriteNames& names, const Design& design, std::size_t d) {
-    if (design.dependencies[d].left.size() == 0)
+    const NameArray& left = design.dependencies[d].left;
+    if (left.size() == 0) {
         out << "the empty left side";
-    else
-        names(out, design.dependencies[d].left);
+        return;
+    }
+    const std::vector<std::string>& attributes = design.attributes();
+    for (const std::string_view name : left)
+        if (std::find(attributes.begin(), attributes.end(), name) != attributes.end()) {
+            names(out, left);
+            return;
+        }
+    out << "its left side, which names no attribute";
 }
 
 // A turn in which no two rows agree, after the dependency.

@@ -549,6 +549,77 @@ bool followWholeSteps(const Problem& problem, Index fullRow, bool merged, Proof&
     return true;
 }
 
+// Whether the steps but those skipped, replayed as chase steps on the marked
+// tableau, are each taken on rows that agree on the left side, each change a
+// cell, and leave the full row with "a" in every column. Which b wins does
+// not matter here: only which cells hold one value does.
+bool holdsWithout(const Problem& problem, Index fullRow, const std::vector<ProofStep>& steps,
+                  const std::vector<std::uint8_t>& skipped) {
+    const auto columns = static_cast<std::size_t>(problem.columns);
+    const std::size_t rows = problem.rows.size();
+    // A union-find of the cells, and whether a class holds "a".
+    std::vector<Index> parent(rows * columns);
+    std::vector<std::uint8_t> a(rows * columns, 0);
+    for (std::size_t r = 0; r < rows; ++r)
+        for (std::size_t c = 0; c < columns; ++c) {
+            const std::size_t cell = r * columns + c;
+            parent[cell] = static_cast<Index>(cell);
+            a[cell] = isMarked(problem, static_cast<Index>(r), static_cast<Index>(c));
+        }
+    auto cell = [&](Index row, Index column) {
+        return static_cast<Index>(static_cast<std::size_t>(row) * columns + static_cast<std::size_t>(column));
+    };
+    for (std::size_t s = 0; s < steps.size(); ++s) {
+        if (skipped[s]) continue;
+        const ChaseStep& step = steps[s].step;
+        const auto d = static_cast<std::size_t>(step.dependency);
+        for (const Index* x = problem.left.begin(d); x != problem.left.end(d); ++x)
+            if (findRoot(parent, cell(step.earlier, *x)) != findRoot(parent, cell(step.later, *x))) return false;
+        bool changed = false;
+        for (const Index* y = problem.right.begin(d); y != problem.right.end(d); ++y) {
+            const Index one = findRoot(parent, cell(step.earlier, *y));
+            const Index other = findRoot(parent, cell(step.later, *y));
+            if (one == other) continue;
+            parent[static_cast<std::size_t>(other)] = one;
+            a[static_cast<std::size_t>(one)] |= a[static_cast<std::size_t>(other)];
+            changed = true;
+        }
+        if (!changed) return false;
+    }
+    for (std::size_t c = 0; c < columns; ++c)
+        if (!a[static_cast<std::size_t>(findRoot(parent, cell(fullRow, static_cast<Index>(c))))]) return false;
+    return true;
+}
+
+// The slice keeps each step some needed cell came from; another step may
+// still give that cell too, later, and make the first needless. On a small
+// proof of a small tableau each step is tried without, first to last, and
+// goes where the rest still prove the row full: no step left can go alone.
+// Each try replays the proof, so the proof's and the tableau's sizes are
+// bounded, to a cost of the order of reading a small input.
+void dropNeedlessSteps(const Problem& problem, Index fullRow, Proof& proof) {
+    constexpr std::size_t kMaxSteps = 200;
+    constexpr std::size_t kMaxCells = std::size_t{1} << 14;
+    if (proof.steps.size() < 2 || proof.steps.size() > kMaxSteps ||
+        problem.rows.size() * static_cast<std::size_t>(problem.columns) > kMaxCells)
+        return;
+    std::vector<std::uint8_t> skipped(proof.steps.size(), 0);
+    bool dropped = false;
+    for (std::size_t s = 0; s < proof.steps.size(); ++s) {
+        skipped[s] = 1;
+        if (holdsWithout(problem, fullRow, proof.steps, skipped)) dropped = true;
+        else skipped[s] = 0;
+    }
+    if (!dropped) return;
+    std::size_t kept = 0;
+    for (std::size_t s = 0; s < proof.steps.size(); ++s)
+        if (!skipped[s]) proof.steps[kept++] = proof.steps[s];
+    proof.steps.resize(kept);
+    // A step left may now give a cell from a b where it gave it from "a":
+    // what it changes is replayed, not assumed.
+    proof.spreadsOnly = false;
+}
+
 }  // namespace
 
 Proof sliceProof(const Problem& problem, std::shared_ptr<const StepLog> log, Index fullRow) {
@@ -559,6 +630,7 @@ Proof sliceProof(const Problem& problem, std::shared_ptr<const StepLog> log, Ind
     bool merged = proof && !proof->spreadsOnly;
     if (!proof) proof = sliceThroughForest(problem, *log, fullRow, merged);
     proof->wholeSteps = followWholeSteps(problem, fullRow, merged, *proof);
+    if (proof->wholeSteps) dropNeedlessSteps(problem, fullRow, *proof);
     proof->log = std::move(log);
     return std::move(*proof);
 }

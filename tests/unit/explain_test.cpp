@@ -170,6 +170,10 @@ TEST_F(Explain, StepsNameEveryCellTheyChange) {
         // alone.
         {"a step the engine logged for one column changes two, and the next is needless",
          "B\nC,A\nD,C\nA,B,C\n\nC->B,A", {"step 1: F1 on R3, R4: they agree on C, so B, A of R3 become a"}},
+        // The slice kept a step for D and E of R2 that the step after it
+        // gives as well.
+        {"a step that a later one makes needless goes", "D\nC\nE,D\nE,D\n\nB->E,D,A\n",
+         {"step 1: F1 on R2, R3: its left side names no column, so every pair of rows agrees, so D, E of R2 become a"}},
         {"the other row gains \"a\" too", "A,X,Y\nA,Z0\nA,Z1\n\nA->X,Y\nX,Y->Z0,Z1\n",
          {"step 1: F1 on R1, R2: they agree on A, so X, Y of R2 become a",
           "step 2: F1 on R1, R3: they agree on A, so X, Y of R3 become a",

@@ -164,6 +164,12 @@ TEST(HandChase, ReportSection) {
                          "row of a, which it does not hold.\npreservation: "),
               std::string::npos)
         << lossy;
+    // AB names no attribute: the rows are not said to agree on it.
+    const std::string unlisted = support::reportOf("A,B\nB,C\n\nAB->C\n");
+    EXPECT_NE(unlisted.find("turn F1: AB -> C: R1 and R2 agree on its left side, which names no attribute, so C of R1 "
+                            "becomes a\n"),
+              std::string::npos)
+        << unlisted;
 }
 
 // Each limit, reached and passed by one: the run shown whole, or the line
