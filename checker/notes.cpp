@@ -10,7 +10,10 @@ namespace {
 // some '"' after the first ends a quote that stands in the line. A name may
 // hold '"' itself, so every closing one is tried.
 bool quotesLine(std::string_view text, std::string_view line) {
-    if (text.empty() || text[0] != '"') return true;  // a note on a block, quoting nothing
+    // A note on an empty block quotes nothing; every other note opens
+    // with its quote.
+    if (text.empty() || text[0] != '"')
+        return text.substr(0, 14) == "no component: " || text.substr(0, 15) == "no dependency: ";
     for (std::size_t close = text.find('"', 1); close != std::string_view::npos; close = text.find('"', close + 1))
         if (close > 1 && line.find(text.substr(1, close - 1)) != std::string_view::npos) return true;
     return false;
@@ -42,7 +45,7 @@ Error checkNotes(const Input& input, ReportLines& lines) {
         if (number < previous) return "the notes are not in line order: " + quoted(line);
         previous = number;
         if (!quotesLine(line.substr(p), input.line(number)))
-            return "the note quotes text that does not stand in line " + std::to_string(number) +
+            return "the note does not open with a quote of text that stands in line " + std::to_string(number) +
                    " of the input: " + quoted(line);
         lines.next();
     }

@@ -306,9 +306,10 @@ TEST(CheckerRejects, WrongNotes) {
         {"line-rules", "notes: 10 findings", "notes: 9 findings", "expected the verdict line"},
         {"line-rules", "note L7: \"Q\"", "note L8: \"Q\"", "expected note 10 of 10"},  // the input has 7 lines
         {"line-rules", "note L7: \"Q\"", "note L07: \"Q\"", "expected note 10 of 10"},
-        {"line-rules", "note L7: \"Q\"", "note L6: \"Q\"", "does not stand in line 6"},
-        {"line-rules", "note L2: \",X\"", "note L2: \",Y\"", "does not stand in line 2"},
-        {"line-rules", "note L2: \",X\"", "note L2: \"\"", "does not stand in line 2"},  // an empty quote
+        {"line-rules", "note L7: \"Q\"", "note L6: \"Q\"", "of text that stands in line 6"},
+        {"line-rules", "note L2: \",X\"", "note L2: \",Y\"", "of text that stands in line 2"},
+        {"line-rules", "note L2: \",X\"", "note L2: \"\"", "of text that stands in line 2"},  // an empty quote
+        {"line-rules", "note L2: \",X\"", "note L2: ,X", "of text that stands in line 2"},    // no quote at all
         {"line-rules", "note L5: \"A-->C\" reads", "note L3: \"A-->C\" reads", "not in line order"},
     });
     // A note on an empty block quotes nothing; a quote may hold '"'.
