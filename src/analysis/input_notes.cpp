@@ -483,7 +483,7 @@ void InputLines::recordsNote(std::string_view raw, std::string_view stripped) {
     });
     Note note(lines_);
     note.quote(trimmed(raw)).words(" holds \";\", which splits the line into ").number(records).words(" records");
-    if (empty > 0) note.words(" (").number(empty).words(empty == 1 ? " of them empty)" : " of them empty)");
+    if (empty > 0) note.words(" (").number(empty).words(" of them empty)");
     notes_.push_back(note.take());
 }
 

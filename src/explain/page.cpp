@@ -159,6 +159,13 @@ void writeNames(Page& page, const Names& names, std::size_t count, std::size_t l
     }
 }
 
+// After a list cut at limit, how many of count it leaves out.
+void writeUnlisted(Page& page, std::size_t count, std::size_t limit, const char* what) {
+    if (count <= limit) return;
+    page.raw("<p class=\"note\">") << count - limit << " more " << what
+                                   << " are not listed; the text report lists every one." << Markup{"</p>\n"};
+}
+
 void writeInput(Page& page, const Design& design, const PageLimits& limits) {
     const std::vector<std::string>& attributes = design.attributes();
     const std::vector<NameArray>& components = design.components;
@@ -174,10 +181,7 @@ void writeInput(Page& page, const Design& design, const PageLimits& limits) {
         page.raw("</li>\n");
     }
     page.raw("</ol>\n");
-    if (components.size() > limits.records)
-        page.raw("<p class=\"note\">") << components.size() - limits.records
-                                       << " more components are not listed; the text report lists every one."
-                                       << Markup{"</p>\n"};
+    writeUnlisted(page, components.size(), limits.records, "components");
     page.raw("<h3>Dependencies</h3>\n");
     if (dependencies.empty())
         page.raw("<p class=\"none\">No dependencies.</p>\n");
@@ -192,10 +196,7 @@ void writeInput(Page& page, const Design& design, const PageLimits& limits) {
         page.raw("</li>\n");
     }
     if (!dependencies.empty()) page.raw("</ol>\n");
-    if (dependencies.size() > limits.records)
-        page.raw("<p class=\"note\">") << dependencies.size() - limits.records
-                                       << " more dependencies are not listed; the text report lists every one."
-                                       << Markup{"</p>\n"};
+    writeUnlisted(page, dependencies.size(), limits.records, "dependencies");
     page.raw("</section>\n");
 }
 
@@ -221,10 +222,7 @@ void writeNotes(Page& page, const std::vector<InputNote>& notes, const PageLimit
         page.raw("</li>\n");
     }
     page.raw("</ol>\n");
-    if (notes.size() > limits.records)
-        page.raw("<p class=\"note\">") << notes.size() - limits.records
-                                       << " more notes are not listed; the text report lists every one."
-                                       << Markup{"</p>\n"};
+    writeUnlisted(page, notes.size(), limits.records, "notes");
     page.raw("</section>\n");
 }
 
@@ -788,10 +786,7 @@ void writePreservation(Page& page, const Preservation& preservation, const PageL
         page.raw("</li>\n");
     }
     page.raw("</ul>\n");
-    if (preservation.kinds.size() > limits.records)
-        page.raw("<p class=\"note\">") << preservation.kinds.size() - limits.records
-                                       << " more dependencies are not listed; the text report lists every one."
-                                       << Markup{"</p>\n"};
+    writeUnlisted(page, preservation.kinds.size(), limits.records, "dependencies");
     page.raw("</section>\n");
 }
 
